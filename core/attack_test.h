@@ -1,0 +1,45 @@
+#pragma once
+// The attack test: does a side attack at least one square of a set? Every
+// legality, check and castling test of the engine goes through it.
+
+#include "core/attacks.h"
+#include "core/bitops.h"
+#include "core/board.h"
+
+namespace kest {
+
+// Whether the man of `side` attacks square t, by reverse lookups from t.
+inline bool isSquareAttacked(const Board& pos, int side, Square t) {
+  const Piece base = side == WHITE_SIDE ? WHITE : BLACK;
+  const Bitboard queens = pos.pieces[base | QUEEN];
+  const Bitboard straight = pos.pieces[base | ROOK] | queens;
+  const Bitboard diagonal = pos.pieces[base | BISHOP] | queens;
+  if (rankAttacks(pos.occupiedSquares000, t) & straight) return true;
+  if (fileAttacks(pos.occupiedSquares090, t) & straight) return true;
+  if (diagA8H1Attacks(pos.occupiedSquares045, t) & diagonal) return true;
+  if (diagA1H8Attacks(pos.occupiedSquares315, t) & diagonal) return true;
+  if (KNIGHT_ATTACKS[t] & pos.pieces[base | KNIGHT]) return true;
+  const Bitboard pawnReach = side == WHITE_SIDE ? BLACK_PAWN_ATTACKS[t] : WHITE_PAWN_ATTACKS[t];
+  if (pawnReach & pos.pieces[base | PAWN]) return true;
+  return (KING_ATTACKS[t] & pos.pieces[base | KING]) != 0;
+}
+
+// 1 if `side` attacks any square of `targets`, else 0; an empty set gives 0.
+inline bool isAttacked(const Board& pos, int side, Bitboard targets) {
+  while (targets) {
+    if (isSquareAttacked(pos, side, popFirst(targets))) return true;
+  }
+  return false;
+}
+
+// The side to move is in check.
+inline bool inCheck(const Board& pos) {
+  return isAttacked(pos, pos.sideToMove ^ 1, pos.pieces[makePiece(pos.sideToMove, KING)]);
+}
+
+// After a full-edition makeMove: the move just made left the mover's king attacked.
+inline bool moverLeftInCheck(const Board& pos) {
+  return isAttacked(pos, pos.sideToMove, pos.pieces[makePiece(pos.sideToMove ^ 1, KING)]);
+}
+
+}  // namespace kest

@@ -1,0 +1,49 @@
+#pragma once
+// Legality on top of the pseudo-legal generator: make the move, test the
+// mover's king, take it back.
+
+#include "core/attack_test.h"
+#include "core/make_move.h"
+#include "core/move_generator.h"
+
+namespace kest {
+
+// Whether the king of the side that made `m` is attacked now (call right
+// after makeMove, in either edition).
+inline bool moverKingAttacked(const Board& pos, Move m) {
+  const int mover = colourOf(m.piece());
+  return isAttacked(pos, mover ^ 1, pos.pieces[makePiece(mover, KING)]);
+}
+
+// Makes a pseudo-legal move and tells whether it keeps the mover's king safe.
+template <Edition E>
+bool keepsKingSafe(Board& pos, Move m) {
+  makeMove<E>(pos, m);
+  bool safe = !moverKingAttacked(pos, m);
+  unmakeMove<E>(pos, m);
+  return safe;
+}
+
+// The legal moves of the side to move, in generation order.
+template <Edition E>
+void generateLegalMoves(Board& pos, MoveList& list) {
+  generateMoves<E>(pos, pos.sideToMove, allTargets(pos, pos.sideToMove), list);
+  std::size_t kept = 0;
+  for (Move m : list)
+    if (keepsKingSafe<E>(pos, m)) list[kept++] = m;
+  list.resize(kept);
+}
+
+// The legal-move check for moves from outside the generator (the table,
+// the book, a typed text): the move must be generated here, compared by its
+// low 24 bits, and keep the mover's king safe. Returns the generated move,
+// or a null move.
+template <Edition E>
+Move findLegalMove(Board& pos, Move wanted, MoveList& scratch) {
+  generateMoves<E>(pos, pos.sideToMove, allTargets(pos, pos.sideToMove), scratch);
+  for (Move m : scratch)
+    if ((m.uInt & 0xFFFFFF) == (wanted.uInt & 0xFFFFFF)) return keepsKingSafe<E>(pos, m) ? m : Move{};
+  return Move{};
+}
+
+}  // namespace kest

@@ -1,0 +1,149 @@
+#include "core/move_generator.h"
+
+#include "core/attack_test.h"
+#include "core/attacks.h"
+#include "core/bitops.h"
+
+namespace kest {
+namespace {
+
+// Castling squares of one flank of one side.
+struct CastleFlank {
+  int right;
+  Square kingHome, rookHome, kingTo;
+  Bitboard mustBeEmpty, mustNotBeAttacked;
+};
+
+constexpr CastleFlank CASTLE_FLANKS[2][2] = {
+    {{CASTLE_WHITE_OO, E1, H1, G1, bit(F1) | bit(G1), bit(E1) | bit(F1) | bit(G1)},
+     {CASTLE_WHITE_OOO, E1, A1, C1, bit(B1) | bit(C1) | bit(D1), bit(C1) | bit(D1) | bit(E1)}},
+    {{CASTLE_BLACK_OO, E8, H8, G8, bit(F8) | bit(G8), bit(E8) | bit(F8) | bit(G8)},
+     {CASTLE_BLACK_OOO, E8, A8, C8, bit(B8) | bit(C8) | bit(D8), bit(C8) | bit(D8) | bit(E8)}},
+};
+
+class Generator {
+ public:
+  Generator(const Board& pos, int side, Bitboard target, MoveList& list)
+      : pos_(pos), side_(side), base_(side == WHITE_SIDE ? WHITE : BLACK), target_(target), list_(list) {}
+
+  void pawns() {
+    const Piece pawn = base_ | PAWN;
+    const bool white = side_ == WHITE_SIDE;
+    const BitboardTable& moves = white ? WHITE_PAWN_MOVES : BLACK_PAWN_MOVES;
+    const BitboardTable& doubles = white ? WHITE_PAWN_DOUBLE_MOVES : BLACK_PAWN_DOUBLE_MOVES;
+    const BitboardTable& attacks = white ? WHITE_PAWN_ATTACKS : BLACK_PAWN_ATTACKS;
+    const Bitboard empty = ~pos_.occupiedSquares000;
+    const Bitboard enemies = pos_.sidePieces[side_ ^ 1];
+    const int promotionRank = white ? 8 : 1;
+    const int epRank = white ? 5 : 4;
+    const Piece enemyPawn = (base_ ^ BLACK) | PAWN;
+    for (Bitboard men = pos_.pieces[pawn]; men;) {
+      const Square s = popFirst(men);
+      Bitboard dest = 0;
+      const Bitboard single = moves[s] & empty;
+      if (single) dest = (single | (doubles[s] & empty)) & target_;
+      dest |= attacks[s] & enemies & target_;
+      const Move tpl{s, 0, pawn, EMPTY, EMPTY};
+      while (dest) {
+        const Square t = popFirst(dest);
+        const Move m{tpl.uInt | (static_cast<std::uint32_t>(t) << 6) |
+                     (static_cast<std::uint32_t>(pos_.square[t]) << 16)};
+        if (rankOf(t) == promotionRank) {
+          for (int kind : {QUEEN, ROOK, BISHOP, KNIGHT})
+            list_.push_back(Move{m.uInt | (static_cast<std::uint32_t>(base_ | kind) << 20)});
+        } else {
+          list_.push_back(m);
+        }
+      }
+      if (rankOf(s) == epRank) {
+        // East, then west: the neighbour holds an enemy pawn that has just
+        // made its double step, and the square beyond it is empty.
+        if (fileOf(s) < 8) enPassant(s, s + 1, white ? s + 9 : s - 7, enemyPawn, pawn);
+        if (fileOf(s) > 1) enPassant(s, s - 1, white ? s + 7 : s - 9, enemyPawn, pawn);
+      }
+    }
+  }
+
+  template <int Kind>
+  void pieces() {
+    const Piece piece = base_ | Kind;
+    for (Bitboard men = pos_.pieces[piece]; men;) {
+      const Square s = popFirst(men);
+      emit(s, piece, reach<Kind>(s) & target_);
+    }
+  }
+
+  void king() {
+    const Piece king = base_ | KING;
+    for (Bitboard men = pos_.pieces[king]; men;) {
+      const Square s = popFirst(men);
+      emit(s, king, KING_ATTACKS[s] & target_);
+    }
+    const int rights = pos_.castlingRights();
+    for (const CastleFlank& flank : CASTLE_FLANKS[side_]) {
+      if (!(rights & flank.right)) continue;
+      if (!(pos_.pieces[king] & bit(flank.kingHome))) continue;
+      if (!(pos_.pieces[base_ | ROOK] & bit(flank.rookHome))) continue;
+      if ((flank.mustBeEmpty & (pos_.occupiedSquares000 | ~target_)) != 0) continue;
+      if (isAttacked(pos_, side_ ^ 1, flank.mustNotBeAttacked)) continue;
+      list_.push_back(Move{flank.kingHome, flank.kingTo, king, EMPTY, king});
+    }
+  }
+
+ private:
+  template <int Kind>
+  Bitboard reach(Square s) const {
+    if constexpr (Kind == KNIGHT) {
+      return KNIGHT_ATTACKS[s];
+    } else if constexpr (Kind == BISHOP) {
+      return diagA8H1Attacks(pos_.occupiedSquares045, s) | diagA1H8Attacks(pos_.occupiedSquares315, s);
+    } else if constexpr (Kind == ROOK) {
+      return rankAttacks(pos_.occupiedSquares000, s) | fileAttacks(pos_.occupiedSquares090, s);
+    } else {
+      return diagA8H1Attacks(pos_.occupiedSquares045, s) | diagA1H8Attacks(pos_.occupiedSquares315, s) |
+             rankAttacks(pos_.occupiedSquares000, s) | fileAttacks(pos_.occupiedSquares090, s);
+    }
+  }
+
+  void emit(Square from, Piece piece, Bitboard dest) {
+    const std::uint32_t tpl = Move{from, 0, piece, EMPTY, EMPTY}.uInt;
+    while (dest) {
+      const Square t = popFirst(dest);
+      list_.push_back(Move{tpl | (static_cast<std::uint32_t>(t) << 6) |
+                           (static_cast<std::uint32_t>(pos_.square[t]) << 16)});
+    }
+  }
+
+  void enPassant(Square s, Square beside, Square to, Piece enemyPawn, Piece pawn) {
+    if (pos_.square[beside] != enemyPawn || !(target_ & bit(beside))) return;
+    if (pos_.square[to] != EMPTY) return;
+    if (!pos_.lastMoveWasDoubleStep(beside, side_ ^ 1)) return;
+    list_.push_back(Move{s, to, pawn, enemyPawn, pawn});
+  }
+
+  const Board& pos_;
+  const int side_;
+  const Piece base_;
+  const Bitboard target_;
+  MoveList& list_;
+};
+
+}  // namespace
+
+template <Edition E>
+void generateMoves(const Board& pos, int side, Bitboard target, MoveList& list) {
+  list.clear();
+  Generator g(pos, side, target, list);
+  if constexpr (E == Edition::Kestx) g.pawns();
+  g.pieces<KNIGHT>();
+  g.pieces<BISHOP>();
+  g.pieces<ROOK>();
+  g.pieces<QUEEN>();
+  if constexpr (E == Edition::Kest) g.pawns();
+  g.king();
+}
+
+template void generateMoves<Edition::Kestx>(const Board&, int, Bitboard, MoveList&);
+template void generateMoves<Edition::Kest>(const Board&, int, Bitboard, MoveList&);
+
+}  // namespace kest

@@ -1,0 +1,47 @@
+#include "core/perft.h"
+
+#include "core/legality.h"
+
+namespace kest {
+
+template <Edition E>
+Perft<E>::Perft() {}
+
+template <Edition E>
+std::uint64_t Perft<E>::walk(Board& pos, int depth, int ply) {
+  if (lists_.size() <= static_cast<std::size_t>(ply)) lists_.push_back(makeMoveList());
+  MoveList& list = lists_[ply];
+  generateMoves<E>(pos, pos.sideToMove, allTargets(pos, pos.sideToMove), list);
+  std::uint64_t nodes = 0;
+  for (Move m : list) {
+    playMove<E>(pos, m);
+    if (!moverKingAttacked(pos, m)) nodes += depth == 1 ? 1 : walk(pos, depth - 1, ply + 1);
+    takeBack<E>(pos, m);
+  }
+  return nodes;
+}
+
+template <Edition E>
+std::uint64_t Perft<E>::count(Board& pos, int depth) {
+  if (depth <= 0) return 1;
+  return walk(pos, depth, 0);
+}
+
+template <Edition E>
+std::vector<typename Perft<E>::RootCount> Perft<E>::divide(Board& pos, int depth) {
+  std::vector<RootCount> result;
+  MoveList roots = makeMoveList();
+  generateLegalMoves<E>(pos, roots);
+  for (Move m : roots) {
+    playMove<E>(pos, m);
+    std::uint64_t n = depth <= 1 ? 1 : walk(pos, depth - 1, 0);
+    takeBack<E>(pos, m);
+    result.push_back({m, n});
+  }
+  return result;
+}
+
+template class Perft<Edition::Kestx>;
+template class Perft<Edition::Kest>;
+
+}  // namespace kest

@@ -1,0 +1,54 @@
+#pragma once
+// Every text form of a move: the short move text of move lists and
+// analysis lines, the coordinate text of the xboard protocol, SAN with and
+// without disambiguation, the move-list layouts, the earlier edition's long
+// move text, and the lookup of a typed coordinate move.
+
+#include <cstddef>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <string_view>
+
+#include "core/board.h"
+#include "core/move.h"
+
+namespace kest {
+
+// Short move text: "O-O", "O-O-O", or piece letter (none for pawns), the
+// from-file of a capturing pawn, "x" for a capture, the to-square and
+// "=Q" style promotion suffix (e4, Nf3, exd5, e8=Q). No check marks.
+std::string shortMoveText(Move m);
+
+// Coordinate text: e2e4, e7e8q, e1g1 for castling, e5d6 for en passant.
+std::string coordinateText(Move m);
+
+// SAN without disambiguation and check marks (moveToShortSan).
+std::string moveToShortSan(Move m);
+
+// Full SAN of list[index] in the current position: "illg" for a king
+// capture or a move that leaves the mover's king attacked; disambiguation
+// against a twin (strictly legal twins only unless `loose`); "+" or "#".
+// The board is restored.
+template <Edition E>
+std::string moveToSan(Board& board, const MoveList& list, std::size_t index, bool loose);
+
+// Move lists of the full edition. Layout 0: "n:" and the move per line;
+// layout 1: numbered pairs ("%2d. " first, " ", second); layout 2: every
+// move followed by " " on one line, then a line end and a flush.
+void printMoveList(std::ostream& out, const MoveList& list, int layout);
+
+// The earlier edition's layouts: 0 "  %2d: move" per line; 1 pairs as
+// "  %2d: " first, two blanks, second; 2 each move and " ", no line end.
+void printKestMoveList(std::ostream& out, const MoveList& list, int layout);
+
+// The earlier edition's long move text for its report files:
+// Ng1-f3, e4xd5, e7-e8=Q, O-O.
+std::string kestLongMoveText(Move m);
+
+// The index of the first move of `list` matching the typed text (from and
+// to squares; for a pawn move from the 7th rank for white or the 2nd for
+// black, a fifth character q, r, b or n picks the promotion piece), or none.
+std::optional<std::size_t> findTypedMove(const MoveList& list, std::string_view text, int sideToMove);
+
+}  // namespace kest
