@@ -1,0 +1,16 @@
+#pragma once
+// The validity test of a position that is about to go into play.
+
+#include <optional>
+#include <string_view>
+
+#include "core/board.h"
+
+namespace kest {
+
+// The first failing test as its message ("No white king found", ...,
+// "There is a black pawn on the 8th rank", and last "The side not to move
+// is in check"), or none when the position is valid.
+std::optional<std::string_view> positionProblem(const Board& board);
+
+}  // namespace kest
