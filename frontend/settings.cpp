@@ -1,0 +1,65 @@
+#include "frontend/settings.h"
+
+#include <climits>
+
+#include "core/text_input.h"
+
+namespace kest {
+namespace {
+
+bool startsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
+
+std::string firstWord(std::string_view s) {
+  std::size_t b = s.find_first_not_of(" \t\r\n");
+  if (b == std::string_view::npos) return {};
+  std::size_t e = s.find_first_of(" \t\r\n", b);
+  return std::string(s.substr(b, e == std::string_view::npos ? std::string_view::npos : e - b));
+}
+
+}  // namespace
+
+int hashEntriesForMemory(std::int64_t megabytes) {
+  std::int64_t entries = ((megabytes - 5) * 1048576) / 16;
+  if (entries < 1) return 1;
+  if (entries > INT_MAX) return INT_MAX;
+  return static_cast<int>(entries);
+}
+
+std::int64_t hashTableMegabytes(std::int64_t entries) { return (16 * entries) / 1048576; }
+
+std::string programDirectoryOf(std::string_view invocation) {
+  std::string name = firstWord(invocation);
+  std::size_t slash = name.rfind('\\');
+  return slash == std::string::npos ? std::string() : name.substr(0, slash + 1);
+}
+
+void applyCommandLine(EngineSettings& settings, int argc, const char* const* argv) {
+  for (int i = 1; i < argc; ++i) {
+    std::string_view arg = argv[i];
+    if (startsWith(arg, "i=")) {
+      settings.settingsFileName = firstWord(arg.substr(2));
+    } else if (startsWith(arg, "m=")) {
+      int mb = 0;
+      if (parseLeadingInt(arg.substr(2), mb)) settings.memoryRequestMb = mb;
+    }
+  }
+}
+
+void applySettingsLine(const std::string& line, EngineSettings& settings, SettingsTargets& targets) {
+  std::string_view l = line;
+  int n = 0;
+  if (startsWith(l, "book")) {
+    *targets.bookFileName = settings.programDirectory + firstWord(l.substr(4));
+  } else if (startsWith(l, "threshold")) {
+    if (parseLeadingInt(l.substr(9), n)) *targets.bookThreshold = n;
+  } else if (startsWith(l, "selectivity")) {
+    if (parseLeadingInt(l.substr(11), n)) *targets.bookSelectivity = n;
+  } else if (startsWith(l, "memory")) {
+    if (parseLeadingInt(l.substr(6), n)) settings.hashEntries = hashEntriesForMemory(n);
+  } else if (startsWith(l, "time") || startsWith(l, "depth") || l == "easy" || l == "hard" ||
+             startsWith(l, "resignthreshold") || startsWith(l, "endgame")) {
+    targets.run(line);
+  }
+}
+
+}  // namespace kest

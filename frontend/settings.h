@@ -1,0 +1,60 @@
+#pragma once
+// The engine settings of the full program, its command line and its
+// settings file.
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace kest {
+
+inline constexpr int DEFAULT_HASH_ENTRIES = 8120000;
+inline constexpr int DEFAULT_PAWN_HASH_ENTRIES = 100000;
+inline constexpr int DEFAULT_SEARCH_DEPTH = 32;
+inline constexpr int DEFAULT_MAX_TIME_MS = 15000;
+inline constexpr int DEFAULT_RESIGN_THRESHOLD = -99999;
+inline constexpr int DEFAULT_DRAW_THRESHOLD = -80;
+
+struct EngineSettings {
+  std::string settingsFileName = "kestx.ini";
+  std::string programDirectory;
+  std::optional<int> memoryRequestMb;  // "m=" on the command line
+  int hashEntries = DEFAULT_HASH_ENTRIES;
+  int pawnHashEntries = DEFAULT_PAWN_HASH_ENTRIES;
+  int searchDepth = DEFAULT_SEARCH_DEPTH;
+  int maxTime = DEFAULT_MAX_TIME_MS;
+  bool ponderEnabled = true;
+  bool postEnabled = true;
+  int resignThreshold = DEFAULT_RESIGN_THRESHOLD;
+  int drawThreshold = DEFAULT_DRAW_THRESHOLD;
+};
+
+// Main-table records for a memory budget in megabytes: 5 MB are kept for
+// everything else, at least one record, at most what a 32-bit count holds.
+int hashEntriesForMemory(std::int64_t megabytes);
+
+// Megabytes of a main table of `entries` records of 16 bytes (truncated).
+std::int64_t hashTableMegabytes(std::int64_t entries);
+
+// Applies the arguments i=file and m=megabytes in order; others are ignored.
+void applyCommandLine(EngineSettings& settings, int argc, const char* const* argv);
+
+// The directory part of the invocation name: up to and including its last
+// backslash, or empty.
+std::string programDirectoryOf(std::string_view invocation);
+
+// What a settings line asks for; `run` receives the lines that go to the
+// command interpreter.
+struct SettingsTargets {
+  std::string* bookFileName;
+  int* bookThreshold;
+  int* bookSelectivity;
+  std::function<void(const std::string&)> run;
+};
+
+// Applies one line of the settings file by its leading keyword.
+void applySettingsLine(const std::string& line, EngineSettings& settings, SettingsTargets& targets);
+
+}  // namespace kest

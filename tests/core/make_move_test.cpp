@@ -1,0 +1,197 @@
+// Making and taking back moves: every field restored, incremental values
+// equal to a fresh set-up, and the history kept per ply.
+
+#include "core/make_move.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "core/consistency.h"
+#include "core/legality.h"
+#include "tests/core/board_fixture.h"
+
+namespace kest {
+namespace {
+
+using testing::boardFromFen;
+
+// Every field of the board record that make/unmake must restore.
+void expectSameBoard(const Board& a, const Board& b) {
+  EXPECT_EQ(std::memcmp(a.square, b.square, sizeof a.square), 0);
+  EXPECT_EQ(std::memcmp(a.pieces, b.pieces, sizeof a.pieces), 0);
+  EXPECT_EQ(std::memcmp(a.sidePieces, b.sidePieces, sizeof a.sidePieces), 0);
+  EXPECT_EQ(a.occupiedSquares000, b.occupiedSquares000);
+  EXPECT_EQ(a.occupiedSquares045, b.occupiedSquares045);
+  EXPECT_EQ(a.occupiedSquares090, b.occupiedSquares090);
+  EXPECT_EQ(a.occupiedSquares315, b.occupiedSquares315);
+  EXPECT_EQ(a.signature, b.signature);
+  EXPECT_EQ(a.psignature, b.psignature);
+  EXPECT_EQ(a.sideToMove, b.sideToMove);
+  EXPECT_EQ(std::memcmp(a.pieceCount, b.pieceCount, sizeof a.pieceCount), 0);
+  for (int c = 0; c < 2; ++c) {
+    EXPECT_EQ(a.kingLocation[c], b.kingLocation[c]);
+    EXPECT_EQ(a.valMat[c], b.valMat[c]);
+    EXPECT_EQ(a.valPos[c], b.valPos[c]);
+    EXPECT_EQ(a.minors[c], b.minors[c]);
+    EXPECT_EQ(a.majors[c], b.majors[c]);
+    EXPECT_EQ(a.totalPieces[c], b.totalPieces[c]);
+    EXPECT_EQ(a.matIndex[c], b.matIndex[c]);
+    EXPECT_EQ(a.castled[c], b.castled[c]);
+  }
+  EXPECT_EQ(a.plyCount(), b.plyCount());
+}
+
+template <Edition E>
+void makeUnmakeEveryMove(const char* fen) {
+  Board board = boardFromFen<E>(fen);
+  const Board before = board;
+  MoveList list;
+  generateMoves<E>(board, board.sideToMove, allTargets(board, board.sideToMove), list);
+  ASSERT_FALSE(list.empty());
+  for (Move m : list) {
+    makeMove<E>(board, m);
+    EXPECT_EQ(consistencyProblems<E>(board), "") << fen;
+    unmakeMove<E>(board, m);
+    expectSameBoard(board, before);
+  }
+}
+
+constexpr const char* MIXED[] = {
+    "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
+    "r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1",
+    "r2q1rk1/pP1p2pp/Q4n2/bbp1p3/Np6/1B3NBn/pPPP1PPP/R3K2R b KQ - 0 1",
+    "rnbqkbnr/ppp1p1pp/8/3pPp2/8/8/PPPP1PPP/RNBQKBNR w KQkq f6 0 3",
+    "4k3/1P6/8/8/8/8/6p1/4K2R b K - 0 1",
+};
+
+TEST(MakeUnmake, RestoresEveryFieldForEveryMove) {
+  for (const char* fen : MIXED) {
+    makeUnmakeEveryMove<Edition::Kestx>(fen);
+    makeUnmakeEveryMove<Edition::Kest>(fen);
+  }
+}
+
+// Long random games in both editions: after every move the incremental
+// values equal a fresh set-up; taking every move back gives the start.
+template <Edition E>
+void randomGames() {
+  std::uint64_t x = 88172645463325252ull;
+  for (int game = 0; game < 40; ++game) {
+    Board board = testing::startBoard<E>();
+    const Board start = board;
+    MoveList list;
+    std::vector<Move> played;
+    for (int ply = 0; ply < 400; ++ply) {
+      generateLegalMoves<E>(board, list);
+      if (list.empty()) break;
+      x ^= x << 13, x ^= x >> 7, x ^= x << 17;
+      Move m = list[x % list.size()];
+      playMove<E>(board, m);
+      played.push_back(m);
+      ASSERT_EQ(consistencyProblems<E>(board), "") << "game " << game << " ply " << ply;
+    }
+    EXPECT_EQ(board.plyCount(), static_cast<int>(played.size()));
+    while (!played.empty()) {
+      takeBack<E>(board, played.back());
+      played.pop_back();
+    }
+    expectSameBoard(board, start);
+  }
+}
+
+TEST(MakeUnmake, RandomGamesStayConsistent) {
+  randomGames<Edition::Kestx>();
+  randomGames<Edition::Kest>();
+}
+
+Move find(Board& b, Square from, Square to) {
+  MoveList list;
+  generateMoves<Edition::Kestx>(b, b.sideToMove, allTargets(b, b.sideToMove), list);
+  for (Move m : list)
+    if (m.from() == from && m.to() == to) return m;
+  ADD_FAILURE() << "move not generated";
+  return Move{};
+}
+
+TEST(MakeUnmake, HistoryOfAKnightShuffle) {
+  Board b = testing::startBoard();
+  const Key start = b.signature;
+  for (auto [from, to] : {std::pair{G1, F3}, {G8, F6}, {F3, G1}, {F6, G8}}) makeMove<Edition::Kestx>(b, find(b, from, to));
+  EXPECT_EQ(b.signature, start);
+  EXPECT_EQ(b.sideToMove, WHITE_SIDE);
+  EXPECT_EQ(b.history[3].signature, start);
+  for (const PlyRecord& r : b.history) EXPECT_EQ(r.reversible, 1);
+}
+
+TEST(MakeUnmake, PawnStepRecordsSignatureAfterTheMove) {
+  const HashKeys& keys = testing::generatedKeys();
+  Board b = testing::startBoard();
+  const Key start = b.signature, pstart = b.psignature;
+  makeMove<Edition::Kestx>(b, find(b, E2, E4));
+  EXPECT_EQ(b.history[0].reversible, 0);
+  EXPECT_EQ(b.history[0].signature,
+            start ^ keys.KEY[E2][WHITE_PAWN] ^ keys.KEY[E4][WHITE_PAWN] ^ keys.KEY_BLACK_TO_MOVE);
+  EXPECT_EQ(b.psignature, pstart ^ keys.KEY[E2][WHITE_PAWN] ^ keys.KEY[E4][WHITE_PAWN]);
+}
+
+TEST(MakeUnmake, CastlingSetsAndClearsTheCastledFlag) {
+  Board b = boardFromFen("r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1");
+  Move oo = find(b, E1, G1);
+  EXPECT_EQ(oo, WHITE_OO_CASTL);
+  makeMove<Edition::Kestx>(b, oo);
+  EXPECT_EQ(b.castled[0], 1);
+  EXPECT_EQ(b.square[F1], WHITE_ROOK);
+  EXPECT_EQ(b.square[H1], EMPTY);
+  EXPECT_EQ(b.history[0].reversible, 1);
+  unmakeMove<Edition::Kestx>(b, oo);
+  EXPECT_EQ(b.castled[0], 0);
+  EXPECT_EQ(b.square[H1], WHITE_ROOK);
+}
+
+TEST(MakeUnmake, CapturePromotionBookkeeping) {
+  Board b = boardFromFen("r3k3/1P6/8/8/8/8/8/4K3 w - - 0 1");
+  const Board before = b;
+  MoveList list;
+  generateMoves<Edition::Kestx>(b, WHITE_SIDE, allTargets(b, WHITE_SIDE), list);
+  Move promo;
+  for (Move m : list)
+    if (m.from() == B7 && m.to() == A8 && m.promote() == WHITE_QUEEN) promo = m;
+  ASSERT_EQ(promo.capture(), BLACK_ROOK);
+  makeMove<Edition::Kestx>(b, promo);
+  EXPECT_EQ(b.pieceCount[WHITE_PAWN], before.pieceCount[WHITE_PAWN] - 1);
+  EXPECT_EQ(b.pieceCount[WHITE_QUEEN], before.pieceCount[WHITE_QUEEN] + 1);
+  EXPECT_EQ(b.majors[0], before.majors[0] + 2);
+  EXPECT_EQ(b.majors[1], before.majors[1] - 1);
+  EXPECT_EQ(b.totalPieces[0], before.totalPieces[0] + 9);
+  EXPECT_EQ(b.matIndex[0], before.matIndex[0] + 8);
+}
+
+TEST(MakeUnmake, EnPassantRemovesThePawnBesideTheMover) {
+  Board b = boardFromFen("4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 1");
+  Move ep = find(b, E5, D6);
+  EXPECT_EQ(ep.capture(), BLACK_PAWN);
+  EXPECT_EQ(ep.promote(), WHITE_PAWN);
+  const Bitboard occ = b.occupiedSquares000;
+  makeMove<Edition::Kestx>(b, ep);
+  EXPECT_EQ(b.square[D5], EMPTY);
+  EXPECT_EQ(b.square[D6], WHITE_PAWN);
+  EXPECT_EQ(occ ^ b.occupiedSquares000, bit(E5) | bit(D5) | bit(D6));
+}
+
+// The earlier edition leaves the side switch to its callers and keeps the
+// signature before each move.
+TEST(MakeUnmake, EarlierEditionLeavesTheSideToTheCaller) {
+  Board b = testing::startBoard<Edition::Kest>();
+  const Key start = b.signature;
+  MoveList list;
+  generateMoves<Edition::Kest>(b, WHITE_SIDE, allTargets(b, WHITE_SIDE), list);
+  makeMove<Edition::Kest>(b, list[0]);
+  EXPECT_EQ(b.sideToMove, WHITE_SIDE);
+  EXPECT_EQ(b.history[0].signature, start);
+  switchSide<Edition::Kest>(b);
+  EXPECT_EQ(consistencyProblems<Edition::Kest>(b), "");
+}
+
+}  // namespace
+}  // namespace kest
