@@ -2,6 +2,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <ctime>
 
 namespace kest {
 
@@ -27,6 +28,17 @@ std::string format(const char* fmt, ...) {
   }
   va_end(again);
   return out;
+}
+
+std::string localDateLine() {
+  static constexpr const char* DAYS[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+  static constexpr const char* MONTHS[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                           "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  std::time_t now = std::time(nullptr);
+  std::tm t{};
+  localtime_r(&now, &t);
+  return format("%.3s %.3s%3d %.2d:%.2d:%.2d %d\n", DAYS[t.tm_wday % 7], MONTHS[t.tm_mon % 12], t.tm_mday,
+                t.tm_hour, t.tm_min, t.tm_sec, 1900 + t.tm_year);
 }
 
 }  // namespace kest

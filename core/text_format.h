@@ -8,4 +8,8 @@ namespace kest {
 
 [[gnu::format(printf, 1, 2)]] std::string format(const char* fmt, ...);
 
+// The local date and time in the classic 24-character form with its line
+// end: "Sun Dec 20 21:01:53 2026\n".
+std::string localDateLine();
+
 }  // namespace kest

@@ -1,1 +1,20 @@
-int main() { return 0; }
+// kestx: the full engine, at the console or under an xboard interface.
+
+#include <csignal>
+#include <iostream>
+#include <memory>
+
+#include "core/stdin_input.h"
+#include "frontend/console_loop.h"
+#include "frontend/startup.h"
+
+int main(int argc, char** argv) {
+  std::signal(SIGINT, SIG_IGN);
+  std::cout << std::fixed;
+  kest::StdinInput input;
+  auto engine = std::make_unique<kest::KestxEngine>(input, std::cout);
+  kest::CommandInterpreter interpreter(*engine);
+  if (!kest::initialise(*engine, interpreter, argc, argv)) return 1;
+  kest::consoleLoop(*engine, interpreter);
+  return 0;
+}

@@ -1,0 +1,71 @@
+#pragma once
+// The command interpreter of the full program: one complete input line at
+// a time, matched against the command words in a fixed order, in console
+// or xboard mode. Lines that match no word are moves.
+
+#include <string_view>
+
+#include "frontend/kestx_engine.h"
+
+namespace kest {
+
+class CommandInterpreter {
+ public:
+  explicit CommandInterpreter(KestxEngine& engine) : e_(engine) {}
+
+  // Carries out one line (without its line end) and flushes the output.
+  void executeCommand(std::string_view line);
+
+  // Set by "quit" and "exit": the program ends.
+  bool quitRequested() const { return quit_; }
+
+  // The board display of "d", shown before every console prompt.
+  void showBoard();
+
+  // Applies the resign rule, then the game-end check; true when over.
+  bool checkResignAndGameEnd();
+
+ private:
+  using Handler = void (CommandInterpreter::*)(std::string_view args);
+  enum class Match { Exact, Prefix };
+  enum class Mode { Console, Xboard, Both };
+  struct Row {
+    std::string_view word;
+    Match match;
+    Mode mode;
+    Handler handler;
+  };
+  static const Row ROWS[];
+
+  // Console words and words of both modes.
+  void nothing(std::string_view) {}
+  void help(std::string_view);
+  void attacks(std::string_view);
+  void black(std::string_view);
+  void white(std::string_view);
+  void displayBitmaps(std::string_view);
+  void toggleSignatures(std::string_view);
+  void display(std::string_view);
+  void quit(std::string_view);
+  void game(std::string_view);
+  void moves(std::string_view);
+  void move(std::string_view args);
+  void newCommand(std::string_view);
+  void readfen(std::string_view args);
+  void remove(std::string_view);
+  void rotate(std::string_view);
+  void setboard(std::string_view args);
+  void undo(std::string_view);
+  void perft(std::string_view args);
+  void typedMove(std::string_view line);
+
+  // Plays a typed coordinate move; the error line only when `report`.
+  void playTypedMove(std::string_view text, bool report);
+  void takeBackLastMove();
+  void announce(std::string_view announced, std::string_view recorded);
+
+  KestxEngine& e_;
+  bool quit_ = false;
+};
+
+}  // namespace kest

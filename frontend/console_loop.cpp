@@ -1,0 +1,30 @@
+#include "frontend/console_loop.h"
+
+#include "frontend/command_buffer.h"
+
+namespace kest {
+
+void consoleLoop(KestxEngine& engine, CommandInterpreter& interpreter) {
+  CommandBuffer buffer;
+  while (!interpreter.quitRequested()) {
+    if (!engine.state.xboardMode) {
+      interpreter.showBoard();
+      engine.out << (engine.board.sideToMove == WHITE_SIDE ? "wt> " : "bl> ");
+      engine.out.flush();
+    }
+    for (;;) {
+      int c = engine.input.get();
+      if (c < 0) {
+        engine.out << "quit\n";
+        engine.out.flush();
+        return;
+      }
+      if (c == '\n') break;
+      buffer.append(static_cast<char>(c), engine.out);
+    }
+    if (!buffer.empty()) interpreter.executeCommand(buffer.text());
+    buffer.clear();
+  }
+}
+
+}  // namespace kest

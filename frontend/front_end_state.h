@@ -1,0 +1,28 @@
+#pragma once
+// What the command interpreter keeps between commands.
+
+#include <string>
+
+#include "core/move.h"
+
+namespace kest {
+
+constexpr int NO_SIDE = 2;
+
+struct FrontEndState {
+  bool xboardMode = false;
+  int computerSide = NO_SIDE;  // the side the engine plays in xboard mode
+  MoveList expectedLine;       // the engine's expected continuation
+  bool showSignatures = false;  // "ds"
+  bool showHashStats = false;   // "dh"
+  int ownTime = 0;              // xboard clocks, milliseconds
+  int opponentTime = 0;
+  int levelMoves = 0;
+  int levelIncrement = 0;  // milliseconds
+  int ownRating = 0;
+  int opponentRating = 0;
+  std::string opponentName;
+  std::string hostName;
+};
+
+}  // namespace kest

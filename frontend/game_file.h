@@ -1,0 +1,30 @@
+#pragma once
+// The game file "games.pgn": a log of results and xboard game data,
+// appended to and flushed line by line. When it cannot be opened every
+// write is skipped.
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace kest {
+
+class GameFile {
+ public:
+  // Opens the file for appending; false (and a note on stderr) on failure.
+  bool open(const std::string& path);
+
+  // Writes the text as it stands and flushes.
+  void write(std::string_view text);
+
+  bool isOpen() const { return file_ != nullptr; }
+
+ private:
+  struct Closer {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+  };
+  std::unique_ptr<std::FILE, Closer> file_;
+};
+
+}  // namespace kest

@@ -1,0 +1,44 @@
+#pragma once
+// Everything the full program keeps for the length of a run: settings,
+// keys, the board and its game line, the front-end state, the book, the
+// game file, and the streams it talks through. Tests create one of their
+// own with a string for input and a string stream for output.
+
+#include <ostream>
+
+#include "book/opening_book.h"
+#include "core/board.h"
+#include "core/fen_file.h"
+#include "core/hash_keys.h"
+#include "core/libc_random.h"
+#include "core/text_input.h"
+#include "frontend/front_end_state.h"
+#include "frontend/game_file.h"
+#include "frontend/settings.h"
+#include "search/stopwatch.h"
+
+namespace kest {
+
+struct KestxEngine {
+  KestxEngine(TextInput& in, std::ostream& o) : input(in), out(o) {}
+  KestxEngine(const KestxEngine&) = delete;
+  KestxEngine& operator=(const KestxEngine&) = delete;
+
+  TextInput& input;
+  std::ostream& out;
+  EngineSettings settings;
+  LibcRandom random;
+  HashKeys keys;
+  Board board{keys};
+  FrontEndState state;
+  OpeningBook book;
+  GameFile gameFile;
+  FenNames fenNames;
+  Stopwatch stopwatch;
+};
+
+// A new game: the initial position, an empty game line with all castling
+// rights, the search's history tables and last score cleared.
+void newGame(KestxEngine& engine);
+
+}  // namespace kest

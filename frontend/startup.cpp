@@ -1,0 +1,64 @@
+#include "frontend/startup.h"
+
+#include <cstdio>
+#include <memory>
+
+#include "frontend/command_buffer.h"
+#include "search/stopwatch.h"
+
+namespace kest {
+
+void readSettingsFile(KestxEngine& e, CommandInterpreter& interpreter) {
+  EngineSettings& s = e.settings;
+  const std::string path = s.programDirectory + s.settingsFileName;
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
+  if (!file) {
+    e.out << "Warning: ini file " << s.settingsFileName << " not found!\n";
+    e.out << "path is " << s.programDirectory << "\n\n";
+    return;
+  }
+  SettingsTargets targets{&e.book.bookFileName, &e.book.bookThreshold, &e.book.bookSelectivity,
+                          [&](const std::string& line) { interpreter.executeCommand(line); }};
+  CommandBuffer buffer;
+  int c;
+  while ((c = std::fgetc(file.get())) != EOF) {
+    if (c == '\n') {
+      std::string line(buffer.text());
+      buffer.clear();
+      applySettingsLine(line, s, targets);
+    } else {
+      buffer.append(static_cast<char>(c), e.out);
+    }
+  }
+  // A last line without its line feed still counts.
+  if (!buffer.empty()) {
+    std::string line(buffer.text());
+    buffer.clear();
+    applySettingsLine(line, s, targets);
+  }
+}
+
+bool initialise(KestxEngine& e, CommandInterpreter& interpreter, int argc, const char* const* argv) {
+  EngineSettings& s = e.settings;
+  applyCommandLine(s, argc, argv);
+  e.out << PROGRAM_NAME << ", Release version\n";
+  s.programDirectory = programDirectoryOf(argc > 0 ? argv[0] : "");
+  e.gameFile.open(s.programDirectory + "games.pgn");
+  e.stopwatch.start();
+  s.searchDepth = DEFAULT_SEARCH_DEPTH;
+  s.maxTime = DEFAULT_MAX_TIME_MS;
+  readSettingsFile(e, interpreter);
+  if (s.memoryRequestMb) s.hashEntries = hashEntriesForMemory(*s.memoryRequestMb);
+  generateKeys(e.keys, e.random);
+  e.book.openForReading(e.out, e.keys);
+  // Later random choices differ from run to run.
+  for (std::int64_t n = wallClockMs() & 255; n > 0; --n) e.random.next();
+  newGame(e);
+  e.out << "Hash table size = " << hashTableMegabytes(s.hashEntries) << " MB\n";
+  e.out << "Time controls: depth = " << s.searchDepth << ", time = " << s.maxTime / 1000 << '\n';
+  e.out << "\"help\" displays a list of commands\n";
+  e.out.flush();
+  return true;
+}
+
+}  // namespace kest

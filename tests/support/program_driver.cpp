@@ -1,0 +1,160 @@
+#include "tests/support/program_driver.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace kest::testing {
+
+TempDirectory::TempDirectory() {
+  std::string tmpl = (std::filesystem::temp_directory_path() / "kest-test-XXXXXX").string();
+  if (!mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
+  path_ = tmpl;
+}
+
+TempDirectory::~TempDirectory() {
+  std::error_code ec;
+  std::filesystem::permissions(path_, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, ec);
+  std::filesystem::remove_all(path_, ec);
+}
+
+void TempDirectory::write(const std::string& name, const std::string& content) const {
+  std::ofstream f(file(name), std::ios::binary);
+  f << content;
+}
+
+std::string TempDirectory::read(const std::string& name) const {
+  std::ifstream f(file(name), std::ios::binary);
+  std::stringstream ss;
+  ss << f.rdbuf();
+  return ss.str();
+}
+
+bool TempDirectory::exists(const std::string& name) const { return std::filesystem::exists(file(name)); }
+
+ProgramDriver::ProgramDriver(const std::string& program, const std::vector<std::string>& args,
+                             const std::string& workDir) {
+  int in[2], out[2];
+  if (pipe(in) != 0 || pipe(out) != 0) throw std::runtime_error("pipe failed");
+  pid_ = fork();
+  if (pid_ < 0) throw std::runtime_error("fork failed");
+  if (pid_ == 0) {
+    dup2(in[0], 0);
+    dup2(out[1], 1);
+    dup2(out[1], 2);
+    close(in[0]), close(in[1]), close(out[0]), close(out[1]);
+    if (chdir(workDir.c_str()) != 0) _exit(126);
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(program.c_str()));
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(program.c_str(), argv.data());
+    _exit(127);
+  }
+  close(in[0]);
+  close(out[1]);
+  toChild_ = in[1];
+  fromChild_ = out[0];
+  signal(SIGPIPE, SIG_IGN);
+}
+
+ProgramDriver::~ProgramDriver() {
+  if (!reaped_ && pid_ > 0) {
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+  }
+  if (toChild_ >= 0) close(toChild_);
+  if (fromChild_ >= 0) close(fromChild_);
+}
+
+void ProgramDriver::send(const std::string& text) {
+  std::size_t done = 0;
+  while (done < text.size() && toChild_ >= 0) {
+    ssize_t n = ::write(toChild_, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+}
+
+bool ProgramDriver::pump(std::chrono::milliseconds wait) {
+  if (outputEnded_) return false;
+  pollfd p{fromChild_, POLLIN, 0};
+  int r = poll(&p, 1, static_cast<int>(wait.count()));
+  if (r <= 0) return true;
+  char buf[65536];
+  ssize_t n = ::read(fromChild_, buf, sizeof buf);
+  if (n <= 0) {
+    outputEnded_ = true;
+    return false;
+  }
+  output_.append(buf, static_cast<std::size_t>(n));
+  return true;
+}
+
+bool ProgramDriver::waitFor(const std::string& text, std::chrono::milliseconds timeout) {
+  const auto deadline = Clock::now() + timeout;
+  for (;;) {
+    std::size_t at = output_.find(text, mark_);
+    if (at != std::string::npos) {
+      mark_ = at + text.size();
+      return true;
+    }
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+    if (left.count() <= 0) return false;
+    if (!pump(std::min(left, std::chrono::milliseconds(50))) && outputEnded_)
+      return output_.find(text, mark_) != std::string::npos;
+  }
+}
+
+void ProgramDriver::closeInput() {
+  if (toChild_ >= 0) close(toChild_);
+  toChild_ = -1;
+}
+
+int ProgramDriver::finish(std::chrono::milliseconds timeout) {
+  closeInput();
+  const auto deadline = Clock::now() + timeout;
+  while (!outputEnded_ && Clock::now() < deadline) pump(std::chrono::milliseconds(50));
+  while (!reaped_) {
+    int status = 0;
+    pid_t r = waitpid(pid_, &status, WNOHANG);
+    if (r == pid_) {
+      reaped_ = true;
+      status_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+      break;
+    }
+    if (Clock::now() >= deadline) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+      reaped_ = true;
+      status_ = -1;
+      break;
+    }
+    usleep(10000);
+  }
+  return status_;
+}
+
+RunResult ProgramDriver::run(const std::string& program, const std::vector<std::string>& args,
+                             const std::string& workDir, const std::string& input,
+                             std::chrono::milliseconds timeout) {
+  ProgramDriver d(program, args, workDir);
+  d.send(input);
+  RunResult r;
+  r.exitStatus = d.finish(timeout);
+  r.output = d.output();
+  return r;
+}
+
+}  // namespace kest::testing
