@@ -23,13 +23,16 @@ std::string shortMoveText(Move m);
 // Coordinate text: e2e4, e7e8q, e1g1 for castling, e5d6 for en passant.
 std::string coordinateText(Move m);
 
-// SAN without disambiguation and check marks (moveToShortSan).
+// SAN without disambiguation and check marks: e4, e8=Q, exd5, exd8=Q,
+// Nxe5, Nf3, O-O. A pawn capture of a pawn counts as en passant and gets no
+// promotion suffix.
 std::string moveToShortSan(Move m);
 
 // Full SAN of list[index] in the current position: "illg" for a king
 // capture or a move that leaves the mover's king attacked; disambiguation
-// against a twin (strictly legal twins only unless `loose`); "+" or "#".
-// The board is restored.
+// against a twin (strictly the first legal twin, loosely the last listed
+// one); "+" or "#". An index past the list's end is also "illg". The board
+// is restored.
 template <Edition E>
 std::string moveToSan(Board& board, const MoveList& list, std::size_t index, bool loose);
 
