@@ -1,0 +1,46 @@
+#pragma once
+// Move ordering of the full edition's search: the capture score with its
+// cheap exchange test, the order of a capture list for the quiescence
+// search, and the five-group order of the main search.
+
+#include <vector>
+
+#include "core/board.h"
+#include "core/move.h"
+#include "search/search_history.h"
+
+namespace kest {
+
+// 10 x captured - mover, plus 10 x the promoted piece for a promotion; a
+// capture of a cheaper man (every non-capturing promotion included) onto a
+// square the opponent attacks loses another 10 x mover. Values P 100,
+// N 300, B 300, R 500, Q 900, K 0.
+int captureScore(const Board& board, Move m);
+
+// Whether the move is a capture or a promotion (castling counts as quiet).
+inline bool isCaptureOrPromotion(Move m) { return m.isCapture() || m.isPromotion(); }
+
+// Sorts in place with scratch storage reused from call to call, so that
+// ordering allocates nothing once the scratch has grown.
+class MoveOrderer {
+ public:
+  // Captures by descending capture score; equal scores keep their order.
+  void orderCaptures(const Board& board, MoveList& moves);
+
+  // The hash move, good captures (score >= 0) by score, the killers of the
+  // ply in list order, bad captures by score, then quiet moves by
+  // descending history; equal scores keep their list order.
+  void orderMoves(const Board& board, int ply, MoveList& moves, Move hashMove, const SearchHistory& history);
+
+ private:
+  struct Scored {
+    Move move;
+    std::int64_t score;
+  };
+  static void sortDescending(std::vector<Scored>& v);
+
+  std::vector<Scored> good_, bad_, quiet_, scored_;
+  std::vector<Move> killers_;
+};
+
+}  // namespace kest

@@ -1,0 +1,32 @@
+#pragma once
+// How the search tells its front end about progress. The search never
+// formats protocol text itself; each program prints its own lines.
+
+#include <cstdint>
+#include <string>
+
+#include "core/move.h"
+#include "core/types.h"
+
+namespace kest {
+
+struct SearchProgress {
+  std::uint64_t nodes = 0;
+  std::int64_t elapsedMs = 0;
+  bool pondering = false;
+  const std::string* ponderMoveText = nullptr;  // the pondered move, or "???"
+};
+
+class SearchReporter {
+ public:
+  virtual ~SearchReporter() = default;
+
+  // A search is about to start deepening (not called while pondering).
+  virtual void searchStarted() = 0;
+
+  // A line to show: the retrieved line, a new best line at the root, or the
+  // line of a completed iteration.
+  virtual void lineFound(const MoveList& line, int depth, Score score, const SearchProgress& progress) = 0;
+};
+
+}  // namespace kest

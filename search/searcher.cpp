@@ -1,0 +1,285 @@
+#include "search/searcher.h"
+
+#include "core/attack_test.h"
+#include "core/legality.h"
+#include "core/make_move.h"
+#include "core/move_generator.h"
+
+namespace kest {
+namespace {
+
+constexpr Edition KX = Edition::Kestx;
+
+// line = m followed by child.
+void extendLine(MoveList& line, Move m, const MoveList& child) {
+  line.clear();
+  line.push_back(m);
+  line.insert(line.end(), child.begin(), child.end());
+}
+
+}  // namespace
+
+Searcher::Searcher(Board& board, TranspositionTable& table, Evaluator& evaluator, TextInput& input,
+                   SearchSettings& settings, SearchReporter& reporter, BookProbe& book)
+    : board_(board),
+      table_(table),
+      evaluator_(evaluator),
+      input_(input),
+      settings_(settings),
+      reporter_(reporter),
+      book_(book) {}
+
+void Searcher::newGame() {
+  history_.clear();
+  lastScore_ = 0;
+}
+
+MoveList& Searcher::movesAt(int ply) {
+  while (moves_.size() <= static_cast<std::size_t>(ply)) moves_.push_back(makeMoveList());
+  return moves_[ply];
+}
+
+MoveList& Searcher::lineAt(int ply) {
+  while (lines_.size() <= static_cast<std::size_t>(ply)) lines_.push_back(makeMoveList());
+  return lines_[ply];
+}
+
+void Searcher::countNode() {
+  if (nodes_ % POLL_INTERVAL == 0) checkTimeAndInput();
+  ++nodes_;
+}
+
+void Searcher::checkTimeAndInput() {
+  if (!pondering_ && stopwatch_.elapsedMs() > settings_.maxTime) {
+    stopSearch_ = true;
+    return;
+  }
+  // A line typed at the console or sent by the interface stops the search;
+  // it stays in the input for the command loop.
+  if (input_.waiting()) stopSearch_ = true;
+}
+
+bool Searcher::isDrawByRule() const {
+  const std::vector<PlyRecord>& h = board_.history;
+  int steps = 0, matches = 0;
+  int k = static_cast<int>(h.size()) - 1;
+  for (; k >= 0 && h[k].reversible; --k) {
+    ++steps;
+    if (h[k].signature == board_.signature) ++matches;
+  }
+  if (k >= 0 && h[k].signature == board_.signature) ++matches;
+  return matches >= 3 || steps > 100;
+}
+
+Score Searcher::search(int side, int ply, Depth depth, Score alpha, Score beta, MoveList& line) {
+  countNode();
+  line.clear();
+
+  // Step 1: draws by repetition and the fifty-move rule.
+  if (isDrawByRule()) {
+    table_.storeEntry(board_, DRAW_SCORE, Move{}, depth, EXACT);
+    return DRAW_SCORE;
+  }
+
+  // Step 2: the table.
+  Move hashMove;
+  const TTProbe probe = table_.probeEntry(board_);
+  if (probe.found) {
+    const TTEntry& e = *probe.entry;
+    hashMove = Move{e.move};
+    if (e.depth >= depth) {
+      if (e.flag == EXACT && e.move != 0) {
+        table_.countHit();
+        line.push_back(hashMove);
+        return e.value;
+      }
+      if (e.flag == ALPHA && e.value <= alpha) {
+        table_.countHit();
+        return alpha;
+      }
+      if (e.flag == BETA && e.value >= beta) {
+        table_.countHit();
+        return beta;
+      }
+    }
+  }
+  table_.countMiss();
+
+  // Step 3: leaves go to the quiescence search.
+  if (depth <= 0) {
+    onFirstPath_ = false;
+    Score v = quiesce(side, ply, depth, alpha, beta);
+    if (!stopSearch_) table_.storeEntry(board_, v, Move{}, depth, EXACT);
+    return v;
+  }
+
+  // Step 4: the null move.
+  const bool checked = inCheck(board_);
+  if (nullMoveMade_) {
+    nullMoveMade_ = false;
+  } else if (!onFirstPath_ && board_.totalPieces[side] > NULL_MOVE_MIN_PIECES && !checked) {
+    board_.sideToMove ^= 1;
+    board_.signature ^= board_.keys->KEY_BLACK_TO_MOVE;
+    nullMoveMade_ = true;
+    Score v = -search(side ^ 1, ply + 1, depth - NULL_MOVE_REDUCTION, -beta, -beta + 1, nullLine_);
+    board_.sideToMove ^= 1;
+    board_.signature ^= board_.keys->KEY_BLACK_TO_MOVE;
+    if (stopSearch_) return 0;
+    if (v >= beta) {
+      table_.storeEntry(board_, v, Move{}, depth, BETA);
+      return beta;
+    }
+  }
+
+  // Step 5: the moves, in order.
+  MoveList& moves = movesAt(ply);
+  generateMoves<KX>(board_, side, allTargets(board_, side), moves);
+  orderer_.orderMoves(board_, ply, moves, hashMove, history_);
+
+  MoveList& child = lineAt(ply + 1);
+  Move bestMove;
+  int flag = ALPHA;
+  bool anyLegal = false;
+  bool fullWindow = true;
+  for (std::size_t i = 0; i < moves.size(); ++i) {
+    const Move m = moves[i];
+    makeMove<KX>(board_, m);
+    if (moverKingAttacked(board_, m)) {
+      unmakeMove<KX>(board_, m);
+      continue;
+    }
+    Depth ext = 0;
+    if (inCheck(board_) && ply <= 2 * iterationDepth_) ext = 1;
+    const Depth childDepth = depth - ONE_PLY + ext;
+    Score v;
+    if (fullWindow) {
+      v = -search(side ^ 1, ply + 1, childDepth, -beta, -alpha, child);
+    } else {
+      v = -search(side ^ 1, ply + 1, childDepth, -alpha - 1, -alpha, child);
+      if (v > alpha && v < beta) v = -search(side ^ 1, ply + 1, childDepth, -beta, -alpha, child);
+    }
+    unmakeMove<KX>(board_, m);
+    if (stopSearch_) return 0;
+    anyLegal = true;
+    if (v >= beta) {
+      if (!isCaptureOrPromotion(m)) {
+        history_.history[m.from()][m.to()] += static_cast<std::int64_t>(depth) * depth;
+        if (ply < KILLER_PLIES && !(m == history_.killer1[ply])) {
+          history_.killer2[ply] = history_.killer1[ply];
+          history_.killer1[ply] = m;
+        }
+      }
+      table_.storeEntry(board_, v, m, depth, BETA);
+      return beta;
+    }
+    if (v > alpha) {
+      alpha = v;
+      bestMove = m;
+      extendLine(line, m, child);
+      flag = EXACT;
+      fullWindow = false;
+    }
+  }
+
+  // Step 6: mate and stalemate.
+  if (!anyLegal) {
+    Score v = checked ? ply - MATE_SCORE : 0;
+    table_.storeEntry(board_, v, Move{}, depth, EXACT);
+    return v;
+  }
+  table_.storeEntry(board_, alpha, bestMove, depth, flag);
+  return alpha;
+}
+
+Score Searcher::quiesce(int side, int ply, Depth depth, Score alpha, Score beta) {
+  countNode();
+
+  // Stand pat.
+  const Score e = evaluator_.evaluate(board_);
+  if (e > alpha) {
+    if (e >= beta) {
+      table_.storeEntry(board_, e, Move{}, depth, BETA);
+      return beta;
+    }
+    alpha = e;
+  }
+
+  // Captures, then every promotion of a pawn on its seventh rank (capture
+  // promotions therefore twice).
+  MoveList& moves = movesAt(ply);
+  generateMoves<KX>(board_, side, captureTargets(board_, side), moves);
+  const Piece pawn = makePiece(side, PAWN);
+  const Bitboard seventh = side == WHITE_SIDE ? 0x00FF000000000000ull : 0x000000000000FF00ull;
+  const int forward = side == WHITE_SIDE ? 8 : -8;
+  for (Bitboard men = board_.pieces[pawn] & seventh; men;) {
+    const Square s = popFirst(men);
+    Bitboard targets = 0;
+    if (board_.square[s + forward] == EMPTY) targets |= bit(s + forward);
+    const Bitboard attacks = side == WHITE_SIDE ? WHITE_PAWN_ATTACKS[s] : BLACK_PAWN_ATTACKS[s];
+    targets |= attacks & board_.sidePieces[side ^ 1];
+    while (targets) {
+      const Square t = popFirst(targets);
+      for (int kind : {QUEEN, ROOK, BISHOP, KNIGHT})
+        moves.push_back(Move{s, t, pawn, board_.square[t], makePiece(side, kind)});
+    }
+  }
+  orderer_.orderCaptures(board_, moves);
+
+  Move bestMove;
+  int flag = ALPHA;
+  for (std::size_t i = 0; i < moves.size(); ++i) {
+    const Move m = moves[i];
+    makeMove<KX>(board_, m);
+    if (moverKingAttacked(board_, m)) {
+      unmakeMove<KX>(board_, m);
+      continue;
+    }
+    Score v = -quiesce(side ^ 1, ply + 1, depth - ONE_PLY, -beta, -alpha);
+    unmakeMove<KX>(board_, m);
+    if (stopSearch_) return 0;
+    if (v > alpha) {
+      if (v >= beta) {
+        table_.storeEntry(board_, v, m, depth, BETA);
+        return beta;
+      }
+      alpha = v;
+      bestMove = m;
+      flag = EXACT;
+    }
+  }
+  table_.storeEntry(board_, alpha, bestMove, depth, flag);
+  return alpha;
+}
+
+Score Searcher::searchRoot(int side, MoveList& rootMoves, Depth depth, Score alpha, Score beta, MoveList& line) {
+  Score best = alpha;
+  Move bestMove;
+  int flag = ALPHA;
+  MoveList& child = lineAt(1);
+  for (std::size_t i = 0; i < rootMoves.size(); ++i) {
+    const Move m = rootMoves[i];
+    makeMove<KX>(board_, m);
+    Score v;
+    if (onFirstPath_) {
+      v = -search(side ^ 1, 1, depth - ONE_PLY, -beta, -best, child);
+    } else {
+      v = -search(side ^ 1, 1, depth - ONE_PLY, -best - 1, -best, child);
+      if (v > best && v < beta) v = -search(side ^ 1, 1, depth - ONE_PLY, -beta, -best, child);
+    }
+    // Moving into a repetition or a fifty-move draw scores the draw.
+    if (isDrawByRule()) v = DRAW_SCORE;
+    unmakeMove<KX>(board_, m);
+    if (stopSearch_) return 0;
+    if (v > best) {
+      best = v;
+      bestMove = m;
+      extendLine(line, m, child);
+      flag = EXACT;
+      report(line, iterationDepth_, v);
+    }
+  }
+  table_.storeEntry(board_, best, bestMove, depth, flag);
+  return best;
+}
+
+}  // namespace kest
