@@ -18,8 +18,8 @@ constexpr int FIRST_ATTACK = 34;
 constexpr int CHOICES = 38;
 
 constexpr std::array<std::string_view, FIRST_ROTATED> BOARD_NAMES = {
-    "whiteKing",   "whiteQueens", "whiteRooks",  "whiteBishops",       "whiteKnights",      "whitePawns",
-    "blackKing",   "blackQueens", "blackRooks",  "blackBishops",       "blackKnights",      "blackPawns",
+    "whiteKing",   "whiteQueens", "whiteRooks",         "whiteBishops",      "whiteKnights", "whitePawns",
+    "blackKing",   "blackQueens", "blackRooks",         "blackBishops",      "blackKnights", "blackPawns",
     "whitePieces", "blackPieces", "occupiedSquares000", "occupiedSquares090"};
 
 constexpr std::array<std::string_view, FIRST_ARRAY - FIRST_ROTATED> ROTATED_NAMES = {"occupiedSquares315",
@@ -30,7 +30,7 @@ struct NamedTable {
   const BitboardTable* table;
 };
 
-const std::array<NamedTable, FIRST_ATTACK - FIRST_ARRAY> ARRAY_TABLES = {{
+constexpr std::array<NamedTable, FIRST_ATTACK - FIRST_ARRAY> ARRAY_TABLES = {{
     {"PMASK_SW", &PMASK_SW},
     {"PMASK_W", &PMASK_W},
     {"PMASK_NW", &PMASK_NW},
@@ -52,27 +52,14 @@ const std::array<NamedTable, FIRST_ATTACK - FIRST_ARRAY> ARRAY_TABLES = {{
 constexpr std::array<std::string_view, CHOICES - FIRST_ATTACK> ATTACK_NAMES = {
     "RANK_ATTACKS", "FILE_ATTACKS", "DIAGA8H1_ATTACKS (45)", "DIAGA1H8_ATTACKS (315)"};
 
+// The position's bitboards in the order of the first two lists.
 Bitboard boardBitmap(const Board& b, int choice) {
-  switch (choice) {
-    case 0: return b.whiteKing();
-    case 1: return b.whiteQueens();
-    case 2: return b.whiteRooks();
-    case 3: return b.whiteBishops();
-    case 4: return b.whiteKnights();
-    case 5: return b.whitePawns();
-    case 6: return b.blackKing();
-    case 7: return b.blackQueens();
-    case 8: return b.blackRooks();
-    case 9: return b.blackBishops();
-    case 10: return b.blackKnights();
-    case 11: return b.blackPawns();
-    case 12: return b.whitePieces();
-    case 13: return b.blackPieces();
-    case 14: return b.occupiedSquares000;
-    case 15: return b.occupiedSquares090;
-    case 16: return b.occupiedSquares315;
-    default: return b.occupiedSquares045;
-  }
+  const Bitboard bitmaps[FIRST_ARRAY] = {
+      b.whiteKing(),        b.whiteQueens(),      b.whiteRooks(),      b.whiteBishops(), b.whiteKnights(),
+      b.whitePawns(),       b.blackKing(),        b.blackQueens(),     b.blackRooks(),   b.blackBishops(),
+      b.blackKnights(),     b.blackPawns(),       b.whitePieces(),     b.blackPieces(),  b.occupiedSquares000,
+      b.occupiedSquares090, b.occupiedSquares315, b.occupiedSquares045};
+  return bitmaps[choice];
 }
 
 void putEntry(std::ostream& out, int number, std::string_view name) {

@@ -1,6 +1,7 @@
 #include "core/setup_mode.h"
 
 #include <string>
+#include <string_view>
 
 #include "core/display.h"
 #include "core/make_move.h"
@@ -34,22 +35,12 @@ const char* prompt(const Board& board) {
 // What a character of a rank word puts on its square: a man, EMPTY for
 // ".", or -1 to leave the square as it is.
 int pieceOfRankChar(char c) {
-  switch (c) {
-    case '.': return EMPTY;
-    case 'P': return WHITE_PAWN;
-    case 'R': return WHITE_ROOK;
-    case 'N': return WHITE_KNIGHT;
-    case 'B': return WHITE_BISHOP;
-    case 'Q': return WHITE_QUEEN;
-    case 'K': return WHITE_KING;
-    case 'p': return BLACK_PAWN;
-    case 'r': return BLACK_ROOK;
-    case 'n': return BLACK_KNIGHT;
-    case 'b': return BLACK_BISHOP;
-    case 'q': return BLACK_QUEEN;
-    case 'k': return BLACK_KING;
-    default: return -1;
-  }
+  constexpr std::string_view CHARS = ".PRNBQKprnbqk";
+  constexpr Piece PIECES[] = {EMPTY,        WHITE_PAWN,  WHITE_ROOK, WHITE_KNIGHT, WHITE_BISHOP,
+                              WHITE_QUEEN,  WHITE_KING,  BLACK_PAWN, BLACK_ROOK,   BLACK_KNIGHT,
+                              BLACK_BISHOP, BLACK_QUEEN, BLACK_KING};
+  std::size_t i = CHARS.find(c);
+  return i == std::string_view::npos ? -1 : PIECES[i];
 }
 
 // Sets the squares of one rank from the first eight characters of a word;
@@ -65,8 +56,8 @@ void setRank(Board& board, int rank, const std::string& word) {
 
 enum class Step { Stay, Leave, EndOfInput };
 
-// "rank n word": a rank outside 1-8 is refused without a word, and a rank
-// that is no number is dropped on its own.
+// "rank n word": a rank outside 1-8 changes nothing (its word is still
+// read), and a rank that is no number is dropped on its own.
 template <Edition E>
 Step rankCommand(TextInput& in, Board& board) {
   int rank = 0;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <sstream>
 #include <string>
 
@@ -109,8 +110,8 @@ TEST_F(BitmapMenuTest, BoardBitmapsOfTheCurrentPosition) {
   EXPECT_EQ(run("0\n"), std::string(MENU_TEXT) + "\nwhiteKing\n" + bitmap(bit(E1)));
   EXPECT_EQ(run("11\n"), std::string(MENU_TEXT) + "\nblackPawns\n" + bitmap(0x00FF000000000000ull));
   board.boardRotated = true;
-  EXPECT_EQ(run("14\n"), std::string(MENU_TEXT) + "\noccupiedSquares000\n" +
-                             bitmap(board.occupiedSquares000, true));
+  EXPECT_EQ(run("14\n"),
+            std::string(MENU_TEXT) + "\noccupiedSquares000\n" + bitmap(board.occupiedSquares000, true));
 }
 
 TEST_F(BitmapMenuTest, RotatedBitmapsComeWithTheDiamond) {
@@ -121,8 +122,8 @@ TEST_F(BitmapMenuTest, RotatedBitmapsComeWithTheDiamond) {
 
 TEST_F(BitmapMenuTest, TableEntryOfASquare) {
   EXPECT_EQ(run("18 0\n"), std::string(MENU_TEXT) + "\n" + SQUARE_CHART + "\nPMASK_SW[0]\n" + bitmap(0));
-  EXPECT_EQ(run("26\n63\n"),
-            std::string(MENU_TEXT) + "\n" + SQUARE_CHART + "\nKNIGHT_ATTACKS[63]\n" + bitmap(bit(F7) | bit(G6)));
+  EXPECT_EQ(run("26\n63\n"), std::string(MENU_TEXT) + "\n" + SQUARE_CHART + "\nKNIGHT_ATTACKS[63]\n" +
+                                 bitmap(bit(F7) | bit(G6)));
   EXPECT_EQ(run("33 55\n"), std::string(MENU_TEXT) + "\n" + SQUARE_CHART + "\nBLACK_PAWN_DOUBLE_MOVES[55]\n" +
                                 bitmap(bit(H5)));
 }
@@ -147,8 +148,10 @@ TEST_F(BitmapMenuTest, DiagonalAttackEntryShowsTheSignificantBits) {
   // a1 and h1 are diagonals of one square: no inner squares, no attacks,
   // and every state bit belongs to other diagonals (h1, g1, h2, f1, g2).
   EXPECT_EQ(run("36 0\n"), head + "\nsignificant numbers is 0, masked state: \n" + bitmap(0));
-  EXPECT_EQ(run<Edition::Kest>("37 7\n"), head + "state is:\nd: 31 b:011111\nsignificant numbers is 0, masked "
-                                                 "state: \nd:  0 b:000000" + bitmap(0));
+  EXPECT_EQ(run<Edition::Kest>("37 7\n"), head +
+                                              "state is:\nd: 31 b:011111\nsignificant numbers is 0, masked "
+                                              "state: \nd:  0 b:000000" +
+                                              bitmap(0));
 }
 
 // Answers outside the offered range, words that are no number and the end of

@@ -178,22 +178,22 @@ TEST(DisplayBitmap, DiamondTakesBitsRowByRow) {
   std::ostringstream bitmap;
   displayBitmap(bitmap, b, false);
   EXPECT_EQ(out.str(), bitmap.str() +
-            "\n"
-            "        0\n"
-            "       1 0\n"
-            "      0 0 0\n"
-            "     0 0 0 0\n"
-            "    0 0 0 0 0\n"
-            "   0 0 0 0 0 0\n"
-            "  0 0 0 0 0 0 0\n"
-            " 1 0 0 0 0 0 0 0\n"
-            "  0 0 0 0 0 0 1\n"
-            "   0 0 0 0 0 0\n"
-            "    0 0 0 0 0\n"
-            "     0 0 0 0\n"
-            "      0 0 0\n"
-            "       0 0\n"
-            "        1\n");
+                           "\n"
+                           "        0\n"
+                           "       1 0\n"
+                           "      0 0 0\n"
+                           "     0 0 0 0\n"
+                           "    0 0 0 0 0\n"
+                           "   0 0 0 0 0 0\n"
+                           "  0 0 0 0 0 0 0\n"
+                           " 1 0 0 0 0 0 0 0\n"
+                           "  0 0 0 0 0 0 1\n"
+                           "   0 0 0 0 0 0\n"
+                           "    0 0 0 0 0\n"
+                           "     0 0 0 0\n"
+                           "      0 0 0\n"
+                           "       0 0\n"
+                           "        1\n");
 }
 
 TEST_F(DisplayTest, SignaturesOfTheFullEdition) {

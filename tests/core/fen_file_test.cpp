@@ -39,8 +39,8 @@ class ReadFenTest : public BoardFixture {
   // Writes a file of the test's own and returns its name.
   std::string writeFile(const std::string& text) {
     const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = ::testing::TempDir() + "kest_readfen_" + info->name() + "_" +
-                       std::to_string(files_.size()) + ".txt";
+    std::string name =
+        ::testing::TempDir() + "kest_readfen_" + info->name() + "_" + std::to_string(files_.size()) + ".txt";
     std::ofstream(name) << text;
     files_.push_back(name);
     return name;
@@ -118,10 +118,8 @@ TEST_F(ReadFenTest, SideWordIsShownAndSetByItsOwnRules) {
     int toMove;
   };
   const Case cases[] = {
-      {"w", " wt to move next\n\n", WHITE_SIDE},
-      {"b", " bl to move next\n\n", BLACK_SIDE},
-      {"W", " bl to move next\n\n", WHITE_SIDE},
-      {"white", " bl to move next\n\n", WHITE_SIDE},
+      {"w", " wt to move next\n\n", WHITE_SIDE},     {"b", " bl to move next\n\n", BLACK_SIDE},
+      {"W", " bl to move next\n\n", WHITE_SIDE},     {"white", " bl to move next\n\n", WHITE_SIDE},
       {"black", " bl to move next\n\n", BLACK_SIDE},
   };
   for (const Case& c : cases) {
