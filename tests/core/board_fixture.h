@@ -52,3 +52,21 @@ inline Board startBoard() {
 }
 
 }  // namespace kest::testing
+
+namespace kest {
+
+// A fresh board in the initial position with its own keys.
+class BoardFixture : public ::testing::Test {
+ protected:
+  BoardFixture() : board(keys) {
+    LibcRandom random;
+    generateKeys(keys, random);
+    initBoard<Edition::Kestx>(board);
+    resetGameLine(board, StartRights{});
+  }
+
+  HashKeys keys;
+  Board board;
+};
+
+}  // namespace kest

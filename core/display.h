@@ -1,0 +1,34 @@
+#pragma once
+// Text displays of the position for the console: the board diagram in its
+// normal and rotated views, a bitboard in binary and as a square picture,
+// the diamond picture of the diagonal rotations, and the signatures.
+
+#include <ostream>
+
+#include "core/board.h"
+
+namespace kest {
+
+// The board diagram, rank 8 at the top; with the rotation flag set, rank 1
+// at the top read from h to a. Black men are marked with a star.
+void displayBoard(std::ostream& out, const Board& board);
+
+// Switches the display between the normal and the rotated view.
+void toggleRotation(Board& board);
+
+// One bitboard: its 64 bits as a binary integer, its first and last set bit
+// and its population count, and a square picture (seen from black's side
+// when rotated).
+void displayBitmap(std::ostream& out, Bitboard b, bool rotated);
+
+// displayBitmap followed by the bits laid out as a diamond of 15 rows, so
+// that each diagonal of the 045 and 315 rotations shows as one row.
+void displayDiagonalBitmap(std::ostream& out, Bitboard b, bool rotated);
+
+// The position signature and the pawn signature. The full edition writes
+// each 64-bit value as its two 32-bit halves side by side; the earlier
+// edition writes plain 64-bit decimals.
+template <Edition E>
+void displaySignatures(std::ostream& out, const Board& board);
+
+}  // namespace kest
