@@ -157,7 +157,7 @@ void CommandInterpreter::toggleSignatures(std::string_view) { e_.state.showSigna
 
 void CommandInterpreter::showBoard() {
   displayBoard(e_.out, e_.board);
-  if (e_.state.showSignatures) displaySignatures(e_.out, e_.board);
+  if (e_.state.showSignatures) displaySignatures<KX>(e_.out, e_.board);
 }
 
 void CommandInterpreter::display(std::string_view) { showBoard(); }

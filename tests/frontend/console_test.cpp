@@ -1,0 +1,285 @@
+// The console of kestx, driven through its standard input.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/frontend/kestx_run.h"
+
+namespace kest::testing {
+namespace {
+
+using ConsoleTest = KestxTest;
+
+const std::string START_BOARD = diagramOf(START_PLACEMENT);
+
+TEST_F(ConsoleTest, StartUpScreenWithDefaults) {
+  RunResult r = run("");
+  EXPECT_EQ(r.exitStatus, 0);
+  EXPECT_EQ(r.output,
+            "Kest 1.3 ZQ, Release version\n"
+            "Warning: ini file kestx.ini not found!\n"
+            "path is \n"
+            "\n"
+            "warning: opening book (book.bk) not found\n"
+            "Hash table size = 123 MB\n"
+            "Time controls: depth = 32, time = 15\n"
+            "\"help\" displays a list of commands\n" +
+                START_BOARD + "wt> quit\n");
+  EXPECT_TRUE(dir.exists("games.pgn"));
+}
+
+struct MemoryCase {
+  std::vector<std::string> args;
+  std::string ini;
+  std::string report;
+};
+
+TEST_F(ConsoleTest, MemoryFromCommandLineAndSettingsFile) {
+  const MemoryCase cases[] = {
+      {{"m=128"}, "", "Hash table size = 123 MB\n"},
+      {{"m=5"}, "", "Hash table size = 0 MB\n"},
+      {{"m=-40"}, "", "Hash table size = 0 MB\n"},
+      {{}, "memory 64\n", "Hash table size = 59 MB\n"},
+      {{"m=32"}, "memory 64\n", "Hash table size = 27 MB\n"},
+      {{"m=10", "m=7"}, "", "Hash table size = 2 MB\n"},
+      {{"i=other.ini"}, "", "Hash table size = 123 MB\n"},
+  };
+  for (const MemoryCase& c : cases) {
+    TempDirectory d;
+    if (!c.ini.empty()) d.write("kestx.ini", c.ini);
+    RunResult r = ProgramDriver::run(KESTX, c.args, d.path(), "");
+    EXPECT_NE(r.output.find(c.report), std::string::npos) << c.args.size() << " " << c.ini << "\n" << r.output;
+  }
+}
+
+TEST_F(ConsoleTest, SettingsFileLines) {
+  dir.write("kestx.ini",
+            "time 10\n"
+            "depth 7\n"
+            "hard \n"
+            "easy\r\n"
+            "endgame\n"
+            "# no comments here\n"
+            "book mybook.bk\n"
+            "resignthreshold -700\n"
+            "time 4\r\n"
+            "depth 5");  // the last line has no line feed
+  RunResult r = runSmall("");
+  EXPECT_EQ(r.output.find("Warning: ini file"), std::string::npos);
+  EXPECT_NE(r.output.find("Error (unknown command): endgame\n"), std::string::npos);
+  EXPECT_NE(r.output.find("warning: opening book (mybook.bk) not found\n"), std::string::npos);
+  EXPECT_NE(r.output.find("Time controls: depth = 5, time = 4\n"), std::string::npos) << r.output;
+}
+
+TEST_F(ConsoleTest, MissingSettingsFileNamedOnCommandLine) {
+  RunResult r = run("", {"i=custom.ini", "m=6"});
+  EXPECT_NE(r.output.find("Warning: ini file custom.ini not found!\npath is \n\n"), std::string::npos);
+}
+
+TEST_F(ConsoleTest, OverlongLineKeepsItsLastCharacters) {
+  std::string line(255, 'x');
+  line += "e2e4 " + std::string(40, 'y');  // 300 characters
+  RunResult r = runSmall(line + "\n");
+  EXPECT_EQ(occurrences(r.output, "Warning: command buffer full !! "), 1);
+  // The last 45 characters form the line: the move is played.
+  EXPECT_NE(r.output.find(diagramOf("rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR", "b") + "bl> "),
+            std::string::npos);
+}
+
+TEST_F(ConsoleTest, EmptyLineShowsTheBoardAgain) {
+  RunResult r = runSmall("\n\n");
+  EXPECT_EQ(occurrences(r.output, "wt> "), 3);
+  EXPECT_EQ(r.output.find("Error"), std::string::npos);
+}
+
+TEST_F(ConsoleTest, LastLineWithoutLineFeedIsDropped) {
+  RunResult r = runSmall("e2e4");
+  EXPECT_EQ(r.output.find("bl> "), std::string::npos);
+  EXPECT_NE(r.output.find("wt> quit\n"), std::string::npos);
+}
+
+TEST_F(ConsoleTest, HelpText) {
+  RunResult r = runSmall("help\n");
+  const std::string expected =
+      "help:\n"
+      "attacks             : display attacks bitboard: attacks from the opposing side\n"
+      "bench filename      : read & analyze all positions in filename, using current\n"
+      "                      search settings, write results in bench.txt\n"
+      "book                : manage opening book\n"
+      "black               : BLACK to move\n"
+      "cc                  : play computer-to-computer \n"
+      "d                   : display board \n"
+      "db                  : display bitmap ... \n"
+      "depth n             : change the search depth\n"
+      "dh                  : toggles on/of: show transposition tables statistics\n"
+      "ds                  : toggles on/of: display hash signatures \n"
+      "easy                : switch off pondering\n"
+      "exit                : exit program \n"
+      "game                : show game moves \n"
+      "go                  : computer next move \n"
+      "hard                : switch on pondering\n"
+      "hashclear           : clears the transposition tables\n"
+      "hashlookup          : lookup current position in the table\n"
+      "hashsize mb         : sets the transposition table size, in MB (clears current\n"
+      "                      table)\n"
+      "hint                : show hint\n"
+      "move e2e4, or h7h8q : enter a move (use this format)\n"
+      "moves               : show all legal moves\n"
+      "new                 : start new game\n"
+      "ponder              : start pondering\n"
+      "quit                : exit program \n"
+      "r                   : rotate board \n"
+      "readfen filename #  : reads #-th FEN position from filename\n"
+      "resignthreshold -n  : computer resigns when the score is less than n\n"
+      "                      negative score in centipawns\n"
+      "setup               : setup board ... \n"
+      "speedtest           : benchmark a number of key functions\n"
+      "time s              : time per move in seconds\n"
+      "undo                : take back last move\n"
+      "white               : WHITE to move\n"
+      "xboard              : switch to xboard mode\n";
+  EXPECT_NE(r.output.find("wt> " + expected + START_BOARD + "wt> "), std::string::npos) << r.output;
+  // Matching is exact: a trailing blank makes it a move that is not found.
+  EXPECT_NE(runSmall("help \n").output.find("Error (unknown command): help\n"), std::string::npos);
+}
+
+TEST_F(ConsoleTest, RotatedBoardAndSideSwitches) {
+  RunResult r = runSmall("r\nblack\nblack\nwhite\n");
+  const std::string rotated = diagramOf(START_PLACEMENT, "w", true);
+  EXPECT_NE(r.output.find("wt> " + rotated + "bl> " + rotated + "bl> " + rotated + "wt> "), std::string::npos)
+      << r.output;
+}
+
+TEST_F(ConsoleTest, TypedMovesAndTheirErrors) {
+  RunResult r = runSmall("e2e5\nmove e2e5\nE2E4\ne2e4\nmove e7e5\ngame\n");
+  EXPECT_NE(r.output.find("wt> Error (unknown command): e2e5\n"), std::string::npos);
+  EXPECT_NE(r.output.find("wt> Error (unknown command): E2E4\n"), std::string::npos);
+  EXPECT_EQ(occurrences(r.output, "Error (unknown command)"), 2);
+  EXPECT_NE(r.output.find("wt> " + START_BOARD + "wt> "), std::string::npos);  // "move e2e5": silent
+  EXPECT_NE(r.output.find(" 1. e4 e5\n"), std::string::npos);
+}
+
+TEST_F(ConsoleTest, MovesListsCapturesAndNonCaptures) {
+  RunResult r = runSmall("moves\n");
+  std::string expected = "captures:\nnon-captures:\n";
+  const char* texts[] = {"a3", "a4", "b3", "b4", "c3", "c4", "d3", "d4", "e3", "e4",
+                         "f3", "f4", "g3", "g4", "h3", "h4", "Na3", "Nc3", "Nf3", "Nh3"};
+  for (int i = 0; i < 20; ++i) expected += std::to_string(i + 1) + ":" + texts[i] + "\n";
+  EXPECT_NE(r.output.find(expected), std::string::npos) << r.output;
+}
+
+// Moves that leave the mover's king attacked are refused like moves that
+// are not found, and change nothing.
+TEST_F(ConsoleTest, IllegalMovesAreRefused) {
+  struct Case {
+    const char* fen;
+    const char* move;
+  };
+  const Case cases[] = {
+      {"4k3/4r3/8/8/8/8/4N3/4K3 w - - 0 1", "e2c3"},  // pinned knight
+      {"8/8/8/3k4/8/3K4/8/8 w - - 0 1", "d3d4"},      // next to the other king
+      {"4k3/8/8/8/8/8/r7/4K3 w - - 0 1", "e1e2"},     // onto an attacked square
+  };
+  for (const Case& c : cases) {
+    TempDirectory d;
+    std::string fen = c.fen;
+    RunResult r = ProgramDriver::run(KESTX, {"m=6"}, d.path(),
+                                     "setboard " + fen + "\n" + c.move + "\nmove " + c.move + "\ngame\n");
+    EXPECT_EQ(occurrences(r.output, std::string("Error (unknown command): ") + c.move + "\n"), 1) << fen;
+    EXPECT_EQ(occurrences(r.output, "wt> "), 5) << fen;  // white still to move after each line
+  }
+}
+
+TEST_F(ConsoleTest, UndoAndRemove) {
+  RunResult r = runSmall("e2e4\nremove\nundo\nundo\ne2e4\ne7e5\nremove\ngame\n");
+  EXPECT_NE(r.output.find(diagramOf("rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR", "b") + "bl> " + START_BOARD +
+                          "wt> " + START_BOARD + "wt> "),
+            std::string::npos);
+  // After the last remove the game line is empty.
+  EXPECT_NE(r.output.find("wt> " + START_BOARD + "wt> quit"), std::string::npos);
+}
+
+TEST_F(ConsoleTest, SetboardHonoursRightsAndStartsAFreshGame) {
+  RunResult r = runSmall(
+      "g1f3\ng8f6\nsetboard r3k2r/8/8/8/8/8/8/R3K2R w Kq - 0 1\nundo\ne1c1\ne1g1\ne8g8\ne8c8\ngame\n");
+  EXPECT_EQ(occurrences(r.output, "Error (unknown command): e1c1\n"), 1);
+  EXPECT_EQ(occurrences(r.output, "Error (unknown command): e8g8\n"), 1);
+  EXPECT_NE(r.output.find(" 1. O-O O-O-O\n"), std::string::npos) << r.output;
+}
+
+TEST_F(ConsoleTest, RefusedSetboardLeavesTheBoard) {
+  const char* bad[] = {
+      "setboard 8/8/8/8/8/8/8/8 w - - 0 1",               "setboard 4k3/8/8/8/8/8/8/4KK2 w - - 0 1",
+      "setboard 4k3/8/8/8/8/8/4Q3/4K3 w - - 0 1",         "setboard 4k3/PPPPPPPPP/8/8/8/8/8/4K3 w - - 0 1",
+      "setboard 4k3/8/8/8/8/8/8/4K3/8/8 w - - 0 1",        "setboard 4k4/8/8/8/8/8/8/4K3 w - - 0 1",
+      "setboard",                                        "setboard x",
+  };
+  const char* messages[] = {
+      "No white king found\n",
+      "More than 1 white king found\n",
+      "The side not to move is in check\n",
+      "Illegal FEN: placement runs off the board\n",
+      nullptr,
+      "Illegal FEN: placement runs off the board\n",
+      "No white king found\n",
+      "No white king found\n",
+  };
+  for (std::size_t i = 0; i < std::size(bad); ++i) {
+    TempDirectory d;
+    RunResult r = ProgramDriver::run(KESTX, {"m=6"}, d.path(), std::string("e2e4\n") + bad[i] + "\ngame\n");
+    const std::string afterE4 = diagramOf("rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR", "b");
+    if (messages[i]) EXPECT_NE(r.output.find(std::string("bl> ") + messages[i] + afterE4 + "bl> "), std::string::npos) << bad[i] << r.output;
+    EXPECT_NE(r.output.find(" 1. e4 \n"), std::string::npos) << bad[i];
+    EXPECT_EQ(r.exitStatus, 0);
+  }
+}
+
+TEST_F(ConsoleTest, ReadfenStartsANewGame) {
+  dir.write("pos.fen",
+            "[White \"Alpha\"]\n[Black \"Beta\"]\n[FEN \"8/8/8/3k4/8/8/8/4K2R w K - 0 1\"]\n"
+            "[FEN \"4k3/8/8/8/8/8/8/4K3 b - - 0 1\"]\n");
+  RunResult r = runSmall("e2e4\nreadfen pos.fen 1\ne1g1\ngame\nreadfen pos.fen 3\nreadfen missing.fen 1\n");
+  EXPECT_NE(r.output.find("Kest> fen #1 in pos.fen:\n\n 8/8/8/3k4/8/8/8/4K2R\n [White: Alpha\n [Black: Beta\n"
+                          " wt to move next\n\n"),
+            std::string::npos)
+      << r.output;
+  EXPECT_NE(r.output.find(" 1. O-O \n"), std::string::npos);
+  EXPECT_NE(r.output.find("Kest> only 2 fens present in pos.fen, fen #3 not found\n" + START_BOARD), std::string::npos);
+  EXPECT_NE(r.output.find("Kest> error opening file: missing.fen\n"), std::string::npos);
+}
+
+TEST_F(ConsoleTest, SignaturesAndAttacks) {
+  RunResult r = runSmall("ds\nd\nds\nattacks\n");
+  EXPECT_NE(r.output.find("\nSignatures:\n================\nsign="), std::string::npos);
+  EXPECT_NE(r.output.find("all attacks from opponent:\n"), std::string::npos);
+  EXPECT_NE(r.output.find("attacks to moving side only:\n"), std::string::npos);
+}
+
+TEST_F(ConsoleTest, QuitAndExitEndAtOnce) {
+  for (const char* word : {"quit", "exit"}) {
+    RunResult r = runSmall(std::string(word) + "\ne2e4\n");
+    EXPECT_EQ(r.exitStatus, 0);
+    EXPECT_EQ(r.output.find("bl> "), std::string::npos);
+    EXPECT_EQ(r.output.find("wt> quit\n"), std::string::npos);
+  }
+}
+
+TEST_F(ConsoleTest, PerftCommand) {
+  RunResult r = runSmall("perft 3\nperft\nperft 13\nperft x\ngame\n");
+  EXPECT_NE(r.output.find("wt> a2a3: 380\na2a4: 420\n"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("g1h3: 400\nperft 3: 8902 nodes in "), std::string::npos);
+  EXPECT_EQ(occurrences(r.output, "usage: perft <depth 1-12>\n"), 3);
+  EXPECT_NE(r.output.find("wt>  \n"), std::string::npos);  // the game line is still empty
+}
+
+TEST_F(ConsoleTest, PerftAfterSetboardAndMoves) {
+  RunResult r = runSmall(
+      "setboard r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1\nperft 3\n"
+      "setboard 8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1\ne2e4\nperft 1\n");
+  EXPECT_NE(r.output.find("perft 3: 97862 nodes in "), std::string::npos);
+  EXPECT_NE(r.output.find("perft 1: 16 nodes in "), std::string::npos) << r.output;
+}
+
+}  // namespace
+}  // namespace kest::testing
