@@ -1,0 +1,46 @@
+#include "search/evaluation.h"
+
+#include "search/evaluation_terms.h"
+#include "search/pawn_structure.h"
+
+namespace kest {
+
+Score Evaluator::evaluate(const Board& b) {
+  // Step 1: the pawn block, from the pawn table when it knows the pawns and
+  // kings, else computed and stored over whatever the record held.
+  if (!table_.probe(b.psignature, lastPawnBlock_)) {
+    lastPawnBlock_ = computePawnBlock(b);
+    table_.store(b.psignature, lastPawnBlock_);
+  }
+  const int whiteIndex = scalingIndex(b.matIndex[WHITE_SIDE]);
+  const int blackIndex = scalingIndex(b.matIndex[BLACK_SIDE]);
+  const auto forSideToMove = [&](int whiteMinusBlack) {
+    return b.sideToMove == WHITE_SIDE ? whiteMinusBlack : -whiteMinusBlack;
+  };
+
+  // Step 2: material and the pawn block.
+  int score = b.valMat[WHITE_SIDE] - b.valMat[BLACK_SIDE] + pawnBlockTerms(lastPawnBlock_, whiteIndex, blackIndex);
+
+  // Step 3: king, bishop and knight against a bare king is decided by the
+  // corner alone.
+  if (isKbnkEnding<WHITE_SIDE>(b)) return forSideToMove(score + kbnkCorner<WHITE_SIDE>(b));
+  if (isKbnkEnding<BLACK_SIDE>(b)) return forSideToMove(score - kbnkCorner<BLACK_SIDE>(b));
+
+  // Step 4: king placement; step 5: piece-square sums kept by the board.
+  score += kingPlacement<WHITE_SIDE>(b, blackIndex) - kingPlacement<BLACK_SIDE>(b, whiteIndex);
+  score += b.valPos[WHITE_SIDE] - b.valPos[BLACK_SIDE];
+
+  // Step 6: piece terms and closeness to the enemy king.
+  int whiteTropism = 0;
+  int blackTropism = 0;
+  score += pieceTerms<WHITE_SIDE>(b, whiteTropism) - pieceTerms<BLACK_SIDE>(b, blackTropism);
+  score += whiteTropism - blackTropism;
+
+  // Step 7: kings that have not castled; step 8: material imbalance.
+  score += kingOnHome<WHITE_SIDE>(b) - kingOnHome<BLACK_SIDE>(b);
+  score += materialImbalance(b);
+
+  return forSideToMove(score);
+}
+
+}  // namespace kest
