@@ -87,7 +87,8 @@ int pieceTerms(const Board& b, int& tropism) {
   for (Bitboard bb = bishops; bb;) {
     const Square s = popFirst(bb);
     tropism += BISHOP_TROPISM[distance[s]];
-    const Bitboard reach = diagA8H1Attacks(b.occupiedSquares045, s) | diagA1H8Attacks(b.occupiedSquares315, s);
+    const Bitboard reach =
+        diagA8H1Attacks(b.occupiedSquares045, s) | diagA1H8Attacks(b.occupiedSquares315, s);
     score += BISHOP_MOBILITY * bitCnt(reach & ~own);
   }
 

@@ -15,9 +15,9 @@
 
 namespace kest {
 
-using SquareValues = std::array<int, 64>;      // by square, a1 = 0
-using DistanceValues = std::array<int, 8>;     // by king distance 0 ... 7
-using ScalingTable = std::array<int, 64>;      // factors over 16 by scaling index
+using SquareValues = std::array<int, 64>;   // by square, a1 = 0
+using DistanceValues = std::array<int, 8>;  // by king distance 0 ... 7
+using ScalingTable = std::array<int, 64>;   // factors over 16 by scaling index
 
 // The square a side's man reads in the square tables: its own square for
 // white, the vertically mirrored one for black.
@@ -64,7 +64,8 @@ inline constexpr int BACKWARD_PAWN_PENALTY = 12;
 inline constexpr int LONE_FILE_PAWN_BONUS = 20;
 
 // Bonus per passed pawn by its square.
-inline constexpr SquareValues PASSED_PAWN_TABLE = detail::bySquare({
+inline constexpr VisualTable PASSED_PAWN_TABLE_AS_SEEN = {
+    // rank 8 first, files a to h
     0,  0,  0,  0,  0,  0,  0,  0,   //
     35, 30, 30, 30, 30, 30, 30, 35,  //
     20, 20, 20, 20, 20, 20, 20, 20,  //
@@ -72,7 +73,8 @@ inline constexpr SquareValues PASSED_PAWN_TABLE = detail::bySquare({
     5,  5,  5,  5,  5,  5,  5,  5,   //
     0,  0,  0,  0,  0,  0,  0,  0,   //
     0,  0,  0,  0,  0,  0,  0,  0,   //
-    0,  0,  0,  0,  0,  0,  0,  0});
+    0,  0,  0,  0,  0,  0,  0,  0};
+inline constexpr SquareValues PASSED_PAWN_TABLE = detail::bySquare(PASSED_PAWN_TABLE_AS_SEEN);
 
 // King shelter: own pawns in front of the king and enemy pawns storming it,
 // by the first of the king's 2nd, 3rd and 4th ranks that holds one.
@@ -102,7 +104,8 @@ inline constexpr int KING_ON_HOME_PENALTY = 20;
 inline constexpr int IMBALANCE_UNIT = 120;
 
 // King placement, blended between these two by the opponent's material.
-inline constexpr SquareValues KING_MIDDLEGAME_TABLE = detail::bySquare({
+inline constexpr VisualTable KING_MIDDLEGAME_TABLE_AS_SEEN = {
+    // rank 8 first, files a to h
     -40, -40, -40, -40, -40, -40, -40, -40,  //
     -40, -40, -40, -40, -40, -40, -40, -40,  //
     -40, -40, -40, -40, -40, -40, -40, -40,  //
@@ -110,9 +113,11 @@ inline constexpr SquareValues KING_MIDDLEGAME_TABLE = detail::bySquare({
     -40, -40, -40, -40, -40, -40, -40, -40,  //
     -40, -40, -40, -40, -40, -40, -40, -40,  //
     -20, -20, -20, -20, -20, -20, -20, -20,  //
-    0,   20,  40,  -20, 0,   -20, 40,  20});
+    0,   20,  40,  -20, 0,   -20, 40,  20};
+inline constexpr SquareValues KING_MIDDLEGAME_TABLE = detail::bySquare(KING_MIDDLEGAME_TABLE_AS_SEEN);
 
-inline constexpr SquareValues KING_ENDGAME_TABLE = detail::bySquare({
+inline constexpr VisualTable KING_ENDGAME_TABLE_AS_SEEN = {
+    // rank 8 first, files a to h
     0,  10, 20, 30, 30, 20, 10, 0,   //
     10, 20, 30, 40, 40, 30, 20, 10,  //
     20, 30, 40, 50, 50, 40, 30, 20,  //
@@ -120,19 +125,22 @@ inline constexpr SquareValues KING_ENDGAME_TABLE = detail::bySquare({
     30, 40, 50, 60, 60, 50, 40, 30,  //
     20, 30, 40, 50, 50, 40, 30, 20,  //
     10, 20, 30, 40, 40, 30, 20, 10,  //
-    0,  10, 20, 30, 30, 20, 10, 0});
+    0,  10, 20, 30, 30, 20, 10, 0};
+inline constexpr SquareValues KING_ENDGAME_TABLE = detail::bySquare(KING_ENDGAME_TABLE_AS_SEEN);
 
 // King, bishop and knight against a bare king: read at the bare king's own
 // square (not mirrored for colour), by the colour of the bishop's square.
-inline constexpr SquareValues KBNK_CORNER_LIGHT = detail::bySquare({
-    -100, -90, -80, -70, -60, -50, -40, -30,   //
-    -90,  -80, -70, -60, -50, -40, -30, -40,   //
-    -80,  -70, -60, -50, -40, -30, -40, -50,   //
-    -70,  -60, -50, -40, -30, -40, -50, -60,   //
-    -60,  -50, -40, -30, -40, -50, -60, -70,   //
-    -50,  -40, -30, -40, -50, -60, -70, -80,   //
-    -40,  -30, -40, -50, -60, -70, -80, -90,   //
-    -30,  -40, -50, -60, -70, -80, -90, -100});
+inline constexpr VisualTable KBNK_CORNER_LIGHT_AS_SEEN = {
+    // rank 8 first, files a to h
+    -100, -90, -80, -70, -60, -50, -40, -30,  //
+    -90,  -80, -70, -60, -50, -40, -30, -40,  //
+    -80,  -70, -60, -50, -40, -30, -40, -50,  //
+    -70,  -60, -50, -40, -30, -40, -50, -60,  //
+    -60,  -50, -40, -30, -40, -50, -60, -70,  //
+    -50,  -40, -30, -40, -50, -60, -70, -80,  //
+    -40,  -30, -40, -50, -60, -70, -80, -90,  //
+    -30,  -40, -50, -60, -70, -80, -90, -100};
+inline constexpr SquareValues KBNK_CORNER_LIGHT = detail::bySquare(KBNK_CORNER_LIGHT_AS_SEEN);
 
 inline constexpr SquareValues KBNK_CORNER_DARK = detail::mirrorFiles(KBNK_CORNER_LIGHT);
 

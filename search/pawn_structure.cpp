@@ -97,7 +97,8 @@ int kingShelter(const Board& b) {
   const int edge = queenSide ? 1 : 8;
   const int middle = queenSide ? 2 : 7;
   const int inner = queenSide ? 3 : 6;
-  const int edgeValue = (all & FILE_MASK[edge]) ? shelterFile<Us>(own, enemy, edge) : -EMPTY_EDGE_FILE_PENALTY;
+  const int edgeValue =
+      (all & FILE_MASK[edge]) ? shelterFile<Us>(own, enemy, edge) : -EMPTY_EDGE_FILE_PENALTY;
   // The inner file counts half, truncated towards zero.
   return edgeValue + shelterFile<Us>(own, enemy, middle) + shelterFile<Us>(own, enemy, inner) / 2;
 }

@@ -19,11 +19,12 @@ double percent(std::uint64_t part, std::uint64_t whole) {
 void writePawnStatistics(std::ostream& out, const PawnTableCounts& c) {
   char line[160];
   const long long kilobytes = static_cast<long long>(c.entries) * PawnTable::bytesPerRecord / 1024;
-  std::snprintf(line, sizeof line, "\npawn transposition table = %4lldKB,\n (%lld records, %d bytes/record)\n",
-                kilobytes, static_cast<long long>(c.entries), PawnTable::bytesPerRecord);
+  std::snprintf(line, sizeof line,
+                "\npawn transposition table = %4lldKB,\n (%lld records, %d bytes/record)\n", kilobytes,
+                static_cast<long long>(c.entries), PawnTable::bytesPerRecord);
   out << line;
-  std::snprintf(line, sizeof line, "pawn table full:       %5.1f%%, %lld records\n", percent(c.used, c.entries),
-                static_cast<long long>(c.used));
+  std::snprintf(line, sizeof line, "pawn table full:       %5.1f%%, %lld records\n",
+                percent(c.used, c.entries), static_cast<long long>(c.used));
   out << line;
   if (c.hits + c.misses < 1) {
     out << "pawn table hits:        -----\n"
@@ -31,7 +32,8 @@ void writePawnStatistics(std::ostream& out, const PawnTableCounts& c) {
   } else {
     std::snprintf(line, sizeof line, "pawn table hits:       %5.1f%%\n", percent(c.hits, c.hits + c.misses));
     out << line;
-    std::snprintf(line, sizeof line, "pawn table misses:     %5.1f%%\n", percent(c.misses, c.hits + c.misses));
+    std::snprintf(line, sizeof line, "pawn table misses:     %5.1f%%\n",
+                  percent(c.misses, c.hits + c.misses));
     out << line;
   }
   if (c.misses + c.collisions < 1) {

@@ -1,3 +1,5 @@
+#include "search/evaluation.h"
+
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -7,11 +9,17 @@
 #include "core/board.h"
 #include "core/fen.h"
 #include "core/legality.h"
-#include "search/evaluation.h"
 #include "search/evaluation_terms.h"
 #include "search/pawn_structure.h"
 
 namespace kest {
+
+// Pawn blocks in failure messages.
+void PrintTo(const PawnBlock& p, std::ostream* out) {
+  *out << "{" << p.whitePawnScore << ", " << p.whitePassedScore << ", " << p.whiteKingShelter << ", "
+       << p.blackPawnScore << ", " << p.blackPassedScore << ", " << p.blackKingShelter << "}";
+}
+
 namespace {
 
 // A board from a FEN of four fields (placement, side, castling, e.p.).
@@ -171,6 +179,11 @@ const PawnBlockCase PAWN_BLOCK_CASES[] = {
     {"8/1P6/2K5/8/8/8/8/k7 w - -", {-22, 70, -75, 0, 0, -104}},
     // The same for black, with tropism 11 at distance 3 from the white king.
     {"8/8/8/8/8/2k5/1p6/4K3 b - -", {0, 0, -90, -11, 70, -75}},
+    // Passed on the 6th rank: square value 20 and the advanced bonus.
+    {"k7/8/3P4/8/8/8/8/7K w - -", {-11, 55, -75, 0, 0, -75}},
+    // Blocked pawns: not passed, not backward (an enemy pawn in front), not
+    // alone on their file; tropism 6 at distance 4.
+    {"k7/8/8/4p3/4P3/8/8/7K w - -", {-24, 0, -75, -24, 0, -75}},
 };
 
 TEST_F(EvaluationTest, PawnBlockTermsMatchHandWorkedValues) {
@@ -191,13 +204,34 @@ struct ScoreCase {
 // the corner only. The bare king's shelter -75 scaled by 6/16 is
 // -450 >> 4 = -29 (rounded down); on d4 it is -90, and -540 >> 4 = -34.
 const ScoreCase KBNK_CASES[] = {
-    {"k7/8/8/8/8/8/8/4KBN1 w - -", 600 + 29 + 100},   // light bishop, king in a light corner
+    {"k7/8/8/8/8/8/8/4KBN1 w - -", 600 + 29 + 100},  // light bishop, king in a light corner
     {"k7/8/8/8/8/8/8/4KBN1 b - -", -(600 + 29 + 100)},
-    {"8/8/8/8/8/2K5/8/1N3B1k w - -", 600 + 29 + 100}, // h1, the other light corner
-    {"8/8/8/8/3k4/8/8/4KBN1 w - -", 600 + 34 + 30},   // d4, on the a1-h8 diagonal
-    {"k7/8/8/8/8/8/8/2B1K1N1 w - -", 600 + 29 + 30},  // dark bishop: a8 is far from its corners
-    {"4kbn1/8/8/8/8/8/8/K7 b - -", 600 + 29 + 100},   // black has the pieces
+    {"8/8/8/8/8/2K5/8/1N3B1k w - -", 600 + 29 + 100},  // h1, the other light corner
+    {"8/8/8/8/3k4/8/8/4KBN1 w - -", 600 + 34 + 30},    // d4, on the a1-h8 diagonal
+    {"k7/8/8/8/8/8/8/2B1K1N1 w - -", 600 + 29 + 30},   // dark bishop: a8 is far from its corners
+    {"4kbn1/8/8/8/8/8/8/K7 b - -", 600 + 29 + 100},    // black has the pieces
 };
+
+TEST_F(EvaluationTest, KingBishopKnightEndingNeedsBothPiecesAndNoPawns) {
+  struct Case {
+    const char* fen;
+    bool white;
+    bool black;
+  };
+  const Case cases[] = {
+      {"k7/8/8/8/8/8/8/4KBN1 w - -", true, false},    {"4kbn1/8/8/8/8/8/8/K7 b - -", false, true},
+      {"k7/8/8/8/8/8/P7/4KBN1 w - -", false, false},   // a white pawn
+      {"k7/p7/8/8/8/8/8/4KBN1 w - -", false, false},   // a black pawn
+      {"k7/8/8/8/8/8/8/2B1KB2 w - -", false, false},   // two bishops
+      {"k7/8/8/8/8/8/8/1N2K1N1 w - -", false, false},  // two knights
+      {"kn6/8/8/8/8/8/8/4KBN1 w - -", false, false},   // the other king is not bare
+  };
+  for (const Case& c : cases) {
+    const Board b = board(c.fen);
+    EXPECT_EQ(isKbnkEnding<WHITE_SIDE>(b), c.white) << c.fen;
+    EXPECT_EQ(isKbnkEnding<BLACK_SIDE>(b), c.black) << c.fen;
+  }
+}
 
 TEST_F(EvaluationTest, KingBishopKnightEndingScoresTheCorner) {
   for (const ScoreCase& c : KBNK_CASES) EXPECT_EQ(evaluator.evaluate(board(c.fen)), c.expected) << c.fen;
@@ -209,6 +243,8 @@ const ScoreCase FULL_CASES[] = {
     // their endgame tables (30 each); neither side castled.
     {"4k3/8/8/8/8/8/4P3/4K3 w - -", 110},
     {"4k3/8/8/8/8/8/4P3/4K3 b - -", -110},
+    // The white king off its home square counts as castled: only black pays.
+    {"4k3/8/8/8/8/8/4P3/3K4 w - -", 130},
     // 1400 material; black shelter -90 x 14/16 = -79 (rounded down); kings
     // 30 against 10 x 30 >> 4 = 18; rook and queen -7; majors +120.
     {"4k3/8/8/8/8/8/8/R2QK3 b - -", -(1400 + 79 + 30 - 18 - 7 + 120)},
@@ -270,17 +306,16 @@ TEST_F(EvaluationTest, PieceTermsOfOneSide) {
 }
 
 const ScoreCase IMBALANCE_CASES[] = {
-    {"rr2k3/8/8/8/8/8/8/3QK3 w - -", 60},      // same units, only white has a queen
-    {"4k3/8/8/8/8/8/8/R3K3 w - -", 120},       // an extra major unit
-    {"4k3/8/8/8/8/8/8/1NB1K3 w - -", 120},     // extra minors
-    {"1n2k3/8/8/8/8/8/8/1N2K3 w - -", 0},      // neither side has more than 3
-    {"r3k3/8/8/8/8/8/8/1NB1K3 w - -", 120},    // two minors for the rook
-    {"r3k3/8/8/8/8/8/8/1N2K3 w - -", -30},     // one minor for the rook
-    {"1nb1k3/8/8/8/8/8/8/R3K3 w - -", -120},
-    {"1n2k3/8/8/8/8/8/8/R3K3 w - -", 30},
-    {"1nbbk3/8/8/8/8/8/8/3QK3 w - -", -120},   // three minors for the queen
-    {"1nb1k3/8/8/8/8/8/8/3QK3 w - -", 0},      // two minors for the queen
-    {"1n2k3/8/8/8/8/8/8/R2QK3 w - -", 0},      // three units apart
+    {"rr2k3/8/8/8/8/8/8/3QK3 w - -", 60},    // same units, only white has a queen
+    {"4k3/8/8/8/8/8/8/R3K3 w - -", 120},     // an extra major unit
+    {"4k3/8/8/8/8/8/8/1NB1K3 w - -", 120},   // extra minors
+    {"1n2k3/8/8/8/8/8/8/1N2K3 w - -", 0},    // neither side has more than 3
+    {"r3k3/8/8/8/8/8/8/1NB1K3 w - -", 120},  // two minors for the rook
+    {"r3k3/8/8/8/8/8/8/1N2K3 w - -", -30},   // one minor for the rook
+    {"1nb1k3/8/8/8/8/8/8/R3K3 w - -", -120}, {"1n2k3/8/8/8/8/8/8/R3K3 w - -", 30},
+    {"1nbbk3/8/8/8/8/8/8/3QK3 w - -", -120},  // three minors for the queen
+    {"1nb1k3/8/8/8/8/8/8/3QK3 w - -", 0},     // two minors for the queen
+    {"1n2k3/8/8/8/8/8/8/R2QK3 w - -", 0},     // three units apart
 };
 
 TEST_F(EvaluationTest, MaterialImbalance) {

@@ -1,10 +1,10 @@
+#include "search/pawn_table.h"
+
 #include <gtest/gtest.h>
 
 #include <limits>
 #include <sstream>
 #include <string>
-
-#include "search/pawn_table.h"
 
 namespace kest {
 namespace {
@@ -38,7 +38,7 @@ TEST(PawnTableTest, ProbesStoresAndCollisionsAreCountedThenReset) {
   EXPECT_TRUE(table.probe(1, block));
   EXPECT_EQ(block, SAMPLE);
   EXPECT_FALSE(table.probe(33, block));
-  table.store(33, PawnBlock{});  // over signature 1: a collision
+  table.store(33, PawnBlock{});         // over signature 1: a collision
   EXPECT_FALSE(table.probe(1, block));  // overwritten
   EXPECT_FALSE(table.probe(2, block));
   table.store(2, SAMPLE);  // into an empty record: none
