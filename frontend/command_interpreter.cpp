@@ -1,5 +1,7 @@
 #include "frontend/command_interpreter.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <string>
 
 #include "core/attack_test.h"
@@ -9,7 +11,9 @@
 #include "core/legality.h"
 #include "core/perft.h"
 #include "core/text_format.h"
+#include "frontend/benchmark.h"
 #include "frontend/game_end.h"
+#include "frontend/speed_test.h"
 #include "notation/move_text.h"
 
 namespace kest {
@@ -93,28 +97,45 @@ const CI::Row CI::ROWS[] = {
     {"help", Match::Exact, Mode::Console, &CI::help},
     {"analyze", Match::Exact, Mode::Both, &CI::nothing},
     {"attacks", Match::Exact, Mode::Console, &CI::attacks},
+    {"bench", Match::Prefix, Mode::Both, &CI::bench},
     {"bk", Match::Exact, Mode::Both, &CI::nothing},
     {"black", Match::Exact, Mode::Both, &CI::black},
+    {"cc", Match::Exact, Mode::Console, &CI::cc},
     {"db", Match::Exact, Mode::Console, &CI::displayBitmaps},
+    {"depth", Match::Prefix, Mode::Console, &CI::depth},
+    {"dh", Match::Exact, Mode::Both, &CI::toggleHashStats},
     {"ds", Match::Exact, Mode::Both, &CI::toggleSignatures},
     {"d", Match::Exact, Mode::Both, &CI::display},
+    {"easy", Match::Exact, Mode::Both, &CI::easy},
     {"exit", Match::Exact, Mode::Both, &CI::quit},
     {"quit", Match::Exact, Mode::Both, &CI::quit},
     {"game", Match::Exact, Mode::Both, &CI::game},
+    {"go", Match::Exact, Mode::Both, &CI::go},
+    {"hard", Match::Exact, Mode::Both, &CI::hard},
+    {"hashclear", Match::Exact, Mode::Both, &CI::hashclear},
+    {"hashlookup", Match::Exact, Mode::Both, &CI::hashlookup},
+    {"hashsize", Match::Prefix, Mode::Both, &CI::hashsize},
+    {"hint", Match::Exact, Mode::Both, &CI::hint},
     {"moves", Match::Exact, Mode::Console, &CI::moves},
     {"move", Match::Prefix, Mode::Console, &CI::move},
     {"new", Match::Exact, Mode::Both, &CI::newCommand},
+    {"nopost", Match::Exact, Mode::Both, &CI::nopost},
+    {"ponder", Match::Exact, Mode::Both, &CI::ponder},
+    {"post", Match::Exact, Mode::Both, &CI::post},
     {"readfen", Match::Prefix, Mode::Both, &CI::readfen},
     {"remove", Match::Exact, Mode::Both, &CI::remove},
+    {"resignthreshold", Match::Prefix, Mode::Both, &CI::resignthreshold},
     {"r", Match::Exact, Mode::Console, &CI::rotate},
     {"setboard", Match::Prefix, Mode::Both, &CI::setboard},
+    {"speedtest", Match::Exact, Mode::Console, &CI::speedtest},
+    {"time", Match::Prefix, Mode::Both, &CI::time},
     {"undo", Match::Exact, Mode::Both, &CI::undo},
     {"white", Match::Exact, Mode::Both, &CI::white},
     {"perft", Match::Prefix, Mode::Console, &CI::perft},
 };
 
 void CommandInterpreter::executeCommand(std::string_view line) {
-  const bool xboard = e_.state.xboardMode;
+  const bool xboard = e_.xboardMode();
   bool handled = false;
   for (const Row& row : ROWS) {
     if (row.mode == Mode::Console && xboard) continue;
@@ -158,6 +179,12 @@ void CommandInterpreter::toggleSignatures(std::string_view) { e_.state.showSigna
 void CommandInterpreter::showBoard() {
   displayBoard(e_.out, e_.board);
   if (e_.state.showSignatures) displaySignatures<KX>(e_.out, e_.board);
+  if (e_.state.showHashStats) printTableStatistics();
+}
+
+void CommandInterpreter::printTableStatistics() {
+  e_.table.printStatistics(e_.out);
+  e_.pawnTable.printPawnStatistics(e_.out);
 }
 
 void CommandInterpreter::display(std::string_view) { showBoard(); }
@@ -182,7 +209,7 @@ void CommandInterpreter::move(std::string_view args) { playTypedMove(Arguments(a
 void CommandInterpreter::newCommand(std::string_view) {
   e_.state.expectedLine.clear();
   newGame(e_);
-  if (e_.state.xboardMode) e_.state.computerSide = BLACK_SIDE;
+  if (e_.xboardMode()) e_.state.computerSide = BLACK_SIDE;
 }
 
 void CommandInterpreter::readfen(std::string_view args) {
@@ -210,7 +237,7 @@ void CommandInterpreter::remove(std::string_view) {
 void CommandInterpreter::undo(std::string_view) {
   if (e_.board.plyCount() < 1) return;
   takeBackLastMove();
-  if (e_.state.xboardMode) e_.state.computerSide = NO_SIDE;
+  if (e_.xboardMode()) e_.state.computerSide = NO_SIDE;
   e_.state.expectedLine.clear();
 }
 
@@ -222,7 +249,7 @@ void CommandInterpreter::setboard(std::string_view args) {
   // The position is checked first: a refused FEN leaves the game as it was.
   Board candidate = e_.board;
   if (std::optional<std::string> problem = setupFEN<KX>(candidate, placement, side, castling, ep)) {
-    e_.out << (e_.state.xboardMode ? std::string("tellusererror Illegal position") : *problem) << '\n';
+    e_.out << (e_.xboardMode() ? std::string("tellusererror Illegal position") : *problem) << '\n';
     return;
   }
   e_.state.expectedLine.clear();
@@ -253,7 +280,7 @@ void CommandInterpreter::perft(std::string_view args) {
 
 void CommandInterpreter::typedMove(std::string_view line) { playTypedMove(Arguments(line).word(), true); }
 
-void CommandInterpreter::playTypedMove(std::string_view text, bool report) {
+bool CommandInterpreter::playTypedMove(std::string_view text, bool report) {
   Board& b = e_.board;
   MoveList list;
   generateMoves<KX>(b, b.sideToMove, allTargets(b, b.sideToMove), list);
@@ -262,6 +289,7 @@ void CommandInterpreter::playTypedMove(std::string_view text, bool report) {
   if (found && !keepsKingSafe<KX>(b, list[*found])) found.reset();
   auto refuse = [&] {
     if (report) e_.out << "Error (unknown command): " << text << '\n';
+    return false;
   };
   if (!found) return refuse();
   if (checkResignAndGameEnd()) return refuse();
@@ -273,9 +301,17 @@ void CommandInterpreter::playTypedMove(std::string_view text, bool report) {
     expected.erase(expected.begin());
   else
     expected.clear();
+  return true;
+}
+
+void CommandInterpreter::applyResignRule() {
+  const Score last = e_.searcher.lastScore();
+  if (last <= e_.settings.resignThreshold && last >= -9967 && e_.settings.search.ownTime > 60000)
+    e_.out << "resign\n";
 }
 
 bool CommandInterpreter::checkResignAndGameEnd() {
+  applyResignRule();
   GameResult result = gameResult(e_.board);
   if (result == GameResult::None) return false;
   announce(announcedText(result), resultText(result));
@@ -286,7 +322,107 @@ void CommandInterpreter::announce(std::string_view announced, std::string_view r
   e_.out << announced << '\n';
   e_.out.flush();
   e_.gameFile.write(std::string(recorded) + "\n");
-  if (e_.state.xboardMode) e_.out.flush();
+  if (e_.xboardMode()) e_.out.flush();
+}
+
+void CommandInterpreter::bench(std::string_view args) {
+  std::string file = Arguments(args).word();
+  e_.state.expectedLine.clear();
+  newGame(e_);
+  runBenchmark(e_, file);
+}
+
+void CommandInterpreter::engineReply() {
+  if (checkResignAndGameEnd()) return;
+  Board& b = e_.board;
+  e_.state.computerSide = b.sideToMove;
+  MoveList& line = e_.state.expectedLine;
+  e_.searcher.think(line, true);
+  if (line.empty()) return;
+  const Move m = line.front();
+  makeMove<KX>(b, m);
+  // The interface gets the move before any result it produces.
+  if (e_.xboardMode()) {
+    e_.out << "move " << coordinateText(m) << '\n';
+    e_.out.flush();
+  }
+  checkResignAndGameEnd();
+  if (e_.xboardMode() && e_.state.showHashStats) printTableStatistics();
+  line.erase(line.begin());
+}
+
+void CommandInterpreter::go(std::string_view) { engineReply(); }
+
+void CommandInterpreter::cc(std::string_view) {
+  MoveList& line = e_.state.expectedLine;
+  for (;;) {
+    const bool key = e_.input.waiting();
+    const bool over = checkResignAndGameEnd();
+    if (key || over) return;
+    e_.searcher.think(line, true);
+    if (line.empty()) return;
+    makeMove<KX>(e_.board, line.front());
+    showBoard();
+    line.erase(line.begin());
+    e_.out.flush();
+  }
+}
+
+void CommandInterpreter::depth(std::string_view args) {
+  int n = 0;
+  if (Arguments(args).number(n)) e_.settings.search.searchDepth = std::clamp(n, 1, 64);
+}
+
+void CommandInterpreter::toggleHashStats(std::string_view) { e_.state.showHashStats = !e_.state.showHashStats; }
+
+void CommandInterpreter::easy(std::string_view) { e_.settings.ponderEnabled = false; }
+
+void CommandInterpreter::hard(std::string_view) { e_.settings.ponderEnabled = true; }
+
+void CommandInterpreter::hashclear(std::string_view) { e_.table.clear(); }
+
+void CommandInterpreter::hashlookup(std::string_view) { e_.table.printLookup(e_.out, e_.board); }
+
+void CommandInterpreter::hashsize(std::string_view args) {
+  int n = 0;
+  if (!Arguments(args).number(n)) return;
+  if (!e_.table.resize(n)) {
+    e_.out << "Error: cannot allocate hash table (" << hashEntriesForMegabytes(n) * 16 / 1048576 << " MB)\n";
+    e_.out.flush();
+    std::exit(1);
+  }
+  e_.settings.hashEntries = static_cast<int>(e_.table.hashEntries());
+  e_.out << "hashtable resized to " << n << " MB\n";
+}
+
+void CommandInterpreter::hint(std::string_view) {
+  MoveList& line = e_.state.expectedLine;
+  e_.table.retrieveLine(e_.board, line);
+  if (!line.empty())
+    e_.out << "Hint: " << shortMoveText(line.front()) << '\n';
+  else if (!e_.xboardMode())
+    e_.out << "no good move found\n";
+}
+
+void CommandInterpreter::nopost(std::string_view) { e_.settings.search.postEnabled = false; }
+
+void CommandInterpreter::post(std::string_view) { e_.settings.search.postEnabled = true; }
+
+void CommandInterpreter::ponder(std::string_view) { e_.searcher.ponder(e_.state.expectedLine); }
+
+void CommandInterpreter::resignthreshold(std::string_view args) {
+  int n = 0;
+  if (Arguments(args).number(n)) e_.settings.resignThreshold = std::min(n, -600);
+}
+
+void CommandInterpreter::speedtest(std::string_view) { runSpeedTest(e_.out, e_.board, e_.evaluator); }
+
+void CommandInterpreter::time(std::string_view args) {
+  int n = 0;
+  if (!Arguments(args).number(n)) return;
+  SearchSettings& s = e_.settings.search;
+  const std::int64_t scaled = static_cast<std::int64_t>(n) * (e_.xboardMode() ? 10 : 1000);
+  (e_.xboardMode() ? s.ownTime : s.maxTime) = static_cast<int>(std::clamp<std::int64_t>(scaled, INT32_MIN, INT32_MAX));
 }
 
 }  // namespace kest

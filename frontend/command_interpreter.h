@@ -59,8 +59,33 @@ class CommandInterpreter {
   void perft(std::string_view args);
   void typedMove(std::string_view line);
 
+  // Search, tables and their settings.
+  void bench(std::string_view args);
+  void cc(std::string_view);
+  void depth(std::string_view args);
+  void toggleHashStats(std::string_view);
+  void easy(std::string_view);
+  void hard(std::string_view);
+  void go(std::string_view);
+  void hashclear(std::string_view);
+  void hashlookup(std::string_view);
+  void hashsize(std::string_view args);
+  void hint(std::string_view);
+  void nopost(std::string_view);
+  void post(std::string_view);
+  void ponder(std::string_view);
+  void resignthreshold(std::string_view args);
+  void speedtest(std::string_view);
+  void time(std::string_view args);
+
   // Plays a typed coordinate move; the error line only when `report`.
-  void playTypedMove(std::string_view text, bool report);
+  // True when the move was made.
+  bool playTypedMove(std::string_view text, bool report);
+
+  // The engine's move ("go"): think, play the first move of the line.
+  void engineReply();
+  void printTableStatistics();
+  void applyResignRule();
   void takeBackLastMove();
   void announce(std::string_view announced, std::string_view recorded);
 

@@ -7,7 +7,7 @@ namespace kest {
 void consoleLoop(KestxEngine& engine, CommandInterpreter& interpreter) {
   CommandBuffer buffer;
   while (!interpreter.quitRequested()) {
-    if (!engine.state.xboardMode) {
+    if (!engine.xboardMode()) {
       interpreter.showBoard();
       engine.out << (engine.board.sideToMove == WHITE_SIDE ? "wt> " : "bl> ");
       engine.out.flush();

@@ -10,15 +10,11 @@ namespace kest {
 constexpr int NO_SIDE = 2;
 
 struct FrontEndState {
-  bool xboardMode = false;
   int computerSide = NO_SIDE;  // the side the engine plays in xboard mode
   MoveList expectedLine;       // the engine's expected continuation
   bool showSignatures = false;  // "ds"
   bool showHashStats = false;   // "dh"
-  int ownTime = 0;              // xboard clocks, milliseconds
-  int opponentTime = 0;
-  int levelMoves = 0;
-  int levelIncrement = 0;  // milliseconds
+  int levelMoves = 0;  // xboard time control; the clocks are search settings
   int ownRating = 0;
   int opponentRating = 0;
   std::string opponentName;

@@ -5,6 +5,17 @@ namespace kest {
 void newGame(KestxEngine& engine) {
   initBoard<Edition::Kestx>(engine.board);
   resetGameLine(engine.board, StartRights{});
+  engine.searcher.newGame();
+}
+
+bool allocateTables(KestxEngine& engine) {
+  const EngineSettings& s = engine.settings;
+  if (!engine.pawnTable.allocate(static_cast<std::size_t>(s.pawnHashEntries)) || !engine.table.allocate(s.hashEntries)) {
+    engine.out << "Error: cannot allocate hash table (" << hashTableMegabytes(s.hashEntries) << " MB)\n";
+    engine.out.flush();
+    return false;
+  }
+  return true;
 }
 
 }  // namespace kest

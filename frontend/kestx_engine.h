@@ -15,7 +15,13 @@
 #include "frontend/front_end_state.h"
 #include "frontend/game_file.h"
 #include "frontend/settings.h"
+#include "frontend/analysis_lines.h"
+#include "search/book_probe.h"
+#include "search/evaluation.h"
+#include "search/pawn_table.h"
+#include "search/searcher.h"
 #include "search/stopwatch.h"
+#include "search/transposition_table.h"
 
 namespace kest {
 
@@ -35,7 +41,19 @@ struct KestxEngine {
   GameFile gameFile;
   FenNames fenNames;
   Stopwatch stopwatch;
+  TranspositionTable table;
+  PawnTable pawnTable;
+  Evaluator evaluator{pawnTable};
+  AnalysisLines analysisLines{out, settings.search};
+  NoBook noBook;
+  Searcher searcher{board, table, evaluator, input, settings.search, analysisLines, noBook};
+
+  bool xboardMode() const { return settings.search.xboardMode; }
 };
+
+// Allocates both transposition tables at their configured sizes; on
+// failure prints the reason and returns false.
+bool allocateTables(KestxEngine& engine);
 
 // A new game: the initial position, an empty game line with all castling
 // rights, the search's history tables and last score cleared.

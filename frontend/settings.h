@@ -8,10 +8,12 @@
 #include <string>
 #include <string_view>
 
+#include "search/pawn_table.h"
+#include "search/search_settings.h"
+
 namespace kest {
 
 inline constexpr int DEFAULT_HASH_ENTRIES = 8120000;
-inline constexpr int DEFAULT_PAWN_HASH_ENTRIES = 100000;
 inline constexpr int DEFAULT_SEARCH_DEPTH = 32;
 inline constexpr int DEFAULT_MAX_TIME_MS = 15000;
 inline constexpr int DEFAULT_RESIGN_THRESHOLD = -99999;
@@ -22,11 +24,9 @@ struct EngineSettings {
   std::string programDirectory;
   std::optional<int> memoryRequestMb;  // "m=" on the command line
   int hashEntries = DEFAULT_HASH_ENTRIES;
-  int pawnHashEntries = DEFAULT_PAWN_HASH_ENTRIES;
-  int searchDepth = DEFAULT_SEARCH_DEPTH;
-  int maxTime = DEFAULT_MAX_TIME_MS;
+  int pawnHashEntries = static_cast<int>(DEFAULT_PAWN_HASH_ENTRIES);
+  SearchSettings search;  // depth, time per move, post, xboard mode and clocks
   bool ponderEnabled = true;
-  bool postEnabled = true;
   int resignThreshold = DEFAULT_RESIGN_THRESHOLD;
   int drawThreshold = DEFAULT_DRAW_THRESHOLD;
 };

@@ -45,17 +45,18 @@ bool initialise(KestxEngine& e, CommandInterpreter& interpreter, int argc, const
   s.programDirectory = programDirectoryOf(argc > 0 ? argv[0] : "");
   e.gameFile.open(s.programDirectory + "games.pgn");
   e.stopwatch.start();
-  s.searchDepth = DEFAULT_SEARCH_DEPTH;
-  s.maxTime = DEFAULT_MAX_TIME_MS;
+  s.search.searchDepth = DEFAULT_SEARCH_DEPTH;
+  s.search.maxTime = DEFAULT_MAX_TIME_MS;
   readSettingsFile(e, interpreter);
   if (s.memoryRequestMb) s.hashEntries = hashEntriesForMemory(*s.memoryRequestMb);
   generateKeys(e.keys, e.random);
   e.book.openForReading(e.out, e.keys);
+  if (!allocateTables(e)) return false;
   // Later random choices differ from run to run.
   for (std::int64_t n = wallClockMs() & 255; n > 0; --n) e.random.next();
   newGame(e);
   e.out << "Hash table size = " << hashTableMegabytes(s.hashEntries) << " MB\n";
-  e.out << "Time controls: depth = " << s.searchDepth << ", time = " << s.maxTime / 1000 << '\n';
+  e.out << "Time controls: depth = " << s.search.searchDepth << ", time = " << s.search.maxTime / 1000 << '\n';
   e.out << "\"help\" displays a list of commands\n";
   e.out.flush();
   return true;

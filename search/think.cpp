@@ -50,7 +50,11 @@ Score Searcher::think(MoveList& line, bool bookAllowed) {
   line.clear();
   MoveList rootMoves = makeMoveList();
   generateLegalMoves<KX>(board_, rootMoves);
-  if (rootMoves.empty()) return inCheck(board_) ? -MATE_SCORE : 0;
+  if (rootMoves.empty()) {
+    nodes_ = 0;
+    stopwatch_.start();
+    return inCheck(board_) ? -MATE_SCORE : 0;
+  }
 
   if (settings_.xboardMode)
     settings_.maxTime = allocateXboardTime(settings_.ownTime, settings_.opponentTime, settings_.levelIncrement,

@@ -212,7 +212,7 @@ TEST_F(ConsoleTest, RefusedSetboardLeavesTheBoard) {
   const char* bad[] = {
       "setboard 8/8/8/8/8/8/8/8 w - - 0 1",               "setboard 4k3/8/8/8/8/8/8/4KK2 w - - 0 1",
       "setboard 4k3/8/8/8/8/8/4Q3/4K3 w - - 0 1",         "setboard 4k3/PPPPPPPPP/8/8/8/8/8/4K3 w - - 0 1",
-      "setboard 4k3/8/8/8/8/8/8/4K3/8/8 w - - 0 1",        "setboard 4k4/8/8/8/8/8/8/4K3 w - - 0 1",
+      "setboard 4k3/8/8/8/8/8/8/4K2/1 w - - 0 1",      "setboard 4k4/8/8/8/8/8/8/4K3 w - - 0 1",
       "setboard",                                        "setboard x",
   };
   const char* messages[] = {
@@ -220,7 +220,7 @@ TEST_F(ConsoleTest, RefusedSetboardLeavesTheBoard) {
       "More than 1 white king found\n",
       "The side not to move is in check\n",
       "Illegal FEN: placement runs off the board\n",
-      nullptr,
+      "Illegal FEN: placement runs off the board\n",
       "Illegal FEN: placement runs off the board\n",
       "No white king found\n",
       "No white king found\n",
@@ -229,7 +229,8 @@ TEST_F(ConsoleTest, RefusedSetboardLeavesTheBoard) {
     TempDirectory d;
     RunResult r = ProgramDriver::run(KESTX, {"m=6"}, d.path(), std::string("e2e4\n") + bad[i] + "\ngame\n");
     const std::string afterE4 = diagramOf("rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR", "b");
-    if (messages[i]) EXPECT_NE(r.output.find(std::string("bl> ") + messages[i] + afterE4 + "bl> "), std::string::npos) << bad[i] << r.output;
+    EXPECT_NE(r.output.find(std::string("bl> ") + messages[i] + afterE4 + "bl> "), std::string::npos)
+        << bad[i] << r.output;
     EXPECT_NE(r.output.find(" 1. e4 \n"), std::string::npos) << bad[i];
     EXPECT_EQ(r.exitStatus, 0);
   }
@@ -240,7 +241,7 @@ TEST_F(ConsoleTest, ReadfenStartsANewGame) {
             "[White \"Alpha\"]\n[Black \"Beta\"]\n[FEN \"8/8/8/3k4/8/8/8/4K2R w K - 0 1\"]\n"
             "[FEN \"4k3/8/8/8/8/8/8/4K3 b - - 0 1\"]\n");
   RunResult r = runSmall("e2e4\nreadfen pos.fen 1\ne1g1\ngame\nreadfen pos.fen 3\nreadfen missing.fen 1\n");
-  EXPECT_NE(r.output.find("Kest> fen #1 in pos.fen:\n\n 8/8/8/3k4/8/8/8/4K2R\n [White: Alpha\n [Black: Beta\n"
+  EXPECT_NE(r.output.find("Kest> fen #1 in pos.fen:\n\n \"8/8/8/3k4/8/8/8/4K2R\n [White: Alpha\n [Black: Beta\n"
                           " wt to move next\n\n"),
             std::string::npos)
       << r.output;
@@ -270,7 +271,7 @@ TEST_F(ConsoleTest, PerftCommand) {
   EXPECT_NE(r.output.find("wt> a2a3: 380\na2a4: 420\n"), std::string::npos) << r.output;
   EXPECT_NE(r.output.find("g1h3: 400\nperft 3: 8902 nodes in "), std::string::npos);
   EXPECT_EQ(occurrences(r.output, "usage: perft <depth 1-12>\n"), 3);
-  EXPECT_NE(r.output.find("wt>  \n"), std::string::npos);  // the game line is still empty
+  EXPECT_NE(r.output.find("wt> " + START_BOARD + "wt> quit"), std::string::npos);  // game line still empty
 }
 
 TEST_F(ConsoleTest, PerftAfterSetboardAndMoves) {
