@@ -10,10 +10,12 @@
 #include "core/fen.h"
 #include "core/legality.h"
 #include "core/perft.h"
+#include "core/setup_mode.h"
 #include "core/text_format.h"
 #include "frontend/benchmark.h"
 #include "frontend/game_end.h"
 #include "frontend/speed_test.h"
+#include "frontend/startup.h"
 #include "notation/move_text.h"
 
 namespace kest {
@@ -94,21 +96,26 @@ using CI = CommandInterpreter;
 // whole line; prefix words only start it, and their arguments follow.
 const CI::Row CI::ROWS[] = {
     {"", Match::Exact, Mode::Both, &CI::nothing},
+    {"?", Match::Exact, Mode::Xboard, &CI::moveNow},
+    {"accepted", Match::Prefix, Mode::Xboard, &CI::nothing},
     {"help", Match::Exact, Mode::Console, &CI::help},
     {"analyze", Match::Exact, Mode::Both, &CI::nothing},
     {"attacks", Match::Exact, Mode::Console, &CI::attacks},
     {"bench", Match::Prefix, Mode::Both, &CI::bench},
     {"bk", Match::Exact, Mode::Both, &CI::nothing},
     {"black", Match::Exact, Mode::Both, &CI::black},
+    {"computer", Match::Exact, Mode::Xboard, &CI::nothing},
     {"cc", Match::Exact, Mode::Console, &CI::cc},
     {"db", Match::Exact, Mode::Console, &CI::displayBitmaps},
     {"depth", Match::Prefix, Mode::Console, &CI::depth},
     {"dh", Match::Exact, Mode::Both, &CI::toggleHashStats},
     {"ds", Match::Exact, Mode::Both, &CI::toggleSignatures},
+    {"draw", Match::Exact, Mode::Xboard, &CI::draw},
     {"d", Match::Exact, Mode::Both, &CI::display},
     {"easy", Match::Exact, Mode::Both, &CI::easy},
     {"exit", Match::Exact, Mode::Both, &CI::quit},
     {"quit", Match::Exact, Mode::Both, &CI::quit},
+    {"force", Match::Exact, Mode::Xboard, &CI::force},
     {"game", Match::Exact, Mode::Both, &CI::game},
     {"go", Match::Exact, Mode::Both, &CI::go},
     {"hard", Match::Exact, Mode::Both, &CI::hard},
@@ -116,21 +123,39 @@ const CI::Row CI::ROWS[] = {
     {"hashlookup", Match::Exact, Mode::Both, &CI::hashlookup},
     {"hashsize", Match::Prefix, Mode::Both, &CI::hashsize},
     {"hint", Match::Exact, Mode::Both, &CI::hint},
+    {"ics", Match::Prefix, Mode::Xboard, &CI::ics},
+    {"level", Match::Prefix, Mode::Xboard, &CI::level},
+    {"name", Match::Prefix, Mode::Xboard, &CI::name},
     {"moves", Match::Exact, Mode::Console, &CI::moves},
     {"move", Match::Prefix, Mode::Console, &CI::move},
     {"new", Match::Exact, Mode::Both, &CI::newCommand},
     {"nopost", Match::Exact, Mode::Both, &CI::nopost},
+    {"otim", Match::Prefix, Mode::Xboard, &CI::otim},
+    {"pause", Match::Exact, Mode::Xboard, &CI::nothing},
+    {"ping", Match::Prefix, Mode::Xboard, &CI::ping},
+    {"playother", Match::Exact, Mode::Xboard, &CI::playother},
     {"ponder", Match::Exact, Mode::Both, &CI::ponder},
     {"post", Match::Exact, Mode::Both, &CI::post},
+    {"protover", Match::Prefix, Mode::Xboard, &CI::protover},
+    {"random", Match::Exact, Mode::Xboard, &CI::nothing},
+    {"rating", Match::Prefix, Mode::Xboard, &CI::rating},
     {"readfen", Match::Prefix, Mode::Both, &CI::readfen},
+    {"rejected", Match::Prefix, Mode::Xboard, &CI::nothing},
     {"remove", Match::Exact, Mode::Both, &CI::remove},
     {"resignthreshold", Match::Prefix, Mode::Both, &CI::resignthreshold},
+    {"result", Match::Prefix, Mode::Xboard, &CI::result},
+    {"resume", Match::Exact, Mode::Xboard, &CI::nothing},
     {"r", Match::Exact, Mode::Console, &CI::rotate},
+    {"sd", Match::Prefix, Mode::Xboard, &CI::sd},
     {"setboard", Match::Prefix, Mode::Both, &CI::setboard},
+    {"setup", Match::Exact, Mode::Console, &CI::setup},
     {"speedtest", Match::Exact, Mode::Console, &CI::speedtest},
+    {"st", Match::Prefix, Mode::Xboard, &CI::st},
     {"time", Match::Prefix, Mode::Both, &CI::time},
     {"undo", Match::Exact, Mode::Both, &CI::undo},
+    {"variant", Match::Exact, Mode::Xboard, &CI::nothing},
     {"white", Match::Exact, Mode::Both, &CI::white},
+    {"xboard", Match::Exact, Mode::Console, &CI::xboard},
     {"perft", Match::Prefix, Mode::Console, &CI::perft},
 };
 
@@ -165,11 +190,17 @@ void CommandInterpreter::attacks(std::string_view) {
 }
 
 void CommandInterpreter::black(std::string_view) {
-  if (e_.board.sideToMove == WHITE_SIDE) switchSide<KX>(e_.board);
+  if (e_.xboardMode())
+    e_.state.computerSide = WHITE_SIDE;
+  else if (e_.board.sideToMove == WHITE_SIDE)
+    switchSide<KX>(e_.board);
 }
 
 void CommandInterpreter::white(std::string_view) {
-  if (e_.board.sideToMove == BLACK_SIDE) switchSide<KX>(e_.board);
+  if (e_.xboardMode())
+    e_.state.computerSide = BLACK_SIDE;
+  else if (e_.board.sideToMove == BLACK_SIDE)
+    switchSide<KX>(e_.board);
 }
 
 void CommandInterpreter::displayBitmaps(std::string_view) { bitmapMenu<KX>(e_.out, e_.input, e_.board); }
@@ -278,7 +309,9 @@ void CommandInterpreter::perft(std::string_view args) {
   e_.out << "perft " << depth << ": " << total << " nodes in " << ms << " ms, " << knps << " knps\n";
 }
 
-void CommandInterpreter::typedMove(std::string_view line) { playTypedMove(Arguments(line).word(), true); }
+void CommandInterpreter::typedMove(std::string_view line) {
+  if (playTypedMove(Arguments(line).word(), true) && e_.xboardMode()) automaticReply();
+}
 
 bool CommandInterpreter::playTypedMove(std::string_view text, bool report) {
   Board& b = e_.board;
@@ -295,7 +328,7 @@ bool CommandInterpreter::playTypedMove(std::string_view text, bool report) {
   if (checkResignAndGameEnd()) return refuse();
   const Move m = list[*found];
   makeMove<KX>(b, m);
-  checkResignAndGameEnd();
+  gameOver_ = checkResignAndGameEnd();
   MoveList& expected = e_.state.expectedLine;
   if (!expected.empty() && expected.front() == m)
     expected.erase(expected.begin());
@@ -423,6 +456,113 @@ void CommandInterpreter::time(std::string_view args) {
   SearchSettings& s = e_.settings.search;
   const std::int64_t scaled = static_cast<std::int64_t>(n) * (e_.xboardMode() ? 10 : 1000);
   (e_.xboardMode() ? s.ownTime : s.maxTime) = static_cast<int>(std::clamp<std::int64_t>(scaled, INT32_MIN, INT32_MAX));
+}
+
+void CommandInterpreter::automaticReply() {
+  Board& b = e_.board;
+  if (gameOver_ || e_.state.computerSide != b.sideToMove) return;
+  MoveList work = makeMoveList();
+  e_.searcher.think(work, true);
+  if (work.empty()) return;
+  makeMove<KX>(b, work.front());
+  e_.out << "move " << coordinateText(work.front()) << '\n';
+  e_.out.flush();
+  const bool over = checkResignAndGameEnd();
+  MoveList& expected = e_.state.expectedLine;
+  if (!expected.empty()) expected.erase(expected.begin());
+  if (e_.state.showHashStats) printTableStatistics();
+  if (e_.settings.ponderEnabled && !over) e_.searcher.ponder(work);
+}
+
+void CommandInterpreter::setup(std::string_view) {
+  setupMode<KX>(e_.out, e_.input, e_.board);
+  e_.searcher.clearHistoryTables();
+  e_.state.expectedLine.clear();
+}
+
+void CommandInterpreter::xboard(std::string_view) {
+  e_.out << "switching to xboard mode\n";
+  newGame(e_);
+  e_.settings.search.xboardMode = true;
+  e_.settings.search.postEnabled = false;
+  e_.state.computerSide = NO_SIDE;
+}
+
+void CommandInterpreter::moveNow(std::string_view) { e_.searcher.stopNow(); }
+
+void CommandInterpreter::draw(std::string_view) {
+  if (e_.searcher.lastScore() <= e_.settings.drawThreshold) e_.out << "offer draw\n";
+}
+
+void CommandInterpreter::force(std::string_view) { e_.state.computerSide = NO_SIDE; }
+
+void CommandInterpreter::ics(std::string_view args) {
+  e_.state.hostName = Arguments(args).word();
+  e_.gameFile.write(localDateLine() + "host name = " + e_.state.hostName + "\n");
+}
+
+void CommandInterpreter::level(std::string_view args) {
+  Arguments a(args);
+  int moves = 0, increment = 0;
+  if (!a.number(moves)) return;
+  const std::string base = a.word();
+  if (base.empty() || !a.number(increment)) return;
+  e_.gameFile.write("\n" + localDateLine());
+  e_.state.levelMoves = moves;
+  e_.gameFile.write(format("level %d %s %d\n", moves, base.c_str(), increment));
+  e_.settings.search.levelIncrement =
+      static_cast<int>(std::clamp<std::int64_t>(static_cast<std::int64_t>(increment) * 1000, INT32_MIN, INT32_MAX));
+}
+
+void CommandInterpreter::name(std::string_view args) {
+  e_.state.opponentName = Arguments(args).word();
+  e_.gameFile.write("opponent name = " + e_.state.opponentName + "\n");
+  e_.out << "tellopponent Greetings from " << PROGRAM_NAME << ", have a nice game!\n";
+}
+
+void CommandInterpreter::otim(std::string_view args) {
+  int n = 0;
+  if (Arguments(args).number(n))
+    e_.settings.search.opponentTime =
+        static_cast<int>(std::clamp<std::int64_t>(static_cast<std::int64_t>(n) * 10, INT32_MIN, INT32_MAX));
+}
+
+void CommandInterpreter::ping(std::string_view args) {
+  // The text after "ping " as it stands; nothing for a bare "ping".
+  e_.out << "pong " << (args.empty() ? std::string_view{} : args.substr(1)) << '\n';
+}
+
+void CommandInterpreter::playother(std::string_view) { e_.state.computerSide = e_.board.sideToMove ^ 1; }
+
+void CommandInterpreter::protover(std::string_view) {
+  e_.out << "feature ping=1 setboard=1 playother=0 san=0 usermove=0 time=1 "
+         << "analyze=0 ics=1 variants=\"normal\" "
+         << "myname=\"" << PROGRAM_NAME << "\" "
+         << "done=1\n";
+}
+
+void CommandInterpreter::rating(std::string_view args) {
+  Arguments a(args);
+  int own = 0, opponent = 0;
+  if (!a.number(own) || !a.number(opponent)) return;
+  e_.state.ownRating = own;
+  e_.state.opponentRating = opponent;
+  e_.gameFile.write(format("kest rating = %d, opponent rating = %d\n", own, opponent));
+  if (own >= 1001 && own <= 3899 && opponent < 1000) e_.settings.drawThreshold = (opponent - own) / 8 - 80;
+}
+
+void CommandInterpreter::result(std::string_view args) {
+  e_.gameFile.write("RESULT " + Arguments(args).word() + "\n");
+}
+
+void CommandInterpreter::sd(std::string_view args) {
+  int n = 0;
+  if (Arguments(args).number(n)) e_.settings.search.searchDepth = std::clamp(n, 1, 64);
+}
+
+void CommandInterpreter::st(std::string_view args) {
+  int n = 0;
+  if (Arguments(args).number(n)) e_.settings.search.maxTime = n;
 }
 
 }  // namespace kest

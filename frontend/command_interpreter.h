@@ -77,6 +77,24 @@ class CommandInterpreter {
   void resignthreshold(std::string_view args);
   void speedtest(std::string_view);
   void time(std::string_view args);
+  void setup(std::string_view);
+  void xboard(std::string_view);
+
+  // Words of the xboard protocol.
+  void moveNow(std::string_view);
+  void draw(std::string_view);
+  void force(std::string_view);
+  void ics(std::string_view args);
+  void level(std::string_view args);
+  void name(std::string_view args);
+  void otim(std::string_view args);
+  void ping(std::string_view args);
+  void playother(std::string_view);
+  void protover(std::string_view);
+  void rating(std::string_view args);
+  void result(std::string_view args);
+  void sd(std::string_view args);
+  void st(std::string_view args);
 
   // Plays a typed coordinate move; the error line only when `report`.
   // True when the move was made.
@@ -84,6 +102,8 @@ class CommandInterpreter {
 
   // The engine's move ("go"): think, play the first move of the line.
   void engineReply();
+  // The engine's answer to the opponent's move in xboard mode.
+  void automaticReply();
   void printTableStatistics();
   void applyResignRule();
   void takeBackLastMove();
@@ -91,6 +111,7 @@ class CommandInterpreter {
 
   KestxEngine& e_;
   bool quit_ = false;
+  bool gameOver_ = false;  // what the check after the last typed move found
 };
 
 }  // namespace kest

@@ -52,6 +52,9 @@ class Searcher {
   // A new game: killers, history and the last score cleared.
   void newGame();
 
+  // Killers and history cleared (leaving set-up mode).
+  void clearHistoryTables() { history_.clear(); }
+
   // Sets the move-now flag (xboard "?").
   void stopNow() { stopSearch_ = true; }
 
