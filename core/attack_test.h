@@ -14,10 +14,15 @@ inline bool isSquareAttacked(const Board& pos, int side, Square t) {
   const Bitboard queens = pos.pieces[base | QUEEN];
   const Bitboard straight = pos.pieces[base | ROOK] | queens;
   const Bitboard diagonal = pos.pieces[base | BISHOP] | queens;
-  if (rankAttacks(pos.occupiedSquares000, t) & straight) return true;
-  if (fileAttacks(pos.occupiedSquares090, t) & straight) return true;
-  if (diagA8H1Attacks(pos.occupiedSquares045, t) & diagonal) return true;
-  if (diagA1H8Attacks(pos.occupiedSquares315, t) & diagonal) return true;
+  // The line lookups only matter when a slider stands on one of t's lines.
+  if (straight & ROOK_RAYS[t]) {
+    if (rankAttacks(pos.occupiedSquares000, t) & straight) return true;
+    if (fileAttacks(pos.occupiedSquares090, t) & straight) return true;
+  }
+  if (diagonal & BISHOP_RAYS[t]) {
+    if (diagA8H1Attacks(pos.occupiedSquares045, t) & diagonal) return true;
+    if (diagA1H8Attacks(pos.occupiedSquares315, t) & diagonal) return true;
+  }
   if (KNIGHT_ATTACKS[t] & pos.pieces[base | KNIGHT]) return true;
   const Bitboard pawnReach = side == WHITE_SIDE ? BLACK_PAWN_ATTACKS[t] : WHITE_PAWN_ATTACKS[t];
   if (pawnReach & pos.pieces[base | PAWN]) return true;

@@ -215,6 +215,17 @@ constinit const LineAttackTable DIAGA8H1_ATTACKS =
 constinit const LineAttackTable DIAGA1H8_ATTACKS =
     buildLineAttacks([](int s) { return diagonalA1H8((7 - (s & 7)) + (s >> 3)); });
 
+constinit const BitboardTable ROOK_RAYS = [] {
+  BitboardTable t{};
+  for (int s = 0; s < 64; ++s) t[s] = RANK_ATTACKS[s][0] | FILE_ATTACKS[s][0];
+  return t;
+}();
+constinit const BitboardTable BISHOP_RAYS = [] {
+  BitboardTable t{};
+  for (int s = 0; s < 64; ++s) t[s] = DIAGA8H1_ATTACKS[s][0] | DIAGA1H8_ATTACKS[s][0];
+  return t;
+}();
+
 constinit const BitboardTable KNIGHT_ATTACKS = buildLeaper(KNIGHT_DF, KNIGHT_DR);
 constinit const BitboardTable KING_ATTACKS = buildLeaper(KING_DF, KING_DR);
 constinit const BitboardTable WHITE_PAWN_ATTACKS = buildPawnAttacks(+1);

@@ -48,6 +48,10 @@ extern const BitboardTable BLACK_PAWN_ATTACKS;
 extern const BitboardTable BLACK_PAWN_MOVES;
 extern const BitboardTable BLACK_PAWN_DOUBLE_MOVES;
 
+// Everything a rook or a bishop could reach from a square on an empty board.
+extern const BitboardTable ROOK_RAYS;
+extern const BitboardTable BISHOP_RAYS;
+
 // Number of squares of each square's a8-h1 and a1-h8 diagonal.
 extern const SquareTable DIAGA8H1_LENGTH;
 extern const SquareTable DIAGA1H8_LENGTH;

@@ -87,10 +87,10 @@ void initBoard(Board& pos) {
   static constexpr Piece BACK_RANK[8] = {ROOK, KNIGHT, BISHOP, QUEEN, KING, BISHOP, KNIGHT, ROOK};
   for (auto& s : pos.square) s = EMPTY;
   for (int f = 0; f < 8; ++f) {
-    pos.square[A1 + f] = static_cast<std::uint8_t>(WHITE | BACK_RANK[f]);
+    pos.square[A1 + f] = WHITE | BACK_RANK[f];
     pos.square[A2 + f] = WHITE_PAWN;
     pos.square[A7 + f] = BLACK_PAWN;
-    pos.square[A8 + f] = static_cast<std::uint8_t>(BLACK | BACK_RANK[f]);
+    pos.square[A8 + f] = BLACK | BACK_RANK[f];
   }
   pos.boardRotated = false;
   pos.sideToMove = WHITE_SIDE;

@@ -31,8 +31,8 @@ struct StartRights {
 // What the history keeps for every move made.
 struct PlyRecord {
   Move move;
-  std::uint8_t reversible = 0;  // neither a pawn move nor a capture
-  std::uint8_t castling = 0;    // castling rights after the move
+  std::uint16_t reversible = 0;  // neither a pawn move nor a capture
+  std::uint16_t castling = 0;    // castling rights after the move
   // Full edition: signature after the move. Earlier edition: signature of
   // the position before the move.
   Key signature = 0;
@@ -46,7 +46,7 @@ struct PlyRecord {
 struct Board {
   explicit Board(const HashKeys& k) : keys(&k) {}
 
-  std::uint8_t square[64] = {};
+  Piece square[64] = {};  // not a character type, so that writes to it do not alias the rest
   Bitboard pieces[16] = {};     // men by piece code
   Bitboard sidePieces[2] = {};  // whitePieces, blackPieces
   Bitboard occupiedSquares000 = 0;

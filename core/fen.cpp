@@ -57,7 +57,7 @@ std::optional<FenPosition> parseFen(std::string_view placement, std::string_view
       if (file > 9) return std::nullopt;
     } else if (Piece p = pieceOfLetter(c); p != EMPTY) {
       if (file > 8) return std::nullopt;
-      fen.square[squareAt(file, rank)] = static_cast<std::uint8_t>(p);
+      fen.square[squareAt(file, rank)] = p;
       ++file;
       ++count;
     } else {

@@ -11,7 +11,7 @@
 namespace kest {
 
 struct FenPosition {
-  std::uint8_t square[64] = {};
+  Piece square[64] = {};
   int sideToMove = WHITE_SIDE;
   StartRights rights;
 };

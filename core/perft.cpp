@@ -8,8 +8,14 @@ template <Edition E>
 Perft<E>::Perft() {}
 
 template <Edition E>
+void Perft<E>::reserve(int depth) {
+  while (lists_.size() < static_cast<std::size_t>(depth) + 1) lists_.push_back(makeMoveList());
+}
+
+// The lists are all there before the walk starts, so none moves while a
+// caller up the tree still iterates over its own.
+template <Edition E>
 std::uint64_t Perft<E>::walk(Board& pos, int depth, int ply) {
-  if (lists_.size() <= static_cast<std::size_t>(ply)) lists_.push_back(makeMoveList());
   MoveList& list = lists_[ply];
   generateMoves<E>(pos, pos.sideToMove, allTargets(pos, pos.sideToMove), list);
   std::uint64_t nodes = 0;
@@ -24,6 +30,7 @@ std::uint64_t Perft<E>::walk(Board& pos, int depth, int ply) {
 template <Edition E>
 std::uint64_t Perft<E>::count(Board& pos, int depth) {
   if (depth <= 0) return 1;
+  reserve(depth);
   return walk(pos, depth, 0);
 }
 
@@ -32,6 +39,7 @@ std::vector<typename Perft<E>::RootCount> Perft<E>::divide(Board& pos, int depth
   std::vector<RootCount> result;
   MoveList roots = makeMoveList();
   generateLegalMoves<E>(pos, roots);
+  reserve(depth);
   for (Move m : roots) {
     playMove<E>(pos, m);
     std::uint64_t n = depth <= 1 ? 1 : walk(pos, depth - 1, 0);

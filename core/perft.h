@@ -27,6 +27,7 @@ class Perft {
 
  private:
   std::uint64_t walk(Board& pos, int depth, int ply);
+  void reserve(int depth);
   std::vector<MoveList> lists_;  // one per ply, reused
 };
 

@@ -49,7 +49,7 @@ template <Edition E>
 void setRank(Board& board, int rank, const std::string& word) {
   for (int file = 1; file <= 8 && file <= static_cast<int>(word.size()); ++file) {
     int p = pieceOfRankChar(word[file - 1]);
-    if (p >= 0) board.square[squareAt(file, rank)] = static_cast<std::uint8_t>(p);
+    if (p >= 0) board.square[squareAt(file, rank)] = p;
   }
   initBoardFromSquares<E>(board);
 }
