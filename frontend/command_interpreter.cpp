@@ -105,6 +105,7 @@ const CI::Row CI::ROWS[] = {
     {"bk", Match::Exact, Mode::Both, &CI::nothing},
     {"black", Match::Exact, Mode::Both, &CI::black},
     {"computer", Match::Exact, Mode::Xboard, &CI::nothing},
+    {"book", Match::Exact, Mode::Console, &CI::book},
     {"cc", Match::Exact, Mode::Console, &CI::cc},
     {"db", Match::Exact, Mode::Console, &CI::displayBitmaps},
     {"depth", Match::Prefix, Mode::Console, &CI::depth},
@@ -365,6 +366,15 @@ void CommandInterpreter::bench(std::string_view args) {
   runBenchmark(e_, file);
 }
 
+void CommandInterpreter::book(std::string_view) {
+  if (!e_.book.isOpen()) {
+    e_.out << "Error: there is no opening book\n";
+    return;
+  }
+  // The maintenance menu of an open book is not part of this program yet.
+  typedMove("book");
+}
+
 void CommandInterpreter::engineReply() {
   if (checkResignAndGameEnd()) return;
   Board& b = e_.board;
@@ -548,7 +558,8 @@ void CommandInterpreter::rating(std::string_view args) {
   e_.state.ownRating = own;
   e_.state.opponentRating = opponent;
   e_.gameFile.write(format("kest rating = %d, opponent rating = %d\n", own, opponent));
-  if (own >= 1001 && own <= 3899 && opponent < 1000) e_.settings.drawThreshold = (opponent - own) / 8 - 80;
+  if (own >= 1001 && own <= 3899 && opponent < 1000)
+    e_.settings.drawThreshold = static_cast<int>((static_cast<std::int64_t>(opponent) - own) / 8 - 80);
 }
 
 void CommandInterpreter::result(std::string_view args) {

@@ -61,6 +61,7 @@ class CommandInterpreter {
 
   // Search, tables and their settings.
   void bench(std::string_view args);
+  void book(std::string_view);
   void cc(std::string_view);
   void depth(std::string_view args);
   void toggleHashStats(std::string_view);
