@@ -311,10 +311,13 @@ TEST_F(XboardTest, UndoTakesBackOneMoveAndLeavesBothSidesToTheInterface) {
   quickGame();
   const std::string reply = engineMove("e2e4");
   EXPECT_EQ(s.reply("undo"), "");
-  // Black is to move again, and the engine no longer answers.
-  EXPECT_EQ(s.reply(reply), "");
+  // Black is to move again, and the engine answers neither side.
   ReferenceGame game;
   ASSERT_TRUE(game.play("e2e4") && game.play(reply));
+  EXPECT_EQ(s.reply(reply), "");
+  const std::string white = game.anyMove();
+  ASSERT_TRUE(game.play(white));
+  EXPECT_EQ(s.reply(white), "");
   EXPECT_TRUE(game.play(engineMove("go")));
   // On an empty game line undo does nothing.
   silently({"new", "undo", "undo"});
