@@ -203,6 +203,25 @@ TEST_F(XboardTest, MalformedNumbersChangeNothingAndPrintNothing) {
   EXPECT_EQ(s.gameFile(), "");
 }
 
+// "sd" caps the iterations; with post on, every analysis line starts with
+// its depth (here the lines are one move long).
+TEST_F(XboardTest, SdCapsTheSearchDepth) {
+  const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+      {{"sd 1"}, "4k3/8/8/8/8/8/P7/4K3 b - - 0 1"},
+      {{"sd 1", "sd x", "sd"}, "4k3/8/8/8/8/8/1P6/4K3 b - - 0 1"},
+      {{"sd 5", "sd 0"}, "4k3/8/8/8/8/8/2P5/4K3 b - - 0 1"},
+  };
+  silently({"easy", "post"});
+  for (const auto& [depth, fen] : cases) {
+    silently(depth);
+    EXPECT_EQ(s.reply("setboard " + fen), diagram(fen.substr(0, fen.find(' ')), "b"));
+    s.send("go");
+    const std::string analysis = s.collect("move ");
+    EXPECT_TRUE(std::regex_match(analysis, std::regex("(1 -?[0-9]+ [0-9]+ [0-9]+ [KPa-h1-8]+ \n)+move "))) << analysis;
+    s.collect("\n");
+  }
+}
+
 // The resign rule needs more than 60000 ms on the engine's clock; "time"
 // counts in centiseconds.
 TEST_F(XboardTest, OwnClockDecidesResigning) {

@@ -60,9 +60,9 @@ class KestxSession {
     const std::string token = "sync" + std::to_string(++pings_);
     const std::string pong = "pong " + token + "\n";
     driver_.sendLine("ping " + token);
-    std::string text = collect(pong);
-    const std::size_t at = text.rfind(pong);
-    return at == std::string::npos ? text : text.substr(0, at);
+    const std::size_t start = consumed();
+    if (!driver_.waitFor(pong)) return "<no answer to the ping; the program printed: " + driver_.unread() + ">";
+    return driver_.output().substr(start, consumed() - start - pong.size());
   }
 
   void send(const std::string& line) { driver_.sendLine(line); }
