@@ -385,6 +385,19 @@ TEST_F(XboardTest, RefusedSetboardLeavesTheGameAsItWas) {
   EXPECT_EQ(s.reply("d"), diagram(START_PLACEMENT));
 }
 
+TEST_F(XboardTest, PromotionsCarryTheirPieceLetter) {
+  quickGame();
+  // The white king cannot move: white has only the four promotions.
+  const std::string placement = "8/4P3/8/8/8/6p1/5k2/7K";
+  EXPECT_EQ(s.reply("setboard " + placement + " w - - 0 1"), diagram(placement));
+  const std::string answer = s.exchange("go", "\n");
+  EXPECT_TRUE(std::regex_match(answer, std::regex("move e7e8[qrbn]\n"))) << answer;
+  silently({"force"});
+  EXPECT_EQ(s.reply("setboard " + placement + " w - - 0 1"), diagram(placement));
+  silently({"e7e8n"});
+  EXPECT_EQ(s.reply("game"), " 1. e8=N \n");
+}
+
 // After setboard the game line starts afresh: no old move can be taken
 // back, and castling follows the FEN alone.
 TEST_F(XboardTest, SetboardStartsAFreshGameLine) {
