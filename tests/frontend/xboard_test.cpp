@@ -544,21 +544,21 @@ TEST(XboardWordsAtTheConsoleTest, AreUnknownMoves) {
 }
 
 // ---------------------------------------------------------------------------
-// Departures from the intended behaviour, kept failing until mended.
+// Mended departures: the book word without a book, and rating overflow.
 
 // With no opening book, "book" at the console is answered by its own error
 // line, not as an unknown move.
-TEST(PendingFixConsoleBookWordTest, AnswersThatThereIsNoBook) {
+TEST(ConsoleBookWordTest, AnswersThatThereIsNoBook) {
   TempDirectory dir;
   RunResult r = ProgramDriver::run(KESTX, {"m=6"}, dir.path(), "book\n");
   EXPECT_NE(r.output.find("wt> Error: there is no opening book\n"), std::string::npos) << r.output;
 }
 
-using PendingFixXboardTest = XboardTest;
+using XboardRatingTest = XboardTest;
 
 // A rating far below zero must not overflow the draw threshold: with a
 // last score of 0 no draw may be offered.
-TEST_F(PendingFixXboardTest, HugeNegativeRatingDoesNotOverflowTheDrawThreshold) {
+TEST_F(XboardRatingTest, HugeNegativeRatingDoesNotOverflowTheDrawThreshold) {
   EXPECT_EQ(s.reply("rating 2100 -2147483648"), "");
   EXPECT_EQ(s.reply("draw"), "");
   EXPECT_EQ(s.reply("rating 2100 -99999999999"), "");
