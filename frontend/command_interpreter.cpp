@@ -13,6 +13,7 @@
 #include "core/setup_mode.h"
 #include "core/text_format.h"
 #include "frontend/benchmark.h"
+#include "frontend/command_arguments.h"
 #include "frontend/game_end.h"
 #include "frontend/speed_test.h"
 #include "frontend/startup.h"
@@ -22,29 +23,6 @@ namespace kest {
 namespace {
 
 constexpr Edition KX = Edition::Kestx;
-
-// Argument parsing: leading blanks skipped, then blank-delimited words.
-class Arguments {
- public:
-  explicit Arguments(std::string_view text) : rest_(text) {}
-
-  std::string word() {
-    std::size_t b = rest_.find_first_not_of(" \t");
-    if (b == std::string_view::npos) {
-      rest_ = {};
-      return {};
-    }
-    std::size_t e = rest_.find_first_of(" \t", b);
-    std::string w(rest_.substr(b, e == std::string_view::npos ? std::string_view::npos : e - b));
-    rest_ = e == std::string_view::npos ? std::string_view{} : rest_.substr(e);
-    return w;
-  }
-
-  bool number(int& value) { return parseLeadingInt(word(), value); }
-
- private:
-  std::string_view rest_;
-};
 
 constexpr const char* HELP_TEXT[] = {
     "help:",
@@ -468,112 +446,10 @@ void CommandInterpreter::time(std::string_view args) {
   (e_.xboardMode() ? s.ownTime : s.maxTime) = static_cast<int>(std::clamp<std::int64_t>(scaled, INT32_MIN, INT32_MAX));
 }
 
-void CommandInterpreter::automaticReply() {
-  Board& b = e_.board;
-  if (gameOver_ || e_.state.computerSide != b.sideToMove) return;
-  MoveList work = makeMoveList();
-  e_.searcher.think(work, true);
-  if (work.empty()) return;
-  makeMove<KX>(b, work.front());
-  e_.out << "move " << coordinateText(work.front()) << '\n';
-  e_.out.flush();
-  const bool over = checkResignAndGameEnd();
-  MoveList& expected = e_.state.expectedLine;
-  if (!expected.empty()) expected.erase(expected.begin());
-  if (e_.state.showHashStats) printTableStatistics();
-  if (e_.settings.ponderEnabled && !over) e_.searcher.ponder(work);
-}
-
 void CommandInterpreter::setup(std::string_view) {
   setupMode<KX>(e_.out, e_.input, e_.board);
   e_.searcher.clearHistoryTables();
   e_.state.expectedLine.clear();
-}
-
-void CommandInterpreter::xboard(std::string_view) {
-  e_.out << "switching to xboard mode\n";
-  newGame(e_);
-  e_.settings.search.xboardMode = true;
-  e_.settings.search.postEnabled = false;
-  e_.state.computerSide = NO_SIDE;
-}
-
-void CommandInterpreter::moveNow(std::string_view) { e_.searcher.stopNow(); }
-
-void CommandInterpreter::draw(std::string_view) {
-  if (e_.searcher.lastScore() <= e_.settings.drawThreshold) e_.out << "offer draw\n";
-}
-
-void CommandInterpreter::force(std::string_view) { e_.state.computerSide = NO_SIDE; }
-
-void CommandInterpreter::ics(std::string_view args) {
-  e_.state.hostName = Arguments(args).word();
-  e_.gameFile.write(localDateLine() + "host name = " + e_.state.hostName + "\n");
-}
-
-void CommandInterpreter::level(std::string_view args) {
-  Arguments a(args);
-  int moves = 0, increment = 0;
-  if (!a.number(moves)) return;
-  const std::string base = a.word();
-  if (base.empty() || !a.number(increment)) return;
-  e_.gameFile.write("\n" + localDateLine());
-  e_.state.levelMoves = moves;
-  e_.gameFile.write(format("level %d %s %d\n", moves, base.c_str(), increment));
-  e_.settings.search.levelIncrement =
-      static_cast<int>(std::clamp<std::int64_t>(static_cast<std::int64_t>(increment) * 1000, INT32_MIN, INT32_MAX));
-}
-
-void CommandInterpreter::name(std::string_view args) {
-  e_.state.opponentName = Arguments(args).word();
-  e_.gameFile.write("opponent name = " + e_.state.opponentName + "\n");
-  e_.out << "tellopponent Greetings from " << PROGRAM_NAME << ", have a nice game!\n";
-}
-
-void CommandInterpreter::otim(std::string_view args) {
-  int n = 0;
-  if (Arguments(args).number(n))
-    e_.settings.search.opponentTime =
-        static_cast<int>(std::clamp<std::int64_t>(static_cast<std::int64_t>(n) * 10, INT32_MIN, INT32_MAX));
-}
-
-void CommandInterpreter::ping(std::string_view args) {
-  // The text after "ping " as it stands; nothing for a bare "ping".
-  e_.out << "pong " << (args.empty() ? std::string_view{} : args.substr(1)) << '\n';
-}
-
-void CommandInterpreter::playother(std::string_view) { e_.state.computerSide = e_.board.sideToMove ^ 1; }
-
-void CommandInterpreter::protover(std::string_view) {
-  e_.out << "feature ping=1 setboard=1 playother=0 san=0 usermove=0 time=1 "
-         << "analyze=0 ics=1 variants=\"normal\" "
-         << "myname=\"" << PROGRAM_NAME << "\" "
-         << "done=1\n";
-}
-
-void CommandInterpreter::rating(std::string_view args) {
-  Arguments a(args);
-  int own = 0, opponent = 0;
-  if (!a.number(own) || !a.number(opponent)) return;
-  e_.state.ownRating = own;
-  e_.state.opponentRating = opponent;
-  e_.gameFile.write(format("kest rating = %d, opponent rating = %d\n", own, opponent));
-  if (own >= 1001 && own <= 3899 && opponent < 1000)
-    e_.settings.drawThreshold = static_cast<int>((static_cast<std::int64_t>(opponent) - own) / 8 - 80);
-}
-
-void CommandInterpreter::result(std::string_view args) {
-  e_.gameFile.write("RESULT " + Arguments(args).word() + "\n");
-}
-
-void CommandInterpreter::sd(std::string_view args) {
-  int n = 0;
-  if (Arguments(args).number(n)) e_.settings.search.searchDepth = std::clamp(n, 1, 64);
-}
-
-void CommandInterpreter::st(std::string_view args) {
-  int n = 0;
-  if (Arguments(args).number(n)) e_.settings.search.maxTime = n;
 }
 
 }  // namespace kest
