@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <set>
 #include <sstream>
 #include <string>
@@ -30,6 +32,57 @@ class KestxTest : public ::testing::Test {
   RunResult runSmall(const std::string& input) { return run(input, {"m=6"}); }
 
   TempDirectory dir;
+};
+
+// An interactive run of kestx at the console: lines are sent one at a time
+// and each answer is read up to the next prompt ("wt> " or "bl> ").
+class KestxSession {
+ public:
+  using ms = std::chrono::milliseconds;
+
+  explicit KestxSession(const std::string& workDir, const std::vector<std::string>& args = {"m=6"})
+      : driver_(KESTX, args, workDir) {
+    started_ = nextPrompt(std::chrono::seconds(60), &startup_);
+  }
+
+  bool started() const { return started_; }
+  const std::string& startup() const { return startup_; }
+
+  // Sends a line and returns the output up to and including the next
+  // prompt; what came, without a prompt, when none came in time.
+  std::string command(const std::string& line, ms timeout = std::chrono::seconds(120)) {
+    driver_.sendLine(line);
+    std::string text;
+    if (!nextPrompt(timeout, &text)) ADD_FAILURE() << "no prompt after " << line << "\n" << text;
+    return text;
+  }
+
+  // Reads up to and including the next prompt.
+  bool nextPrompt(ms timeout, std::string* text) {
+    const auto deadline = ProgramDriver::Clock::now() + timeout;
+    for (;;) {
+      const std::string u = driver_.unread();
+      const std::size_t w = u.find("wt> "), b = u.find("bl> ");
+      if (w != std::string::npos || b != std::string::npos) {
+        const std::size_t at = std::min(w, b);
+        *text = u.substr(0, at + 4);
+        driver_.waitFor(u.substr(at, 4), ms(0));
+        return true;
+      }
+      if (ProgramDriver::Clock::now() >= deadline) {
+        *text = u;
+        return false;
+      }
+      driver_.waitFor(std::string(1, '\0'), ms(20));  // reads what is there
+    }
+  }
+
+  ProgramDriver& driver() { return driver_; }
+
+ private:
+  ProgramDriver driver_;
+  std::string startup_;
+  bool started_ = false;
 };
 
 // The board diagram of a FEN position, as "d" prints it.
