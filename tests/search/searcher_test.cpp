@@ -649,15 +649,18 @@ TEST_F(SearcherTest, PonderSearchesAfterTheExpectedReplyUntilInput) {
 
 // ------------------------------------------------- big positions, deep searches
 
-// Fifteen queens: far more quiet moves than the 128 the ordering once had
-// room for, and a material index beyond the evaluation's scaling tables.
-const char* FIFTEEN_QUEENS = "Q5bk/3Q2pp/1Q2Q1Q1/4Q3/2Q4Q/Q3Q3/2Q3Q1/Q3Q1QK w - -";
+// Fifteen queens against a full army: more quiet moves than the 128 the
+// ordering once had room for, and a material index beyond the
+// evaluation's scaling tables, searched to depth 3 (the score stays below
+// the mate bound, so deepening goes on).
+const char* FIFTEEN_QUEENS = "rnbqkbnr/pppppppp/8/Q2QQ1Q1/Q6Q/Q2Q3Q/KQQ5/3QQ1QQ w - -";
 
 TEST_F(SearcherTest, FifteenQueensOrderEveryMoveAndSearch) {
   load(FIFTEEN_QUEENS);
   MoveList moves;
   generateMoves<X>(board, WHITE_SIDE, allTargets(board, WHITE_SIDE), moves);
-  ASSERT_GT(moves.size(), 200u);
+  const auto quiet = std::count_if(moves.begin(), moves.end(), [](Move m) { return !isCaptureOrPromotion(m); });
+  ASSERT_GT(quiet, 128);
   MoveList ordered = moves;
   MoveOrderer orderer;
   SearchHistory history;
@@ -671,7 +674,9 @@ TEST_F(SearcherTest, FifteenQueensOrderEveryMoveAndSearch) {
   const Score score = thinkTo(3, line);
   ASSERT_FALSE(line.empty());
   EXPECT_TRUE(isLegal(line[0]));
-  EXPECT_GT(score, MATE_FOUND);
+  EXPECT_LT(score, MATE_FOUND);
+  ASSERT_FALSE(reporter.reports.empty());
+  EXPECT_EQ(reporter.reports.back().depth, 3);
 }
 
 // Depth 64 with check extensions reaches plies beyond the killer tables;
