@@ -432,6 +432,23 @@ TEST_F(SearchCommandTest, BenchWithoutAReadableFile) {
   }
 }
 
+// Positions without a legal move get a row of their own: the score of
+// the side to move, no moves in the line and an empty best-move field.
+TEST_F(SearchCommandTest, BenchRowsForPositionsWithoutMoves) {
+  dir.write("ended.fen",
+            "[White \"Mated\"]\n[Black \"Side\"]\n"
+            "[FEN \"rnb1kbnr/pppp1ppp/8/4p3/6Pq/5P2/PPPPP2P/RNBQKBNR w KQkq - 1 3\"]\n"
+            "[White \"Stale\"]\n[Black \"Mate\"]\n[FEN \"k7/2Q5/1K6/8/8/8/8/8 b - - 0 1\"]\n");
+  RunResult r = runSmall("bench ended.fen\n");
+  EXPECT_EQ(r.exitStatus, 0);
+  const std::string report = dir.read("bench.txt");
+  EXPECT_NE(report.find("\n  1. -99.99     0          0     0.000      Mated       Side           \n"
+                        "  2.   0.00     0          0     0.000      Stale       Mate           \n"
+                        "total:                     0     0.000 \n"),
+            std::string::npos)
+      << report;
+}
+
 // A report file that cannot be written is named once; the searches run.
 TEST_F(SearchCommandTest, BenchWithAnUnwritableReport) {
   dir.write("three.fen", THREE_POSITIONS);

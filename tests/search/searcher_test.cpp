@@ -282,6 +282,31 @@ TEST_F(SearcherTest, ThinkWithoutLegalMoves) {
   }
 }
 
+// A retrieved line longer than the depth is returned with its stored
+// score and no search; a single legal move is returned at once with 0.
+TEST_F(SearcherTest, ShortcutsWithoutSearching) {
+  MoveList stored;
+  for (const char* t : {"e2e4", "e7e5", "g1f3"}) {
+    stored.push_back(move(t));
+    makeMove<X>(board, stored.back());
+  }
+  for (std::size_t i = stored.size(); i-- > 0;) unmakeMove<X>(board, stored[i]);
+  table.storeLine(board, 123, stored);
+  MoveList line;
+  EXPECT_EQ(thinkTo(2, line), 123);
+  EXPECT_EQ(line, stored);
+  EXPECT_EQ(searcher.nodes(), 0u);
+  ASSERT_EQ(reporter.reports.size(), 1u);
+  EXPECT_EQ(reporter.reports[0].depth, 3);
+  EXPECT_EQ(reporter.reports[0].score, 123);
+
+  load("1r5k/8/8/8/8/8/8/K7 w - -");  // Ka2 is the only move
+  fresh();
+  EXPECT_EQ(thinkTo(10, line), 0);
+  EXPECT_EQ(line, MoveList{move("a1a2")});
+  EXPECT_TRUE(reporter.reports.empty());
+}
+
 // ------------------------------------------------------------------ draws
 
 // White is a queen up; the knight shuffles Ng1-f3-g1 against Ke8-e7-e8.
