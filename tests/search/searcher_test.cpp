@@ -541,6 +541,8 @@ const RightsCase RIGHTS_CASES[] = {
     {"castling", "r3k2r/8/8/8/8/8/8/R3K2R w KQkq -", "r3k2r/8/8/8/8/8/8/R3K2R w kq -", {"e1g1", "e8c8"}},
 };
 
+void PrintTo(const RightsCase& c, std::ostream* os) { *os << c.name; }
+
 class StoredIllegalMoveTest : public SearcherTest, public ::testing::WithParamInterface<RightsCase> {
  protected:
   // Stores the line where it is legal and sets up the position where its
