@@ -269,6 +269,23 @@ TEST_F(GameEndRunTest, KingShuffleIsClaimedAtTheTwelfthPly) {
   EXPECT_EQ(dir.read("games.pgn"), "1/2-1/2 {Draw by Repetition}\n");
 }
 
+// "cc" checks the game before every move, so it stops at the mate it
+// plays and announces it once.
+TEST_F(GameEndRunTest, ComputerAgainstComputerStopsAtTheEnd) {
+  // "cc" comes last: a line waiting behind it would stop it at once.
+  RunResult r = runSmall("setboard k7/8/2K5/8/8/8/8/7R w - - 0 1\ndepth 4\ncc\n");
+  EXPECT_EQ(r.exitStatus, 0);
+  const std::string claim = "1-0 {White mates (Kest)}\n";
+  EXPECT_EQ(occurrences(r.output, claim), 1) << r.output;
+  EXPECT_EQ(dir.read("games.pgn"), "1-0 {White mates}\n");
+  // Mate in two: boards at start-up, from setboard and its prompt, at the
+  // prompt after "depth", after each of the three moves and at the last
+  // prompt, the mated side's.
+  EXPECT_EQ(occurrences(r.output, "      a   b   c   d   e   f   g   h\n"), 4 + 3 + 1);
+  const std::string end = "bl> quit\n";
+  EXPECT_EQ(r.output.substr(r.output.size() - end.size()), end);
+}
+
 // A game file that cannot be opened is skipped: the announcement is the
 // same and the program goes on.
 TEST_F(GameEndRunTest, UnwritableGameFileIsSkipped) {
