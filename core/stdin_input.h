@@ -18,6 +18,7 @@ class StdinInput : public TextInput {
   // read; otherwise a zero-timeout poll, and if it says readable, a read
   // whose bytes are kept. The end of input counts as nothing waiting.
   bool waiting() override;
+  bool ended() const override { return ended_ && pos_ == buffer_.size(); }
 
  private:
   // Reads what is available into the buffer; false at the end of input.

@@ -21,6 +21,9 @@ class TextInput {
   // Whether a character can be read without waiting. Never consumes one:
   // whatever it has to read to find out is kept for get().
   virtual bool waiting() = 0;
+
+  // Whether the input has ended: nothing is held and nothing more can come.
+  virtual bool ended() const = 0;
 };
 
 // Reads the next blank-delimited word (skipping blanks, tabs, CR and line
@@ -46,6 +49,7 @@ class StringInput : public TextInput {
   int get() override;
   void unget(std::string_view chars) override;
   bool waiting() override { return pos_ < text_.size(); }
+  bool ended() const override { return pos_ >= text_.size(); }
 
  private:
   std::string text_;

@@ -56,7 +56,13 @@ void Searcher::checkTimeAndInput() {
   }
   // A line typed at the console or sent by the interface stops the search;
   // it stays in the input for the command loop.
-  if (input_.waiting()) stopSearch_ = true;
+  if (input_.waiting()) {
+    stopSearch_ = true;
+    return;
+  }
+  // Pondering has no time limit: with the input closed nothing could end
+  // it any more, so it stops and the end of input is seen.
+  if (pondering_ && input_.ended()) stopSearch_ = true;
 }
 
 bool Searcher::isDrawByRule() const {

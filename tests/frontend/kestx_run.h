@@ -36,11 +36,11 @@ class KestxTest : public ::testing::Test {
 
 // An interactive run of kestx at the console: lines are sent one at a time
 // and each answer is read up to the next prompt ("wt> " or "bl> ").
-class KestxSession {
+class ConsoleSession {
  public:
   using ms = std::chrono::milliseconds;
 
-  explicit KestxSession(const std::string& workDir, const std::vector<std::string>& args = {"m=6"})
+  explicit ConsoleSession(const std::string& workDir, const std::vector<std::string>& args = {"m=6"})
       : driver_(KESTX, args, workDir) {
     started_ = nextPrompt(std::chrono::seconds(60), &startup_);
   }

@@ -110,7 +110,7 @@ double secondsSince(Clock::time_point t) { return std::chrono::duration<double>(
 // the fixed layout; the engine plays the first move of the last line, and
 // the rest of that line is what "hint" and "hashlookup" find afterwards.
 TEST_F(SearchCommandTest, AnalysisLinesHintAndLookupAfterGo) {
-  KestxSession s(dir.path());
+  ConsoleSession s(dir.path());
   ASSERT_TRUE(s.started());
   s.command("depth 5");
   const std::string out = s.command("go");
@@ -245,7 +245,7 @@ TEST_F(SearchCommandTest, HashsizeResizesTheMainTable) {
 
 // "hashclear" empties the table: the hint found after a search is gone.
 TEST_F(SearchCommandTest, HashclearForgetsTheExpectedLine) {
-  KestxSession s(dir.path());
+  ConsoleSession s(dir.path());
   s.command("depth 3");
   s.command("go");
   EXPECT_EQ(s.command("hint").rfind("Hint: ", 0), 0u);
@@ -498,7 +498,7 @@ TEST_F(SearchCommandTest, SpeedTestLines) {
 // --------------------------------------------------------- time and input
 
 TEST_F(SearchCommandTest, TimeLimitEndsTheSearch) {
-  KestxSession s(dir.path());
+  ConsoleSession s(dir.path());
   s.command("time 2");
   const auto start = Clock::now();
   const std::string out = s.command("go");
@@ -519,7 +519,7 @@ TEST_F(SearchCommandTest, TypedLineStopsGoCcAndPonder) {
   for (const Case c : {Case{"go", 1}, Case{"cc", 1}, Case{"ponder", 0}}) {
     SCOPED_TRACE(c.command);
     TempDirectory d;
-    KestxSession s(d.path());
+    ConsoleSession s(d.path());
     s.command("time 1000");
     s.driver().sendLine(c.command);
     // The search is under way once its first line is out.
@@ -583,7 +583,7 @@ TEST_F(SearchCommandTest, TableMovesIllegalUnderOtherRightsAreNotUsed) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.move);
     TempDirectory d;
-    KestxSession s(d.path());
+    ConsoleSession s(d.path());
     s.command(std::string("setboard ") + c.withRight);
     s.command("depth 3");
     const std::vector<AnalysisLine> learnt = analysisLines(s.command("go"));
@@ -714,7 +714,7 @@ TEST(BenchSignature, DefaultDepth) {
 // An interface that closes its end while the engine ponders: in xboard
 // mode input that has ended counts as input waiting, so pondering stops
 // and the program ends as it does at the end of input.
-TEST(PendingFixXboardInput, PonderingStopsAtTheEndOfInput) {
+TEST(XboardInput, PonderingStopsAtTheEndOfInput) {
   TempDirectory d;
   RunResult r = ProgramDriver::run(KESTX, {"m=6"}, d.path(), "xboard\nnew\ne2e4\n", 10s);
   EXPECT_TRUE(std::regex_search(r.output, std::regex("\nmove [a-h][1-8][a-h][1-8]\n"))) << r.output;

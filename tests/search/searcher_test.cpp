@@ -42,6 +42,7 @@ class ControlledInput : public TextInput {
     ++polls;
     return waitNow || (waitFrom >= 0 && polls > waitFrom);
   }
+  bool ended() const override { return false; }
 
   int waitFrom = -1;
   bool waitNow = false;
