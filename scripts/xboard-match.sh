@@ -32,12 +32,14 @@ usage: scripts/xboard-match.sh --opponent CMD [options]
   --kestx-file FILE   copy FILE into kestx's working directory before each game
                       (repeatable; e.g. kestx.ini, book.bk)
   --xboard-args '...' extra xboard options (split on blanks)
+  --summary LOGDIR    only summarise the games of an earlier run again
 EOF
   exit "${1:-0}"
 }
 
 here=$(cd "$(dirname "$0")/.." && pwd)
 opponent='' games=2 tc='40 30 0' ponder=off openings=builtin offset=0 logdir='' kestx="$here/build/kestx"
+summary_only=
 kestx_files=() extra=()
 while [ $# -gt 0 ]; do
   case "$1" in
@@ -51,65 +53,12 @@ while [ $# -gt 0 ]; do
     --kestx) kestx=$2; shift ;;
     --kestx-file) kestx_files+=("$(realpath "$2")"); shift ;;
     --xboard-args) read -r -a more <<<"$2"; extra+=("${more[@]}"); shift ;;
+    --summary) summary_only=1; logdir=$2; shift ;;
     -h|--help) usage 0 ;;
     *) echo "unknown option: $1" >&2; usage 2 ;;
   esac
   shift
 done
-[ -n "$opponent" ] || usage 2
-xboard=$(command -v xboard || echo /usr/games/xboard)
-[ -x "$xboard" ] || { echo "xboard not found (apt-get install xboard)" >&2; exit 2; }
-command -v Xvfb >/dev/null || { echo "Xvfb not found (apt-get install xvfb)" >&2; exit 2; }
-[ -x "$kestx" ] || { echo "no engine at $kestx (build it first)" >&2; exit 2; }
-kestx=$(realpath "$kestx")
-read -r moves base inc <<<"$tc"
-: "${logdir:=xboard-logs-$(date +%Y%m%d-%H%M%S)-$$}"
-mkdir -p "$logdir" && logdir=$(realpath "$logdir")
-
-# Openings go to xboard as FENs (-lpf/-lpi).
-fens="$logdir/openings.fen"
-case "$openings" in
-  none) : >"$fens" ;;
-  builtin) cat >"$fens" <<'EOF'
-r1bqkbnr/1ppp1ppp/p1n5/1B2p3/4P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 0 4
-r1bqk1nr/pppp1ppp/2n5/2b1p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4
-rnbqkb1r/pp2pppp/3p1n2/8/3NP3/8/PPP2PPP/RNBQKB1R w KQkq - 1 5
-r1bqkbnr/pp1ppppp/2n5/2p5/4P3/2N3P1/PPPP1P1P/R1BQKBNR b KQkq - 0 3
-rnbqk1nr/ppp2ppp/4p3/3p4/1b1PP3/2N5/PPP2PPP/R1BQKBNR w KQkq - 2 4
-rn1qkbnr/pp2pppp/2p5/3pPb2/3P4/8/PPP2PPP/RNBQKBNR w KQkq - 1 4
-rnb1kbnr/ppp1pppp/8/q7/8/2N5/PPPP1PPP/R1BQKBNR w KQkq - 2 4
-rnbqkb1r/ppp2ppp/4pn2/3p4/2PP4/2N5/PP2PPPP/R1BQKBNR w KQkq - 2 4
-rnbqkb1r/pp2pppp/2p2n2/3p4/2PP4/5N2/PP2PPPP/RNBQKB1R w KQkq - 2 4
-rnbqk2r/ppp1ppbp/3p1np1/8/2PPP3/2N5/PP3PPP/R1BQKBNR w KQkq - 0 5
-rnbqk2r/pppp1ppp/4pn2/8/1bPP4/2N5/PP2PPPP/R1BQKBNR w KQkq - 2 4
-rnbqkb1r/pppp1ppp/5n2/4p3/2P5/2N3P1/PP1PPP1P/R1BQKBNR b KQkq - 0 3
-rnbqkb1r/pp2pppp/2p2n2/3p4/8/5NP1/PPPPPPBP/RNBQK2R w KQkq - 0 4
-rnbqkb1r/pppp2pp/4pn2/5p2/3P4/6P1/PPP1PPBP/RNBQK1NR w KQkq - 0 4
-rnbqkbnr/pppp1ppp/8/8/4Pp2/5N2/PPPP2PP/RNBQKB1R b KQkq - 1 3
-rnbqkb1r/ppp1pppp/3p4/3nP3/3P4/8/PPP2PPP/RNBQKBNR w KQkq - 0 4
-EOF
-  ;;
-  *) grep -v '^[[:space:]]*\(#\|$\)' "$openings" >"$fens" || { echo "no FENs in $openings" >&2; exit 2; } ;;
-esac
-nfens=$(wc -l <"$fens")
-
-# Time control: xboard takes minutes:seconds; a game never lasts longer than
-# both clocks over 200 moves, plus some slack (the limit only catches hangs).
-tcargs=(-tc "$((base / 60)):$(printf %02d $((base % 60)))")
-if [ "$inc" -gt 0 ] || [ "$moves" -eq 0 ]; then tcargs+=(-inc "$inc"); per_side=$((base + 200 * inc))
-else tcargs+=(-mps "$moves"); per_side=$((base * ((200 + moves - 1) / moves)))
-fi
-limit=$((2 * per_side + 60))
-[ "$ponder" = on ] && ponderarg=-ponder || ponderarg=-xponder
-
-# A private X server; -displayfd picks a free display number.
-Xvfb -displayfd 3 -screen 0 640x480x8 -nolisten tcp 3>"$logdir/display" 2>"$logdir/xvfb.err" &
-xvfb=$!
-trap 'kill "$xvfb" 2>/dev/null' EXIT
-for _ in $(seq 50); do [ -s "$logdir/display" ] && break; sleep 0.1; done
-[ -s "$logdir/display" ] || { echo "Xvfb did not start: $(cat "$logdir/xvfb.err")" >&2; exit 1; }
-export DISPLAY=":$(head -1 "$logdir/display")"
-echo "kestx vs $opponent: $games games, tc '$tc', ponder $ponder, display $DISPLAY, logs in $logdir"
 
 # Runs an engine and records its pid and exit status: xboard does not notice a
 # crashed engine (the game just ends when the dead engine's flag falls). The
@@ -152,23 +101,109 @@ report_game() { # G DIR K
   echo "$score" >"$dir/score"
   {
     grep -h 'Failed to start\|exited unexpectedly' "$dir/xboard.out"
+    local by=kestx; [ "$score" = win ] && by=opponent  # xboard's verdicts name the loser
     case "$why" in
-      *invalid\ move*|*llegal*) echo "illegal move: $why" ;;
-      *on\ time*) echo "time forfeit: $why" ;;
-      *[Ff]alse*) echo "false claim: $why" ;;
+      *invalid\ move*|*llegal*) echo "illegal move by $by: $why" ;;
+      *on\ time*) echo "time forfeit by $by: $why" ;;
+      *[Ff]alse*) echo "false claim by $by: $why" ;;
     esac
     for side in kestx opponent; do
       local st; st=$(cat "$dir/$side.exit" 2>/dev/null || echo none)
       [ "$st" = 0 ] || echo "$side exit status: $st"
     done
-    [ "$(cat "$dir/xboard.rc")" = 124 ] && echo "xboard killed after ${limit}s"
-    grep -h "^[0-9]* <$k *: .*\(Error\|Illegal move\)" "$dbg" | sed 's/^/kestx said: /'
-    grep -h "^[0-9]* <$o *: .*\(Error\|Illegal move\)" "$dbg" | sed 's/^/opponent said: /'
+    case "$(cat "$dir/xboard.rc")" in 124|137) echo "xboard killed at the time limit" ;; esac
+    # kestx's stderr is in the debug log too (sanitizer reports say "ERROR"/"runtime error")
+    grep -hi "^[0-9]* <$k *: .*\(error\|illegal move\)" "$dbg" | sed 's/^[0-9]* <[a-z]* *: /kestx said: /'
     grep -h '^[^0-9].*[Ee]rror' "$dbg"
   } 2>/dev/null | sort | uniq -c | sed "s/^ */  fault g$g: /" | tee -a "$logdir/faults"
+  # The opponent's complaints (often about commands it does not know) are noted apart.
+  grep -h "^[0-9]* <$o *: .*\(Error\|Illegal move\)" "$dbg" 2>/dev/null |
+    sed 's/^[0-9]* <[a-z]* *: //' >>"$logdir/notes"
 }
 
-settings="$logdir/xboardrc"; : >"$settings"; : >"$logdir/faults"; : >"$logdir/games.pgn"
+# Prints the W/D/L score of kestx over all games of the run and the faults.
+summary() {
+  local w d l
+  w=$(grep -lx win "$logdir"/g*/score 2>/dev/null | wc -l)
+  d=$(grep -lx draw "$logdir"/g*/score 2>/dev/null | wc -l)
+  l=$(grep -lx loss "$logdir"/g*/score 2>/dev/null | wc -l)
+  echo "$(head -1 "$logdir/match.txt"): kestx +$w =$d -$l"
+  if [ -s "$logdir/notes" ]; then
+    echo "opponent's error lines (not counted as faults):"; sort "$logdir/notes" | uniq -c
+  fi
+  if [ -s "$logdir/faults" ]; then
+    echo "faults (count per game):"; cat "$logdir/faults"; return 1
+  fi
+  echo "no faults"
+}
+
+if [ -n "$summary_only" ]; then
+  : >"$logdir/faults"; : >"$logdir/notes"
+  for dir in "$logdir"/g[0-9]*; do
+    g=$((10#${dir##*/g}))
+    report_game "$g" "$dir" "$([ $((g % 2)) -eq 1 ] && echo first || echo second)"
+  done
+  summary; exit
+fi
+
+[ -n "$opponent" ] || usage 2
+xboard=$(command -v xboard || echo /usr/games/xboard)
+[ -x "$xboard" ] || { echo "xboard not found (apt-get install xboard)" >&2; exit 2; }
+command -v Xvfb >/dev/null || { echo "Xvfb not found (apt-get install xvfb)" >&2; exit 2; }
+[ -x "$kestx" ] || { echo "no engine at $kestx (build it first)" >&2; exit 2; }
+kestx=$(realpath "$kestx")
+read -r moves base inc <<<"$tc"
+: "${logdir:=xboard-logs-$(date +%Y%m%d-%H%M%S)-$$}"
+mkdir -p "$logdir" && logdir=$(realpath "$logdir")
+
+# Openings go to xboard as FENs (-lpf/-lpi).
+fens="$logdir/openings.fen"
+case "$openings" in
+  none) : >"$fens" ;;
+  builtin) cat >"$fens" <<'EOF'
+r1bqkbnr/1ppp1ppp/p1n5/1B2p3/4P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 0 4
+r1bqk1nr/pppp1ppp/2n5/2b1p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4
+rnbqkb1r/pp2pppp/3p1n2/8/3NP3/8/PPP2PPP/RNBQKB1R w KQkq - 1 5
+r1bqkbnr/pp1ppppp/2n5/2p5/4P3/2N3P1/PPPP1P1P/R1BQKBNR b KQkq - 0 3
+rnbqk1nr/ppp2ppp/4p3/3p4/1b1PP3/2N5/PPP2PPP/R1BQKBNR w KQkq - 2 4
+rn1qkbnr/pp2pppp/2p5/3pPb2/3P4/8/PPP2PPP/RNBQKBNR w KQkq - 1 4
+rnb1kbnr/ppp1pppp/8/q7/8/2N5/PPPP1PPP/R1BQKBNR w KQkq - 2 4
+rnbqkb1r/ppp2ppp/4pn2/3p4/2PP4/2N5/PP2PPPP/R1BQKBNR w KQkq - 2 4
+rnbqkb1r/pp2pppp/2p2n2/3p4/2PP4/5N2/PP2PPPP/RNBQKB1R w KQkq - 2 4
+rnbqk2r/ppp1ppbp/3p1np1/8/2PPP3/2N5/PP3PPP/R1BQKBNR w KQkq - 0 5
+rnbqk2r/pppp1ppp/4pn2/8/1bPP4/2N5/PP2PPPP/R1BQKBNR w KQkq - 2 4
+rnbqkb1r/pppp1ppp/5n2/4p3/2P5/2N3P1/PP1PPP1P/R1BQKBNR b KQkq - 0 3
+rnbqkb1r/pp2pppp/2p2n2/3p4/8/5NP1/PPPPPPBP/RNBQK2R w KQkq - 0 4
+rnbqkb1r/pppp2pp/4pn2/5p2/3P4/6P1/PPP1PPBP/RNBQK1NR w KQkq - 0 4
+rnbqkbnr/pppp1ppp/8/8/4Pp2/5N2/PPPP2PP/RNBQKB1R b KQkq - 1 3
+rnbqkb1r/ppp1pppp/3p4/3nP3/3P4/8/PPP2PPP/RNBQKBNR w KQkq - 0 4
+EOF
+  ;;
+  *) grep -v '^[[:space:]]*\(#\|$\)' "$openings" >"$fens" || { echo "no FENs in $openings" >&2; exit 2; } ;;
+esac
+nfens=$(wc -l <"$fens")
+
+# Time control: xboard takes minutes:seconds. The time limit of a game is both
+# clocks over 500 moves plus a minute: it only catches a hung xboard.
+tcargs=(-tc "$((base / 60)):$(printf %02d $((base % 60)))")
+if [ "$inc" -gt 0 ] || [ "$moves" -eq 0 ]; then tcargs+=(-inc "$inc"); per_side=$((base + 500 * inc))
+else tcargs+=(-mps "$moves"); per_side=$((base * ((500 + moves - 1) / moves)))
+fi
+limit=$((2 * per_side + 60))
+[ "$ponder" = on ] && ponderarg=-ponder || ponderarg=-xponder
+
+# A private X server; -displayfd picks a free display number.
+Xvfb -displayfd 3 -screen 0 640x480x8 -nolisten tcp 3>"$logdir/display" 2>"$logdir/xvfb.err" &
+xvfb=$!
+trap 'kill "$xvfb" 2>/dev/null' EXIT
+for _ in $(seq 50); do [ -s "$logdir/display" ] && break; sleep 0.1; done
+[ -s "$logdir/display" ] || { echo "Xvfb did not start: $(cat "$logdir/xvfb.err")" >&2; exit 1; }
+export DISPLAY=":$(head -1 "$logdir/display")"
+echo "kestx vs $opponent, $games games, tc '$tc', ponder $ponder" >"$logdir/match.txt"
+echo "$(cat "$logdir/match.txt"), display $DISPLAY, logs in $logdir"
+
+settings="$logdir/xboardrc"; : >"$settings"
+: >"$logdir/faults"; : >"$logdir/notes"; : >"$logdir/games.pgn"
 for g in $(seq "$games"); do
   dir=$(printf '%s/g%03d' "$logdir" "$g")
   mkdir -p "$dir/kestx" "$dir/opponent"
@@ -192,7 +227,7 @@ for g in $(seq "$games"); do
     >"$dir/xboard.out" 2>&1 &
   xb=$!
   while kill -0 "$xb" 2>/dev/null; do
-    grep -q 'Failed to start' "$dir/xboard.out" && kill "$xb"
+    grep -qs 'Failed to start' "$dir/xboard.out" && kill "$xb"
     sleep 1
   done
   wait "$xb"; echo $? >"$dir/xboard.rc"
@@ -205,11 +240,4 @@ for g in $(seq "$games"); do
   report_game "$g" "$dir" "$k"
 done
 
-w=$(grep -lx win "$logdir"/g*/score | wc -l)
-d=$(grep -lx draw "$logdir"/g*/score | wc -l)
-l=$(grep -lx loss "$logdir"/g*/score | wc -l)
-echo "kestx vs $opponent, tc '$tc', ponder $ponder: +$w =$d -$l of $games games"
-if [ -s "$logdir/faults" ]; then
-  echo "faults (count per game):"; cat "$logdir/faults"; exit 1
-fi
-echo "no faults"
+summary
