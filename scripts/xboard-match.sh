@@ -9,10 +9,13 @@
 #   LOGDIR/gNNN/xboard.out    xboard's own stdout/stderr
 #   LOGDIR/gNNN/kestx/        kestx's working directory (its games.pgn)
 #   LOGDIR/gNNN/opponent/     the opponent's working directory
+#   LOGDIR/gNNN/*.exit        each engine's exit status
 #   LOGDIR/games.pgn          the PGN of all games, written by xboard
 # At the end it prints one line per game, the W/D/L score of kestx and every
 # fault seen: illegal moves, time forfeits, false claims, crashes, engines that
 # failed to start, and "Error" lines in the debug logs.
+# xboard takes an engine's start-up line holding "not found" for a failed
+# start, so give kestx a settings file: --kestx-file path/to/kestx.ini.
 set -u
 
 usage() {
@@ -107,18 +110,22 @@ report_game() { # G DIR K
       *on\ time*) echo "time forfeit by $by: $why" ;;
       *[Ff]alse*) echo "false claim by $by: $why" ;;
     esac
-    for side in kestx opponent; do
-      local st; st=$(cat "$dir/$side.exit" 2>/dev/null || echo none)
-      [ "$st" = 0 ] || echo "$side exit status: $st"
-    done
+    # 143/137: ended by xboard's SIGTERM or at the time limit; other non-zero: a crash
+    case "$(cat "$dir/kestx.exit" 2>/dev/null || echo none)" in
+      0|143|137|none) ;; hung) echo "kestx did not exit after the game" ;;
+      *) echo "kestx crashed: exit status $(cat "$dir/kestx.exit")" ;;
+    esac
     case "$(cat "$dir/xboard.rc")" in 124|137) echo "xboard killed at the time limit" ;; esac
     # kestx's stderr is in the debug log too (sanitizer reports say "ERROR"/"runtime error")
     grep -hi "^[0-9]* <$k *: .*\(error\|illegal move\)" "$dbg" | sed 's/^[0-9]* <[a-z]* *: /kestx said: /'
     grep -h '^[^0-9].*[Ee]rror' "$dbg"
   } 2>/dev/null | sort | uniq -c | sed "s/^ */  fault g$g: /" | tee -a "$logdir/faults"
-  # The opponent's complaints (often about commands it does not know) are noted apart.
-  grep -h "^[0-9]* <$o *: .*\(Error\|Illegal move\)" "$dbg" 2>/dev/null |
-    sed 's/^[0-9]* <[a-z]* *: //' >>"$logdir/notes"
+  # The opponent's complaints (often about commands it does not know) and how
+  # the engines ended are noted apart.
+  {
+    grep -h "^[0-9]* <$o *: .*\(Error\|Illegal move\)" "$dbg" | sed 's/^[0-9]* <[a-z]* *: /opponent said: /'
+    for side in kestx opponent; do echo "$side exit status: $(cat "$dir/$side.exit" || echo none)"; done
+  } 2>/dev/null >>"$logdir/notes"
 }
 
 # Prints the W/D/L score of kestx over all games of the run and the faults.
@@ -129,7 +136,7 @@ summary() {
   l=$(grep -lx loss "$logdir"/g*/score 2>/dev/null | wc -l)
   echo "$(head -1 "$logdir/match.txt"): kestx +$w =$d -$l"
   if [ -s "$logdir/notes" ]; then
-    echo "opponent's error lines (not counted as faults):"; sort "$logdir/notes" | uniq -c
+    echo "notes (not counted as faults):"; sort "$logdir/notes" | uniq -c
   fi
   if [ -s "$logdir/faults" ]; then
     echo "faults (count per game):"; cat "$logdir/faults"; return 1
@@ -234,7 +241,7 @@ for g in $(seq "$games"); do
   sleep 1
   for side in kestx opponent; do  # an engine that ignored "quit" is stopped here
     pid=$(cat "$dir/$side.pid" 2>/dev/null) && kill -0 "$pid" 2>/dev/null &&
-      { echo "still running after the game" >"$dir/$side.exit"; kill -9 "$pid"; }
+      { echo hung >"$dir/$side.exit"; kill -9 "$pid"; }
   done
   cat "$dir/game.pgn" >>"$logdir/games.pgn" 2>/dev/null
   report_game "$g" "$dir" "$k"
