@@ -13,7 +13,9 @@ void readSettingsFile(KestxEngine& e, CommandInterpreter& interpreter) {
   const std::string path = s.programDirectory + s.settingsFileName;
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
   if (!file) {
-    e.out << "Warning: ini file " << s.settingsFileName << " not found!\n";
+    // Lower-case "warning": an xboard interface takes any other start-up
+    // line that says "not found" for a program that failed to start.
+    e.out << "warning: ini file " << s.settingsFileName << " not found!\n";
     e.out << "path is " << s.programDirectory << "\n\n";
     return;
   }

@@ -14,8 +14,6 @@
 # At the end it prints one line per game, the W/D/L score of kestx and every
 # fault seen: illegal moves, time forfeits, false claims, crashes, engines that
 # failed to start, and "Error" lines in the debug logs.
-# xboard takes an engine's start-up line holding "not found" for a failed
-# start, so give kestx a settings file: --kestx-file path/to/kestx.ini.
 set -u
 
 usage() {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 
 #include "tests/frontend/kestx_run.h"
@@ -18,7 +19,7 @@ TEST_F(ConsoleTest, StartUpScreenWithDefaults) {
   EXPECT_EQ(r.exitStatus, 0);
   EXPECT_EQ(r.output,
             "Kest 1.3 ZQ, Release version\n"
-            "Warning: ini file kestx.ini not found!\n"
+            "warning: ini file kestx.ini not found!\n"
             "path is \n"
             "\n"
             "warning: opening book (book.bk) not found\n"
@@ -66,15 +67,31 @@ TEST_F(ConsoleTest, SettingsFileLines) {
             "time 4\r\n"
             "depth 5");  // the last line has no line feed
   RunResult r = runSmall("");
-  EXPECT_EQ(r.output.find("Warning: ini file"), std::string::npos);
+  EXPECT_EQ(r.output.find("warning: ini file"), std::string::npos);
   EXPECT_NE(r.output.find("Error (unknown command): endgame\n"), std::string::npos);
   EXPECT_NE(r.output.find("warning: opening book (mybook.bk) not found\n"), std::string::npos);
   EXPECT_NE(r.output.find("Time controls: depth = 5, time = 4\n"), std::string::npos) << r.output;
 }
 
+// An xboard interface takes a start-up line that says "not found" for a
+// failed start unless the line begins with "warning".
+TEST_F(ConsoleTest, StartUpLinesDoNotLookLikeAFailedStart) {
+  for (const std::vector<std::string>& args : {std::vector<std::string>{}, std::vector<std::string>{"i=x.ini"}}) {
+    TempDirectory d;
+    d.write("book.bk", "junk");
+    RunResult r = ProgramDriver::run(KESTX, args, d.path(), "xboard\nprotover 2\nquit\n");
+    std::istringstream lines(r.output);
+    for (std::string line; std::getline(lines, line);) {
+      if (line.find("not found") != std::string::npos || line.find("No such file") != std::string::npos) {
+        EXPECT_EQ(line.rfind("warning", 0), 0u) << line;
+      }
+    }
+  }
+}
+
 TEST_F(ConsoleTest, MissingSettingsFileNamedOnCommandLine) {
   RunResult r = run("", {"i=custom.ini", "m=6"});
-  EXPECT_NE(r.output.find("Warning: ini file custom.ini not found!\npath is \n\n"), std::string::npos);
+  EXPECT_NE(r.output.find("warning: ini file custom.ini not found!\npath is \n\n"), std::string::npos);
 }
 
 TEST_F(ConsoleTest, OverlongLineKeepsItsLastCharacters) {
