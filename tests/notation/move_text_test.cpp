@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/fen.h"
+#include "tests/core/board_fixture.h"
 #include "core/make_move.h"
 #include "core/move_generator.h"
 
@@ -95,28 +96,7 @@ class PositionTest : public ::testing::Test {
   Board board_{keys_};
 };
 
-// Every field a make/unmake pair must give back.
-void expectSameBoard(const Board& a, const Board& b) {
-  EXPECT_TRUE(std::equal(std::begin(a.square), std::end(a.square), std::begin(b.square)));
-  EXPECT_TRUE(std::equal(std::begin(a.pieces), std::end(a.pieces), std::begin(b.pieces)));
-  EXPECT_TRUE(std::equal(std::begin(a.pieceCount), std::end(a.pieceCount), std::begin(b.pieceCount)));
-  for (int c = 0; c < 2; ++c) {
-    EXPECT_EQ(a.sidePieces[c], b.sidePieces[c]);
-    EXPECT_EQ(a.kingLocation[c], b.kingLocation[c]);
-    EXPECT_EQ(a.valMat[c], b.valMat[c]);
-    EXPECT_EQ(a.valPos[c], b.valPos[c]);
-    EXPECT_EQ(a.matIndex[c], b.matIndex[c]);
-    EXPECT_EQ(a.castled[c], b.castled[c]);
-  }
-  EXPECT_EQ(a.occupiedSquares000, b.occupiedSquares000);
-  EXPECT_EQ(a.occupiedSquares045, b.occupiedSquares045);
-  EXPECT_EQ(a.occupiedSquares090, b.occupiedSquares090);
-  EXPECT_EQ(a.occupiedSquares315, b.occupiedSquares315);
-  EXPECT_EQ(a.signature, b.signature);
-  EXPECT_EQ(a.psignature, b.psignature);
-  EXPECT_EQ(a.sideToMove, b.sideToMove);
-  EXPECT_EQ(a.history.size(), b.history.size());
-}
+using testing::expectSameBoard;
 
 struct SanCase {
   const char* fen;
