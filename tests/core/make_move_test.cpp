@@ -164,6 +164,19 @@ TEST(MakeUnmake, EarlierEditionLeavesTheSideToTheCaller) {
   EXPECT_EQ(b.history[0].signature, start);
   switchSide<Edition::Kest>(b);
   EXPECT_EQ(consistencyProblems<Edition::Kest>(b), "");
+  // The second list: the index of the last pawn move or capture, copied
+  // forward by the other moves.
+  const char* moves[][2] = {{"e7", "e5"}, {"g1", "f3"}, {"b8", "c6"}, {"d2", "d4"}, {"e5", "d4"}};
+  const int expected[] = {1, 1, 1, 4, 5};
+  for (int i = 0; i < 5; ++i) {
+    generateMoves<Edition::Kest>(b, b.sideToMove, allTargets(b, b.sideToMove), list);
+    Square from = (moves[i][0][0] - 'a') + 8 * (moves[i][0][1] - '1');
+    Square to = (moves[i][1][0] - 'a') + 8 * (moves[i][1][1] - '1');
+    for (Move m : list)
+      if (m.from() == from && m.to() == to) playMove<Edition::Kest>(b, m);
+    ASSERT_EQ(b.plyCount(), i + 2);
+    EXPECT_EQ(b.history.back().lastIrreversible, expected[i]) << moves[i][0] << moves[i][1];
+  }
 }
 
 }  // namespace
