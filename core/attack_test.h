@@ -42,9 +42,4 @@ inline bool inCheck(const Board& pos) {
   return isAttacked(pos, pos.sideToMove ^ 1, pos.pieces[makePiece(pos.sideToMove, KING)]);
 }
 
-// After a full-edition makeMove: the move just made left the mover's king attacked.
-inline bool moverLeftInCheck(const Board& pos) {
-  return isAttacked(pos, pos.sideToMove, pos.pieces[makePiece(pos.sideToMove ^ 1, KING)]);
-}
-
 }  // namespace kest

@@ -13,8 +13,6 @@ namespace kest {
 template <Edition E>
 class Perft {
  public:
-  Perft();
-
   // Leaf count below the current position; the position is restored.
   std::uint64_t count(Board& pos, int depth);
 

@@ -26,8 +26,6 @@ class Evaluator {
   // The pawn block of the position last evaluated.
   const PawnBlock& lastPawnBlock() const { return lastPawnBlock_; }
 
-  PawnTable& pawnTable() { return table_; }
-
  private:
   PawnTable& table_;
   PawnBlock lastPawnBlock_;
