@@ -11,12 +11,10 @@
 #include "core/legality.h"
 #include "core/perft.h"
 #include "core/setup_mode.h"
-#include "core/text_format.h"
 #include "frontend/benchmark.h"
 #include "frontend/command_arguments.h"
 #include "frontend/game_end.h"
 #include "frontend/speed_test.h"
-#include "frontend/startup.h"
 #include "notation/move_text.h"
 
 namespace kest {

@@ -3,7 +3,6 @@
 // from search to search and are cleared with a new game.
 
 #include <cstdint>
-#include <cstring>
 
 #include "core/move.h"
 
