@@ -93,10 +93,8 @@ class BoardWriter {
   // Moves a man to an empty square.
   void shift(Piece pc, Square from, Square to) {
     relocate(pc, from, to);
-    p_.occupiedSquares000 ^= bit(from) | bit(to);
-    p_.occupiedSquares045 ^= SQUARE_BIT_045[from] | SQUARE_BIT_045[to];
-    p_.occupiedSquares090 ^= SQUARE_BIT_090[from] | SQUARE_BIT_090[to];
-    p_.occupiedSquares315 ^= SQUARE_BIT_315[from] | SQUARE_BIT_315[to];
+    toggle(from);
+    toggle(to);
   }
 
  private:

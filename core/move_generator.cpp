@@ -43,11 +43,10 @@ class Generator {
       const Bitboard single = moves[s] & empty;
       if (single) dest = (single | (doubles[s] & empty)) & target_;
       dest |= attacks[s] & enemies & target_;
-      const Move tpl{s, 0, pawn, EMPTY, EMPTY};
+      const std::uint32_t tpl = Move{s, 0, pawn, EMPTY, EMPTY}.uInt;
       while (dest) {
         const Square t = popFirst(dest);
-        const Move m{tpl.uInt | (static_cast<std::uint32_t>(t) << 6) |
-                     (static_cast<std::uint32_t>(pos_.square[t]) << 16)};
+        const Move m = moveTo(tpl, t);
         if (rankOf(t) == promotionRank) {
           for (int kind : {QUEEN, ROOK, BISHOP, KNIGHT})
             list_.push_back(Move{m.uInt | (static_cast<std::uint32_t>(base_ | kind) << 20)});
@@ -100,18 +99,19 @@ class Generator {
     } else if constexpr (Kind == ROOK) {
       return rankAttacks(pos_.occupiedSquares000, s) | fileAttacks(pos_.occupiedSquares090, s);
     } else {
-      return diagA8H1Attacks(pos_.occupiedSquares045, s) | diagA1H8Attacks(pos_.occupiedSquares315, s) |
-             rankAttacks(pos_.occupiedSquares000, s) | fileAttacks(pos_.occupiedSquares090, s);
+      return reach<BISHOP>(s) | reach<ROOK>(s);
     }
   }
 
   void emit(Square from, Piece piece, Bitboard dest) {
     const std::uint32_t tpl = Move{from, 0, piece, EMPTY, EMPTY}.uInt;
-    while (dest) {
-      const Square t = popFirst(dest);
-      list_.push_back(Move{tpl | (static_cast<std::uint32_t>(t) << 6) |
-                           (static_cast<std::uint32_t>(pos_.square[t]) << 16)});
-    }
+    while (dest) list_.push_back(moveTo(tpl, popFirst(dest)));
+  }
+
+  // The move of a template (from-square and piece) to t, capturing whatever
+  // stands there.
+  Move moveTo(std::uint32_t tpl, Square t) const {
+    return Move{tpl | (static_cast<std::uint32_t>(t) << 6) | (static_cast<std::uint32_t>(pos_.square[t]) << 16)};
   }
 
   void enPassant(Square s, Square beside, Square to, Piece enemyPawn, Piece pawn) {

@@ -249,7 +249,7 @@ void CommandInterpreter::undo(std::string_view) {
   e_.state.expectedLine.clear();
 }
 
-void CommandInterpreter::rotate(std::string_view) { e_.board.boardRotated = !e_.board.boardRotated; }
+void CommandInterpreter::rotate(std::string_view) { toggleRotation(e_.board); }
 
 void CommandInterpreter::setboard(std::string_view args) {
   Arguments a(args);
@@ -406,7 +406,7 @@ void CommandInterpreter::hashsize(std::string_view args) {
   int n = 0;
   if (!Arguments(args).number(n)) return;
   if (!e_.table.resize(n)) {
-    e_.out << "Error: cannot allocate hash table (" << hashEntriesForMegabytes(n) * 16 / 1048576 << " MB)\n";
+    e_.out << "Error: cannot allocate hash table (" << hashTableMegabytes(hashEntriesForMegabytes(n)) << " MB)\n";
     e_.out.flush();
     std::exit(1);
   }
