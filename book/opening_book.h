@@ -4,11 +4,10 @@
 // owns the open book and its header.
 
 #include <cstdint>
-#include <cstdio>
-#include <memory>
 #include <ostream>
 #include <string>
 
+#include "core/file_handle.h"
 #include "core/hash_keys.h"
 
 namespace kest {
@@ -43,10 +42,7 @@ class OpeningBook {
   void close();
 
  private:
-  struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-  };
-  std::unique_ptr<std::FILE, FileCloser> file_;
+  FileHandle file_;
   bool open_ = false;
 };
 

@@ -1,8 +1,8 @@
 #include "frontend/startup.h"
 
 #include <cstdio>
-#include <memory>
 
+#include "core/file_handle.h"
 #include "frontend/command_buffer.h"
 #include "search/stopwatch.h"
 
@@ -11,7 +11,7 @@ namespace kest {
 void readSettingsFile(KestxEngine& e, CommandInterpreter& interpreter) {
   EngineSettings& s = e.settings;
   const std::string path = s.programDirectory + s.settingsFileName;
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
+  FileHandle file(std::fopen(path.c_str(), "rb"));
   if (!file) {
     // Lower-case "warning": an xboard interface takes any other start-up
     // line that says "not found" for a program that failed to start.
