@@ -440,8 +440,7 @@ void CommandInterpreter::time(std::string_view args) {
   int n = 0;
   if (!Arguments(args).number(n)) return;
   SearchSettings& s = e_.settings.search;
-  const std::int64_t scaled = static_cast<std::int64_t>(n) * (e_.xboardMode() ? 10 : 1000);
-  (e_.xboardMode() ? s.ownTime : s.maxTime) = static_cast<int>(std::clamp<std::int64_t>(scaled, INT32_MIN, INT32_MAX));
+  (e_.xboardMode() ? s.ownTime : s.maxTime) = scaledToInt(n, e_.xboardMode() ? 10 : 1000);
 }
 
 void CommandInterpreter::setup(std::string_view) {

@@ -22,22 +22,20 @@ void readSettingsFile(KestxEngine& e, CommandInterpreter& interpreter) {
   SettingsTargets targets{&e.book.bookFileName, &e.book.bookThreshold, &e.book.bookSelectivity,
                           [&](const std::string& line) { interpreter.executeCommand(line); }};
   CommandBuffer buffer;
-  int c;
-  while ((c = std::fgetc(file.get())) != EOF) {
-    if (c == '\n') {
-      std::string line(buffer.text());
-      buffer.clear();
-      applySettingsLine(line, s, targets);
-    } else {
-      buffer.append(static_cast<char>(c), e.out);
-    }
-  }
-  // A last line without its line feed still counts.
-  if (!buffer.empty()) {
+  const auto applyBufferedLine = [&] {
     std::string line(buffer.text());
     buffer.clear();
     applySettingsLine(line, s, targets);
+  };
+  int c;
+  while ((c = std::fgetc(file.get())) != EOF) {
+    if (c == '\n')
+      applyBufferedLine();
+    else
+      buffer.append(static_cast<char>(c), e.out);
   }
+  // A last line without its line feed still counts.
+  if (!buffer.empty()) applyBufferedLine();
 }
 
 bool initialise(KestxEngine& e, CommandInterpreter& interpreter, int argc, const char* const* argv) {
