@@ -16,6 +16,8 @@ inline constexpr std::int32_t BOOK_ID = 10101;
 inline constexpr std::int32_t BOOK_VERSION = 1;
 inline constexpr std::int64_t BOOK_HEADER_SIZE = 8232;
 
+// The book file and its settings: the name, the threshold and selectivity
+// of the choice, and the header of the book last opened.
 class OpeningBook {
  public:
   std::string bookFileName = "book.bk";

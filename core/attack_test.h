@@ -8,7 +8,7 @@
 
 namespace kest {
 
-// Whether the man of `side` attacks square t, by reverse lookups from t.
+// Whether any man of `side` attacks square t, by reverse lookups from t.
 inline bool isSquareAttacked(const Board& pos, int side, Square t) {
   const Piece base = side == WHITE_SIDE ? WHITE : BLACK;
   const Bitboard queens = pos.pieces[base | QUEEN];
@@ -29,7 +29,7 @@ inline bool isSquareAttacked(const Board& pos, int side, Square t) {
   return (KING_ATTACKS[t] & pos.pieces[base | KING]) != 0;
 }
 
-// 1 if `side` attacks any square of `targets`, else 0; an empty set gives 0.
+// Whether `side` attacks any square of `targets`; an empty set gives false.
 inline bool isAttacked(const Board& pos, int side, Bitboard targets) {
   while (targets) {
     if (isSquareAttacked(pos, side, popFirst(targets))) return true;

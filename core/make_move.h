@@ -26,8 +26,9 @@ inline constexpr std::array<Key, 16> PSIGNATURE_MASK = [] {
   return m;
 }();
 
-// The only code that changes men on the board: square array, bitboards,
-// signatures, piece-square sums, material counters and occupancies.
+// The only code of make and unmake that changes men on the board: square
+// array, bitboards, signatures, piece-square sums, material counters and
+// occupancies.
 template <Edition E>
 class BoardWriter {
  public:

@@ -11,6 +11,8 @@
 namespace kest {
 
 template <Edition E>
+// Leaf counts of the legal-move tree, with one move list per ply kept
+// from call to call.
 class Perft {
  public:
   // Leaf count below the current position; the position is restored.

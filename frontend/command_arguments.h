@@ -11,6 +11,7 @@
 
 namespace kest {
 
+// Takes words and numbers one by one from the rest of a command line.
 class Arguments {
  public:
   explicit Arguments(std::string_view text) : rest_(text) {}

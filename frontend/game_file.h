@@ -10,6 +10,7 @@
 
 namespace kest {
 
+// The open game file, or nothing when it could not be opened.
 class GameFile {
  public:
   // Opens the file for appending; false (and a note on stderr) on failure.
