@@ -4,11 +4,10 @@
 // owns the open book and its header.
 
 #include <cstdint>
-#include <cstdio>
-#include <memory>
 #include <ostream>
 #include <string>
 
+#include "core/file_handle.h"
 #include "core/hash_keys.h"
 
 namespace kest {
@@ -17,6 +16,8 @@ inline constexpr std::int32_t BOOK_ID = 10101;
 inline constexpr std::int32_t BOOK_VERSION = 1;
 inline constexpr std::int64_t BOOK_HEADER_SIZE = 8232;
 
+// The book file and its settings: the name, the threshold and selectivity
+// of the choice, and the header of the book last opened.
 class OpeningBook {
  public:
   std::string bookFileName = "book.bk";
@@ -43,10 +44,7 @@ class OpeningBook {
   void close();
 
  private:
-  struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-  };
-  std::unique_ptr<std::FILE, FileCloser> file_;
+  FileHandle file_;
   bool open_ = false;
 };
 

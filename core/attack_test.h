@@ -8,7 +8,7 @@
 
 namespace kest {
 
-// Whether the man of `side` attacks square t, by reverse lookups from t.
+// Whether any man of `side` attacks square t, by reverse lookups from t.
 inline bool isSquareAttacked(const Board& pos, int side, Square t) {
   const Piece base = side == WHITE_SIDE ? WHITE : BLACK;
   const Bitboard queens = pos.pieces[base | QUEEN];
@@ -29,7 +29,7 @@ inline bool isSquareAttacked(const Board& pos, int side, Square t) {
   return (KING_ATTACKS[t] & pos.pieces[base | KING]) != 0;
 }
 
-// 1 if `side` attacks any square of `targets`, else 0; an empty set gives 0.
+// Whether `side` attacks any square of `targets`; an empty set gives false.
 inline bool isAttacked(const Board& pos, int side, Bitboard targets) {
   while (targets) {
     if (isSquareAttacked(pos, side, popFirst(targets))) return true;
@@ -40,11 +40,6 @@ inline bool isAttacked(const Board& pos, int side, Bitboard targets) {
 // The side to move is in check.
 inline bool inCheck(const Board& pos) {
   return isAttacked(pos, pos.sideToMove ^ 1, pos.pieces[makePiece(pos.sideToMove, KING)]);
-}
-
-// After a full-edition makeMove: the move just made left the mover's king attacked.
-inline bool moverLeftInCheck(const Board& pos) {
-  return isAttacked(pos, pos.sideToMove, pos.pieces[makePiece(pos.sideToMove ^ 1, KING)]);
 }
 
 }  // namespace kest

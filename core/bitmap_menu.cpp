@@ -25,6 +25,7 @@ constexpr std::array<std::string_view, FIRST_ROTATED> BOARD_NAMES = {
 constexpr std::array<std::string_view, FIRST_ARRAY - FIRST_ROTATED> ROTATED_NAMES = {"occupiedSquares315",
                                                                                      "occupiedSquares045"};
 
+// A mask or attack table with the name the menu shows.
 struct NamedTable {
   std::string_view name;
   const BitboardTable* table;

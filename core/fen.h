@@ -10,6 +10,8 @@
 
 namespace kest {
 
+// What the FEN fields describe: the squares, the side to move and the
+// rights the game line starts from.
 struct FenPosition {
   Piece square[64] = {};
   int sideToMove = WHITE_SIDE;
@@ -24,13 +26,14 @@ inline constexpr std::string_view BAD_PLACEMENT_MESSAGE = "Illegal FEN: placemen
 // 1-8 skips squares, PNBRQK/pnbrqk put a man; other characters are skipped
 // and the text may describe fewer than 64 squares (the rest stay empty);
 // reading stops once 64 squares are described. The side is black when its
-// text starts with "b". Castling letters KQkq are kept where king and rook
-// stand at home; the en-passant field is a square name or "-".
+// text starts with "b". The castling letters KQkq are taken as they stand;
+// the en-passant field is a square name or "-".
 std::optional<FenPosition> parseFen(std::string_view placement, std::string_view side,
                                     std::string_view castling, std::string_view enPassant);
 
 // Sets the board from FEN fields when the position passes the validity
-// test; the game line is emptied and starts from the FEN's rights. On a
+// test; the game line is emptied and starts from the FEN's rights, less the
+// castling rights whose king or rook is not on its home square. On a
 // refusal the board is left as it was and the message is returned.
 template <Edition E>
 std::optional<std::string> setupFEN(Board& board, std::string_view placement, std::string_view side,

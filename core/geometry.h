@@ -1,6 +1,6 @@
 #pragma once
-// Coordinate tables of the board: square indices, files and ranks, masks of
-// ranks and files, the king distance and the square colours. All of them are
+// Coordinate tables of the board: masks of ranks and files, the king
+// distance, the square colours and the vertical mirror. All of them are
 // computed at compile time and never change.
 
 #include <array>

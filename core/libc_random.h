@@ -10,6 +10,7 @@
 
 namespace kest {
 
+// One random sequence, in the state of a never-seeded C library rand().
 class LibcRandom {
  public:
   LibcRandom() { seed(1); }

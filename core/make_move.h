@@ -26,8 +26,9 @@ inline constexpr std::array<Key, 16> PSIGNATURE_MASK = [] {
   return m;
 }();
 
-// The only code that changes men on the board: square array, bitboards,
-// signatures, piece-square sums, material counters and occupancies.
+// The only code of make and unmake that changes men on the board: square
+// array, bitboards, signatures, piece-square sums, material counters and
+// occupancies.
 template <Edition E>
 class BoardWriter {
  public:
@@ -93,10 +94,8 @@ class BoardWriter {
   // Moves a man to an empty square.
   void shift(Piece pc, Square from, Square to) {
     relocate(pc, from, to);
-    p_.occupiedSquares000 ^= bit(from) | bit(to);
-    p_.occupiedSquares045 ^= SQUARE_BIT_045[from] | SQUARE_BIT_045[to];
-    p_.occupiedSquares090 ^= SQUARE_BIT_090[from] | SQUARE_BIT_090[to];
-    p_.occupiedSquares315 ^= SQUARE_BIT_315[from] | SQUARE_BIT_315[to];
+    toggle(from);
+    toggle(to);
   }
 
  private:

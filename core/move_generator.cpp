@@ -21,11 +21,15 @@ constexpr CastleFlank CASTLE_FLANKS[2][2] = {
      {CASTLE_BLACK_OOO, E8, A8, C8, bit(B8) | bit(C8) | bit(D8), bit(C8) | bit(D8) | bit(E8)}},
 };
 
+// Appends the moves of one side onto one target set to a list, one kind
+// of man at a time.
 class Generator {
  public:
   Generator(const Board& pos, int side, Bitboard target, MoveList& list)
       : pos_(pos), side_(side), base_(side == WHITE_SIDE ? WHITE : BLACK), target_(target), list_(list) {}
 
+  // Single and double steps, captures and promotions (queen, rook, bishop,
+  // knight), then en passant.
   void pawns() {
     const Piece pawn = base_ | PAWN;
     const bool white = side_ == WHITE_SIDE;
@@ -43,11 +47,10 @@ class Generator {
       const Bitboard single = moves[s] & empty;
       if (single) dest = (single | (doubles[s] & empty)) & target_;
       dest |= attacks[s] & enemies & target_;
-      const Move tpl{s, 0, pawn, EMPTY, EMPTY};
+      const std::uint32_t tpl = Move{s, 0, pawn, EMPTY, EMPTY}.uInt;
       while (dest) {
         const Square t = popFirst(dest);
-        const Move m{tpl.uInt | (static_cast<std::uint32_t>(t) << 6) |
-                     (static_cast<std::uint32_t>(pos_.square[t]) << 16)};
+        const Move m = moveTo(tpl, t);
         if (rankOf(t) == promotionRank) {
           for (int kind : {QUEEN, ROOK, BISHOP, KNIGHT})
             list_.push_back(Move{m.uInt | (static_cast<std::uint32_t>(base_ | kind) << 20)});
@@ -64,6 +67,7 @@ class Generator {
     }
   }
 
+  // Every man of one kind of piece.
   template <int Kind>
   void pieces() {
     const Piece piece = base_ | Kind;
@@ -73,6 +77,9 @@ class Generator {
     }
   }
 
+  // King steps, then castling when the right is held, king and rook stand
+  // at home, the squares between are empty and in the target, and none of
+  // the king's squares is attacked.
   void king() {
     const Piece king = base_ | KING;
     for (Bitboard men = pos_.pieces[king]; men;) {
@@ -91,6 +98,7 @@ class Generator {
   }
 
  private:
+  // The squares a piece of the kind reaches from s on the current occupancy.
   template <int Kind>
   Bitboard reach(Square s) const {
     if constexpr (Kind == KNIGHT) {
@@ -100,20 +108,23 @@ class Generator {
     } else if constexpr (Kind == ROOK) {
       return rankAttacks(pos_.occupiedSquares000, s) | fileAttacks(pos_.occupiedSquares090, s);
     } else {
-      return diagA8H1Attacks(pos_.occupiedSquares045, s) | diagA1H8Attacks(pos_.occupiedSquares315, s) |
-             rankAttacks(pos_.occupiedSquares000, s) | fileAttacks(pos_.occupiedSquares090, s);
+      return reach<BISHOP>(s) | reach<ROOK>(s);
     }
   }
 
+  // One move of the piece from `from` to every square of dest.
   void emit(Square from, Piece piece, Bitboard dest) {
     const std::uint32_t tpl = Move{from, 0, piece, EMPTY, EMPTY}.uInt;
-    while (dest) {
-      const Square t = popFirst(dest);
-      list_.push_back(Move{tpl | (static_cast<std::uint32_t>(t) << 6) |
-                           (static_cast<std::uint32_t>(pos_.square[t]) << 16)});
-    }
+    while (dest) list_.push_back(moveTo(tpl, popFirst(dest)));
   }
 
+  // The move of a template (from-square and piece) to t, capturing whatever
+  // stands there.
+  Move moveTo(std::uint32_t tpl, Square t) const {
+    return Move{tpl | (static_cast<std::uint32_t>(t) << 6) | (static_cast<std::uint32_t>(pos_.square[t]) << 16)};
+  }
+
+  // The en-passant capture of the pawn on s onto `to`, taking the pawn beside it.
   void enPassant(Square s, Square beside, Square to, Piece enemyPawn, Piece pawn) {
     if (pos_.square[beside] != enemyPawn || !(target_ & bit(beside))) return;
     if (pos_.square[to] != EMPTY) return;

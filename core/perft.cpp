@@ -5,9 +5,6 @@
 namespace kest {
 
 template <Edition E>
-Perft<E>::Perft() {}
-
-template <Edition E>
 void Perft<E>::reserve(int depth) {
   while (lists_.size() < static_cast<std::size_t>(depth) + 1) lists_.push_back(makeMoveList());
 }

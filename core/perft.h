@@ -11,10 +11,10 @@
 namespace kest {
 
 template <Edition E>
+// Leaf counts of the legal-move tree, with one move list per ply kept
+// from call to call.
 class Perft {
  public:
-  Perft();
-
   // Leaf count below the current position; the position is restored.
   std::uint64_t count(Board& pos, int depth);
 

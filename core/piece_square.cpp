@@ -84,6 +84,7 @@ constexpr VisualTable ROOK_K = {
     0,  0,  0,  0,  0,  0,  0,  0,   //
     0,  0,  0,  0,  0,  0,  0,  0};
 
+// The table of each kind of man that has one (the king has none).
 struct KindTables {
   const VisualTable* knight;
   const VisualTable* pawn;

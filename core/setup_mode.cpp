@@ -54,6 +54,7 @@ void setRank(Board& board, int rank, const std::string& word) {
   initBoardFromSquares<E>(board);
 }
 
+// What the editor does after a command.
 enum class Step { Stay, Leave, EndOfInput };
 
 // "rank n word": a rank outside 1-8 changes nothing (its word is still

@@ -8,6 +8,7 @@
 
 namespace kest {
 
+// Standard input with its own buffer of read-ahead characters.
 class StdinInput : public TextInput {
  public:
   int get() override;

@@ -8,6 +8,7 @@
 
 namespace kest {
 
+// A source of characters that can be pushed back and polled.
 class TextInput {
  public:
   virtual ~TextInput() = default;

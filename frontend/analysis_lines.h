@@ -9,6 +9,8 @@
 
 namespace kest {
 
+// The reporter of the full program: prints to `out` in the form the
+// settings ask for (console or xboard, post on or off).
 class AnalysisLines : public SearchReporter {
  public:
   AnalysisLines(std::ostream& out, const SearchSettings& settings) : out_(out), settings_(settings) {}

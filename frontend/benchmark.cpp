@@ -2,21 +2,17 @@
 
 #include <climits>
 #include <cstdio>
-#include <memory>
 
 #include "core/display.h"
 #include "core/fen.h"
 #include "core/fen_file.h"
+#include "core/file_handle.h"
 #include "core/text_format.h"
 #include "frontend/startup.h"
 #include "notation/move_text.h"
 
 namespace kest {
 namespace {
-
-struct FileCloser {
-  void operator()(std::FILE* f) const { std::fclose(f); }
-};
 
 // The report file; writes are skipped when it could not be opened.
 class Report {
@@ -29,7 +25,7 @@ class Report {
   }
 
  private:
-  std::unique_ptr<std::FILE, FileCloser> file_;
+  FileHandle file_;
 };
 
 // Positions of the fixed signature: openings, middlegames with both sides

@@ -2,6 +2,8 @@
 // Arguments of a command line: leading blanks skipped, then blank-delimited
 // words and decimal numbers.
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -9,6 +11,7 @@
 
 namespace kest {
 
+// Takes words and numbers one by one from the rest of a command line.
 class Arguments {
  public:
   explicit Arguments(std::string_view text) : rest_(text) {}
@@ -30,5 +33,12 @@ class Arguments {
  private:
   std::string_view rest_;
 };
+
+// A typed number times a unit (10 for centiseconds, 1000 for seconds, in
+// milliseconds), clamped to the int range instead of overflowing.
+inline int scaledToInt(int n, int unit) {
+  return static_cast<int>(
+      std::clamp<std::int64_t>(static_cast<std::int64_t>(n) * unit, INT32_MIN, INT32_MAX));
+}
 
 }  // namespace kest

@@ -9,6 +9,7 @@
 
 namespace kest {
 
+// A fixed buffer that collects one input line character by character.
 class CommandBuffer {
  public:
   static constexpr std::size_t CAPACITY = 256;

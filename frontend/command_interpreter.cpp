@@ -11,12 +11,10 @@
 #include "core/legality.h"
 #include "core/perft.h"
 #include "core/setup_mode.h"
-#include "core/text_format.h"
 #include "frontend/benchmark.h"
 #include "frontend/command_arguments.h"
 #include "frontend/game_end.h"
 #include "frontend/speed_test.h"
-#include "frontend/startup.h"
 #include "notation/move_text.h"
 
 namespace kest {
@@ -251,7 +249,7 @@ void CommandInterpreter::undo(std::string_view) {
   e_.state.expectedLine.clear();
 }
 
-void CommandInterpreter::rotate(std::string_view) { e_.board.boardRotated = !e_.board.boardRotated; }
+void CommandInterpreter::rotate(std::string_view) { toggleRotation(e_.board); }
 
 void CommandInterpreter::setboard(std::string_view args) {
   Arguments a(args);
@@ -408,7 +406,7 @@ void CommandInterpreter::hashsize(std::string_view args) {
   int n = 0;
   if (!Arguments(args).number(n)) return;
   if (!e_.table.resize(n)) {
-    e_.out << "Error: cannot allocate hash table (" << hashEntriesForMegabytes(n) * 16 / 1048576 << " MB)\n";
+    e_.out << "Error: cannot allocate hash table (" << hashTableMegabytes(hashEntriesForMegabytes(n)) << " MB)\n";
     e_.out.flush();
     std::exit(1);
   }
@@ -442,8 +440,7 @@ void CommandInterpreter::time(std::string_view args) {
   int n = 0;
   if (!Arguments(args).number(n)) return;
   SearchSettings& s = e_.settings.search;
-  const std::int64_t scaled = static_cast<std::int64_t>(n) * (e_.xboardMode() ? 10 : 1000);
-  (e_.xboardMode() ? s.ownTime : s.maxTime) = static_cast<int>(std::clamp<std::int64_t>(scaled, INT32_MIN, INT32_MAX));
+  (e_.xboardMode() ? s.ownTime : s.maxTime) = scaledToInt(n, e_.xboardMode() ? 10 : 1000);
 }
 
 void CommandInterpreter::setup(std::string_view) {

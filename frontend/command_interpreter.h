@@ -9,6 +9,8 @@
 
 namespace kest {
 
+// Carries out command lines on one engine: a table of words and modes,
+// one handler per word, and the moves typed or played in between.
 class CommandInterpreter {
  public:
   explicit CommandInterpreter(KestxEngine& engine) : e_(engine) {}

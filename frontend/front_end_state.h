@@ -9,6 +9,7 @@ namespace kest {
 
 constexpr int NO_SIDE = 2;
 
+// Game and interface facts the commands set and read.
 struct FrontEndState {
   int computerSide = NO_SIDE;  // the side the engine plays in xboard mode
   MoveList expectedLine;       // the engine's expected continuation

@@ -9,6 +9,7 @@
 
 namespace kest {
 
+// How the game on the board has ended, or None while it goes on.
 enum class GameResult { None, WhiteMates, BlackMates, Stalemate, Repetition, FiftyMoveRule, InsufficientMaterial };
 
 // The result of the current position. Repetitions count only positions

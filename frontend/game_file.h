@@ -3,13 +3,14 @@
 // appended to and flushed line by line. When it cannot be opened every
 // write is skipped.
 
-#include <cstdio>
-#include <memory>
 #include <string>
 #include <string_view>
 
+#include "core/file_handle.h"
+
 namespace kest {
 
+// The open game file, or nothing when it could not be opened.
 class GameFile {
  public:
   // Opens the file for appending; false (and a note on stderr) on failure.
@@ -21,10 +22,7 @@ class GameFile {
   bool isOpen() const { return file_ != nullptr; }
 
  private:
-  struct Closer {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-  };
-  std::unique_ptr<std::FILE, Closer> file_;
+  FileHandle file_;
 };
 
 }  // namespace kest

@@ -25,6 +25,7 @@
 
 namespace kest {
 
+// The whole state of one run of the full program, wired together once.
 struct KestxEngine {
   KestxEngine(TextInput& in, std::ostream& o) : input(in), out(o) {}
   KestxEngine(const KestxEngine&) = delete;

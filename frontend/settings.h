@@ -19,6 +19,8 @@ inline constexpr int DEFAULT_MAX_TIME_MS = 15000;
 inline constexpr int DEFAULT_RESIGN_THRESHOLD = -99999;
 inline constexpr int DEFAULT_DRAW_THRESHOLD = -80;
 
+// The settings of the full program, from their defaults, the command line,
+// the settings file and the commands.
 struct EngineSettings {
   std::string settingsFileName = "kestx.ini";
   std::string programDirectory;

@@ -1,8 +1,8 @@
 #include "frontend/startup.h"
 
 #include <cstdio>
-#include <memory>
 
+#include "core/file_handle.h"
 #include "frontend/command_buffer.h"
 #include "search/stopwatch.h"
 
@@ -11,7 +11,7 @@ namespace kest {
 void readSettingsFile(KestxEngine& e, CommandInterpreter& interpreter) {
   EngineSettings& s = e.settings;
   const std::string path = s.programDirectory + s.settingsFileName;
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
+  FileHandle file(std::fopen(path.c_str(), "rb"));
   if (!file) {
     // Lower-case "warning": an xboard interface takes any other start-up
     // line that says "not found" for a program that failed to start.
@@ -22,22 +22,20 @@ void readSettingsFile(KestxEngine& e, CommandInterpreter& interpreter) {
   SettingsTargets targets{&e.book.bookFileName, &e.book.bookThreshold, &e.book.bookSelectivity,
                           [&](const std::string& line) { interpreter.executeCommand(line); }};
   CommandBuffer buffer;
-  int c;
-  while ((c = std::fgetc(file.get())) != EOF) {
-    if (c == '\n') {
-      std::string line(buffer.text());
-      buffer.clear();
-      applySettingsLine(line, s, targets);
-    } else {
-      buffer.append(static_cast<char>(c), e.out);
-    }
-  }
-  // A last line without its line feed still counts.
-  if (!buffer.empty()) {
+  const auto applyBufferedLine = [&] {
     std::string line(buffer.text());
     buffer.clear();
     applySettingsLine(line, s, targets);
+  };
+  int c;
+  while ((c = std::fgetc(file.get())) != EOF) {
+    if (c == '\n')
+      applyBufferedLine();
+    else
+      buffer.append(static_cast<char>(c), e.out);
   }
+  // A last line without its line feed still counts.
+  if (!buffer.empty()) applyBufferedLine();
 }
 
 bool initialise(KestxEngine& e, CommandInterpreter& interpreter, int argc, const char* const* argv) {

@@ -1,7 +1,6 @@
 // The words of the xboard protocol and the engine's automatic reply to the
 // opponent's move.
 
-#include <algorithm>
 #include <cstdint>
 #include <string>
 
@@ -65,8 +64,7 @@ void CommandInterpreter::level(std::string_view args) {
   e_.gameFile.write("\n" + localDateLine());
   e_.state.levelMoves = moves;
   e_.gameFile.write(format("level %d %s %d\n", moves, base.c_str(), increment));
-  e_.settings.search.levelIncrement =
-      static_cast<int>(std::clamp<std::int64_t>(static_cast<std::int64_t>(increment) * 1000, INT32_MIN, INT32_MAX));
+  e_.settings.search.levelIncrement = scaledToInt(increment, 1000);
 }
 
 void CommandInterpreter::name(std::string_view args) {
@@ -77,9 +75,7 @@ void CommandInterpreter::name(std::string_view args) {
 
 void CommandInterpreter::otim(std::string_view args) {
   int n = 0;
-  if (Arguments(args).number(n))
-    e_.settings.search.opponentTime =
-        static_cast<int>(std::clamp<std::int64_t>(static_cast<std::int64_t>(n) * 10, INT32_MIN, INT32_MAX));
+  if (Arguments(args).number(n)) e_.settings.search.opponentTime = scaledToInt(n, 10);
 }
 
 void CommandInterpreter::ping(std::string_view args) {
@@ -111,10 +107,8 @@ void CommandInterpreter::result(std::string_view args) {
   e_.gameFile.write("RESULT " + Arguments(args).word() + "\n");
 }
 
-void CommandInterpreter::sd(std::string_view args) {
-  int n = 0;
-  if (Arguments(args).number(n)) e_.settings.search.searchDepth = std::clamp(n, 1, 64);
-}
+// The console's "depth" under its xboard name.
+void CommandInterpreter::sd(std::string_view args) { depth(args); }
 
 void CommandInterpreter::st(std::string_view args) {
   int n = 0;

@@ -6,6 +6,7 @@
 
 namespace kest {
 
+// The book lookup the search calls; the front end supplies it.
 class BookProbe {
  public:
   virtual ~BookProbe() = default;

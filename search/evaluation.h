@@ -19,14 +19,12 @@ class Evaluator {
  public:
   explicit Evaluator(PawnTable& table) : table_(table) {}
 
-  // The score in centipawns from the side to move's point of view. Every
-  // term is always computed; a search window would not change anything.
+  // The score in centipawns from the side to move's point of view. There is
+  // no lazy cut-off: a search window would not change anything.
   Score evaluate(const Board& board);
 
   // The pawn block of the position last evaluated.
   const PawnBlock& lastPawnBlock() const { return lastPawnBlock_; }
-
-  PawnTable& pawnTable() { return table_; }
 
  private:
   PawnTable& table_;

@@ -57,7 +57,7 @@ void scorePawns(const Board& b, std::int32_t& pawnScore, std::int32_t& passedSco
   passedScore = passed;
 }
 
-// Value of one file in front of a king on the b/c or f/g/h side: the nearest
+// Value of one file in front of a king on the a-c or f-h files: the nearest
 // own pawn on the king's 2nd to 4th rank and the nearest enemy pawn there.
 template <int Us>
 int shelterFile(Bitboard own, Bitboard enemy, int file) {
@@ -78,7 +78,8 @@ int shelterFile(Bitboard own, Bitboard enemy, int file) {
   return shield + storm;
 }
 
-// The unscaled shelter of one side's king; only the king's file matters.
+// The unscaled shelter of one side's king. Its file decides which files
+// count: on d or e the three around it, elsewhere the three of its wing.
 template <int Us>
 int kingShelter(const Board& b) {
   const Bitboard own = b.pieces[makePiece(Us, PAWN)];

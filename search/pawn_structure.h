@@ -12,9 +12,10 @@ namespace kest {
 //
 // Per pawn: tropism towards the enemy king, passed-pawn bonus (base, square,
 // supported, advanced, own king adjacent), doubled (only the rear pawn pays),
-// isolated, backward and lone-on-its-file terms. Per king: the shelter of
-// the three files around it, or on the d and e files a penalty per file
-// without pawns.
+// isolated, backward and lone-on-its-file terms. Per king: on the d or e
+// file a penalty per pawnless file among the three around it; elsewhere the
+// shelter of the three files of its wing (a-c or f-h), the inner one
+// counting half and a pawnless edge file a fixed penalty.
 PawnBlock computePawnBlock(const Board& board);
 
 }  // namespace kest

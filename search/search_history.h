@@ -3,7 +3,6 @@
 // from search to search and are cleared with a new game.
 
 #include <cstdint>
-#include <cstring>
 
 #include "core/move.h"
 
@@ -11,6 +10,8 @@ namespace kest {
 
 inline constexpr int KILLER_PLIES = 64;
 
+// The killer pair of each of the first KILLER_PLIES plies and the
+// history counts of quiet moves that caused a cut-off.
 struct SearchHistory {
   Move killer1[KILLER_PLIES] = {};
   Move killer2[KILLER_PLIES] = {};

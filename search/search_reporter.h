@@ -10,6 +10,7 @@
 
 namespace kest {
 
+// Where the search stands when it reports a line.
 struct SearchProgress {
   std::uint64_t nodes = 0;
   std::int64_t elapsedMs = 0;
@@ -17,6 +18,7 @@ struct SearchProgress {
   const std::string* ponderMoveText = nullptr;  // the pondered move, or "???"
 };
 
+// The receiver of the search's progress reports.
 class SearchReporter {
  public:
   virtual ~SearchReporter() = default;

@@ -4,6 +4,7 @@
 
 namespace kest {
 
+// Limits, output switches and clocks of the search.
 struct SearchSettings {
   int searchDepth = 32;   // deepest iteration, plies
   int maxTime = 15000;    // time per move, milliseconds

@@ -124,12 +124,10 @@ Score Searcher::search(int side, int ply, Depth depth, Score alpha, Score beta, 
   if (nullMoveMade_) {
     nullMoveMade_ = false;
   } else if (!onFirstPath_ && board_.totalPieces[side] > NULL_MOVE_MIN_PIECES && !checked) {
-    board_.sideToMove ^= 1;
-    board_.signature ^= board_.keys->KEY_BLACK_TO_MOVE;
+    switchSide<KX>(board_);
     nullMoveMade_ = true;
     Score v = -search(side ^ 1, ply + 1, depth - NULL_MOVE_REDUCTION, -beta, -beta + 1, nullLine_);
-    board_.sideToMove ^= 1;
-    board_.signature ^= board_.keys->KEY_BLACK_TO_MOVE;
+    switchSide<KX>(board_);
     if (stopSearch_) return 0;
     if (v >= beta) {
       table_.storeEntry(board_, v, Move{}, depth, BETA);

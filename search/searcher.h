@@ -33,6 +33,9 @@ inline constexpr std::uint64_t POLL_INTERVAL = 32768;
 inline constexpr int BOOK_PROBE_ALLOWANCE = 30;  // milliseconds
 inline constexpr int PONDER_DEPTH = 32;
 
+// The search of one board: it owns killers, history, per-ply move lists
+// and the node count; table, evaluator, input, settings, reporter and book
+// belong to the caller.
 class Searcher {
  public:
   Searcher(Board& board, TranspositionTable& table, Evaluator& evaluator, TextInput& input,
@@ -74,8 +77,12 @@ class Searcher {
   // The repetition and fifty-move test of the search: the current position
   // stands for the third time, or more than 100 reversible plies were made.
   bool isDrawByRule() const;
+  // Counts a node; every POLL_INTERVAL nodes looks at the clock and input.
   void countNode();
+  // Sets the stop flag when time is up (never while pondering), input is
+  // waiting, or the input has ended while pondering.
   void checkTimeAndInput();
+  // Keeps the score as the last one and hands the line to the reporter.
   void report(const MoveList& line, int depth, Score score);
 
   // Per-ply storage reused from node to node.

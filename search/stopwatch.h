@@ -20,6 +20,7 @@ inline std::int64_t monotonicMs() {
   return static_cast<std::int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
 }
 
+// Elapsed milliseconds since construction or the last start().
 class Stopwatch {
  public:
   void start() { start_ = monotonicMs(); }

@@ -3,7 +3,6 @@
 // (signature modulo the number of records, no second probe), a replacement
 // rule that prefers deeper results, whole principal variations written and
 // read back, and the console displays of a record and of the statistics.
-// The earlier edition keeps a table of its own with a different record.
 
 #include <cstdint>
 #include <cstdlib>
