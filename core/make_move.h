@@ -91,11 +91,14 @@ class BoardWriter {
     if (kindOf(pc) == KING) p_.kingLocation[c] = to;
   }
 
-  // Moves a man to an empty square.
+  // Moves a man to an empty square. Both squares go into each occupancy
+  // with one exclusive-or: this runs at every move of the search.
   void shift(Piece pc, Square from, Square to) {
     relocate(pc, from, to);
-    toggle(from);
-    toggle(to);
+    p_.occupiedSquares000 ^= bit(from) | bit(to);
+    p_.occupiedSquares045 ^= SQUARE_BIT_045[from] | SQUARE_BIT_045[to];
+    p_.occupiedSquares090 ^= SQUARE_BIT_090[from] | SQUARE_BIT_090[to];
+    p_.occupiedSquares315 ^= SQUARE_BIT_315[from] | SQUARE_BIT_315[to];
   }
 
  private:
