@@ -170,14 +170,24 @@ void CommandInterpreter::black(std::string_view) {
   if (e_.xboardMode())
     e_.state.computerSide = WHITE_SIDE;
   else if (e_.board.sideToMove == WHITE_SIDE)
-    switchSide<KX>(e_.board);
+    handTheMoveOver();
 }
 
 void CommandInterpreter::white(std::string_view) {
   if (e_.xboardMode())
     e_.state.computerSide = BLACK_SIDE;
   else if (e_.board.sideToMove == BLACK_SIDE)
-    switchSide<KX>(e_.board);
+    handTheMoveOver();
+}
+
+void CommandInterpreter::handTheMoveOver() {
+  // A side in check keeps the move: handing it over would let the other
+  // side take the king.
+  if (inCheck(e_.board)) {
+    e_.out << "The side not to move is in check\n";
+    return;
+  }
+  switchSide<KX>(e_.board);
 }
 
 void CommandInterpreter::displayBitmaps(std::string_view) { bitmapMenu<KX>(e_.out, e_.input, e_.board); }

@@ -110,6 +110,8 @@ class CommandInterpreter {
   void printTableStatistics();
   void applyResignRule();
   void takeBackLastMove();
+  // Console "white"/"black": the other side to move, without a move.
+  void handTheMoveOver();
   void announce(std::string_view announced, std::string_view recorded);
 
   KestxEngine& e_;

@@ -168,6 +168,15 @@ TEST_F(ConsoleTest, RotatedBoardAndSideSwitches) {
       << r.output;
 }
 
+// The move cannot be handed to a side that could then take the king.
+TEST_F(ConsoleTest, SideInCheckKeepsTheMove) {
+  RunResult r = runSmall("setboard kr6/8/8/8/8/8/8/K6Q b - - 0 1\nwhite\nh1a8\n");
+  EXPECT_NE(r.output.find("bl> The side not to move is in check\n" + diagramOf("kr6/8/8/8/8/8/8/K6Q", "b") + "bl> "),
+            std::string::npos)
+      << r.output;
+  EXPECT_NE(r.output.find("Error (unknown command): h1a8\n"), std::string::npos);
+}
+
 TEST_F(ConsoleTest, TypedMovesAndTheirErrors) {
   RunResult r = runSmall("e2e5\nmove e2e5\nE2E4\ne2e4\nmove e7e5\ngame\n");
   EXPECT_NE(r.output.find("wt> Error (unknown command): e2e5\n"), std::string::npos);
