@@ -7,6 +7,7 @@
 #include <string>
 
 #include "tests/core/board_fixture.h"
+#include "tests/support/setup_help_text.h"
 #include "core/display.h"
 #include "core/fen.h"
 #include "core/make_move.h"
@@ -16,18 +17,7 @@ namespace {
 
 constexpr const char* HINT = "\"help\" displays a list of setup commands.\n";
 
-constexpr const char* HELP_TEXT =
-    "\nsetup help:\n"
-    "black            : BLACK to move\n"
-    "clear            : clear the board\n"
-    "d                : display board \n"
-    "exit             : exit setup \n"
-    "new              : new game\n"
-    "r                : rotate board \n"
-    "rank n pppppppp  : setup rank n (n=1-8), followed by 8 characters\n"
-    "                   characters can be any of: .PRNBQKprnbqk\n"
-    "                   . = empty field, white pieces are upper case\n"
-    "white            : WHITE to move\n";
+constexpr const char* HELP_TEXT = testing::SETUP_HELP_TEXT;
 
 // The last n characters of text.
 std::string tailOf(const std::string& text, std::size_t n) {

@@ -11,6 +11,7 @@
 
 #include "core/board.h"
 #include "core/display.h"
+#include "tests/support/setup_help_text.h"
 #include "tests/frontend/kestx_run.h"
 
 namespace kest::testing {
@@ -69,18 +70,7 @@ TEST_F(SetupCommandTest, OpensWithItsHintAndLeavesOnAValidPosition) {
 
 TEST_F(SetupCommandTest, HelpText) {
   RunResult r = runSmall("setup\nhelp\nexit\n");
-  const std::string help =
-      "\nsetup help:\n"
-      "black            : BLACK to move\n"
-      "clear            : clear the board\n"
-      "d                : display board \n"
-      "exit             : exit setup \n"
-      "new              : new game\n"
-      "r                : rotate board \n"
-      "rank n pppppppp  : setup rank n (n=1-8), followed by 8 characters\n"
-      "                   characters can be any of: .PRNBQKprnbqk\n"
-      "                   . = empty field, white pieces are upper case\n"
-      "white            : WHITE to move\n";
+  const std::string help = SETUP_HELP_TEXT;
   EXPECT_NE(r.output.find("wt> setup> " + help + START_BOARD + "wt> setup> " + START_BOARD + "wt> " + START_BOARD +
                           "wt> quit\n"),
             std::string::npos)
