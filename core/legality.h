@@ -24,6 +24,16 @@ bool keepsKingSafe(Board& pos, Move m) {
   return safe;
 }
 
+// Makes a pseudo-legal move and keeps it when the mover's king is safe;
+// otherwise takes it back. True when the move stands.
+template <Edition E>
+inline bool makeIfLegal(Board& pos, Move m) {
+  makeMove<E>(pos, m);
+  if (!moverKingAttacked(pos, m)) return true;
+  unmakeMove<E>(pos, m);
+  return false;
+}
+
 // The legal moves of the side to move, in generation order.
 template <Edition E>
 void generateLegalMoves(Board& pos, MoveList& list) {

@@ -147,11 +147,7 @@ Score Searcher::search(int side, int ply, Depth depth, Score alpha, Score beta, 
   bool fullWindow = true;
   for (std::size_t i = 0; i < moves.size(); ++i) {
     const Move m = moves[i];
-    makeMove<KX>(board_, m);
-    if (moverKingAttacked(board_, m)) {
-      unmakeMove<KX>(board_, m);
-      continue;
-    }
+    if (!makeIfLegal<KX>(board_, m)) continue;
     Depth ext = 0;
     if (inCheck(board_) && ply <= 2 * iterationDepth_) ext = 1;
     const Depth childDepth = depth - ONE_PLY + ext;
@@ -233,11 +229,7 @@ Score Searcher::quiesce(int side, int ply, Depth depth, Score alpha, Score beta)
   int flag = ALPHA;
   for (std::size_t i = 0; i < moves.size(); ++i) {
     const Move m = moves[i];
-    makeMove<KX>(board_, m);
-    if (moverKingAttacked(board_, m)) {
-      unmakeMove<KX>(board_, m);
-      continue;
-    }
+    if (!makeIfLegal<KX>(board_, m)) continue;
     Score v = -quiesce(side ^ 1, ply + 1, depth - ONE_PLY, -beta, -alpha);
     unmakeMove<KX>(board_, m);
     if (stopSearch_) return 0;
