@@ -2,8 +2,10 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <array>
 #include <memory>
+#include <vector>
 
 namespace kest {
 namespace {
@@ -31,6 +33,21 @@ bool readUint32At(std::FILE* f, std::int64_t offset, std::uint32_t& v) {
   if (fseeko(f, offset, SEEK_SET) != 0 || !readBytes(f, b, 4)) return false;
   v = littleEndian32(b);
   return true;
+}
+
+// Keys that can tell positions apart: none of those the signatures use (the
+// side key and the keys of the twelve men on every square) is zero, and no
+// two of them are equal. A table of zeros, for instance, would give every
+// position the same signature.
+bool usableKeys(const HashKeys& keys) {
+  std::vector<Key> used;
+  used.reserve(64 * 12 + 1);
+  used.push_back(keys.KEY_BLACK_TO_MOVE);
+  for (const auto& square : keys.KEY)
+    for (Piece p = 0; p < 16; ++p)
+      if (isPiece(p)) used.push_back(square[p]);
+  std::sort(used.begin(), used.end());
+  return used.front() != 0 && std::adjacent_find(used.begin(), used.end()) == used.end();
 }
 
 }  // namespace
@@ -79,6 +96,7 @@ bool OpeningBook::openForReading(std::ostream& out, HashKeys& keys) {
     }
   if (!readBytes(f, kb.data(), 8)) return foreign();
   stored->KEY_BLACK_TO_MOVE = littleEndian64(kb.data());
+  if (!usableKeys(*stored)) return foreign();
 
   const std::int64_t n = h[0];
   struct stat st{};

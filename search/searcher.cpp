@@ -96,7 +96,11 @@ Score Searcher::search(int side, int ply, Depth depth, Score alpha, Score beta, 
     if (e.depth >= depth) {
       if (e.flag == EXACT && e.move != 0) {
         table_.countHit();
-        line.push_back(hashMove);
+        // The signature does not see castling and en-passant rights, and two
+        // placements may share one: the stored move joins the line only when
+        // it is legal here. The score stands either way.
+        const Move legal = findLegalMove<KX>(board_, hashMove, movesAt(ply));
+        if (!legal.isNull()) line.push_back(legal);
         return e.value;
       }
       if (e.flag == ALPHA && e.value <= alpha) {

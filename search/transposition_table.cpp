@@ -111,13 +111,19 @@ void TranspositionTable::storeEntry(const Board& board, Score value, Move move, 
 
 void TranspositionTable::storeLine(Board& board, Score score, const MoveList& line) {
   const std::size_t n = line.size();
-  for (std::size_t i = 0; i < n; ++i) {
-    const std::int64_t value = i % 2 == 0 ? score : -static_cast<std::int64_t>(score);
-    const std::int64_t depth = static_cast<std::int64_t>(n - i) * 4;
-    writeRecord(recordOf(board.signature), board.signature, value, line[i], depth, EXACT);
-    makeMove<Edition::Kestx>(board, line[i]);
+  MoveList scratch = makeMoveList();
+  std::size_t made = 0;
+  for (; made < n; ++made) {
+    // A line may end in a move taken from a record whose signature only
+    // collides with this position's; such a move is neither stored nor made.
+    const Move move = findLegalMove<Edition::Kestx>(board, line[made], scratch);
+    if (move.isNull()) break;
+    const std::int64_t value = made % 2 == 0 ? score : -static_cast<std::int64_t>(score);
+    const std::int64_t depth = static_cast<std::int64_t>(n - made) * 4;
+    writeRecord(recordOf(board.signature), board.signature, value, move, depth, EXACT);
+    makeMove<Edition::Kestx>(board, move);
   }
-  for (std::size_t i = n; i-- > 0;) unmakeMove<Edition::Kestx>(board, line[i]);
+  for (std::size_t i = made; i-- > 0;) unmakeMove<Edition::Kestx>(board, line[i]);
 }
 
 Score TranspositionTable::retrieveLine(Board& board, MoveList& line) const {

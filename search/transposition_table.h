@@ -93,7 +93,8 @@ class TranspositionTable {
 
   // Writes the records of a whole line from the current position without
   // the replacement rule: exact scores alternating in sign, depth 4 per
-  // remaining move. The board is restored afterwards.
+  // remaining move. The line is followed only as far as its moves are legal
+  // in the positions reached. The board is restored afterwards.
   void storeLine(Board& board, Score score, const MoveList& line);
 
   // Reads back the expected line from the current position by following

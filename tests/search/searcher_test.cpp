@@ -620,6 +620,42 @@ std::string rightsCaseName(const ::testing::TestParamInfo<RightsCase>& p) {
 
 INSTANTIATE_TEST_SUITE_P(Rights, StoredIllegalMoveTest, ::testing::ValuesIn(RIGHTS_CASES), rightsCaseName);
 
+// A record of another placement with the same signature (keys that
+// collide, a damaged table) can hold a move that does not fit the position
+// at all. An exact hit still gives its score, but the move stays out of
+// the line, and storing the line never makes it.
+TEST_F(SearcherTest, ExactHitWithAMoveThatDoesNotFitKeepsItOutOfTheLine) {
+  fresh();
+  const Move e4 = move("e2e4");
+  makeMove<X>(board, e4);
+  // Black castling with its king-side men still at home cannot be played.
+  table.storeEntry(board, -5000, BLACK_OO_CASTL, 400, EXACT);
+  unmakeMove<X>(board, e4);
+  const Snapshot before(board);
+  MoveList line;
+  EXPECT_EQ(thinkTo(2, line), 5000);
+  ASSERT_EQ(line.size(), 1u);
+  EXPECT_EQ(line[0], e4);
+  for (const Report& r : reporter.reports)
+    EXPECT_EQ(std::find(r.line.begin(), r.line.end(), BLACK_OO_CASTL), r.line.end());
+  EXPECT_TRUE(Snapshot(board) == before);
+}
+
+TEST_F(SearcherTest, StoreLineStopsAtAMoveThatDoesNotFit) {
+  fresh();
+  const Move e4 = move("e2e4");
+  const Snapshot before(board);
+  table.storeLine(board, 30, MoveList{e4, BLACK_OO_CASTL, move("g1f3")});
+  EXPECT_TRUE(Snapshot(board) == before);
+  MoveList retrieved;
+  table.retrieveLine(board, retrieved);
+  EXPECT_EQ(retrieved, MoveList{e4});
+  // Nothing was written from the position where the line went wrong on.
+  makeMove<X>(board, e4);
+  EXPECT_FALSE(table.probeEntry(board).found);
+  unmakeMove<X>(board, e4);
+}
+
 // ------------------------------------------------------------- input
 
 // Input already waiting when think starts stops the search at its first
