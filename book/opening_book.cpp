@@ -60,7 +60,7 @@ void OpeningBook::close() {
 bool OpeningBook::openForReading(std::ostream& out, HashKeys& keys) {
   close();
   const std::string& name = bookFileName;
-  file_.reset(std::fopen(name.c_str(), "rb"));
+  file_ = openRegularFileForReading(name, "rb");
   if (!file_) {
     out << "warning: opening book (" << name << ") not found\n";
     return false;

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <string>
 
 namespace kest {
 
@@ -13,5 +14,11 @@ struct FileCloser {
 
 // A file opened with std::fopen, closed when the handle is reset or goes.
 using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
+
+// Opens a regular file for reading ("r" or "rb"). Anything else of that
+// name - a directory, a pipe that would block until a writer comes, a
+// device such as /dev/zero that never ends - gives no handle, as a missing
+// file does.
+FileHandle openRegularFileForReading(const std::string& path, const char* mode);
 
 }  // namespace kest

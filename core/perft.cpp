@@ -12,7 +12,17 @@ void Perft<E>::reserve(int depth) {
 // The lists are all there before the walk starts, so none moves while a
 // caller up the tree still iterates over its own.
 template <Edition E>
+bool Perft<E>::shouldStop() {
+  if (stopped_) return true;
+  if (input_ == nullptr || --untilPoll_ > 0) return false;
+  untilPoll_ = POLL_INTERVAL;
+  stopped_ = input_->waiting() || input_->ended();
+  return stopped_;
+}
+
+template <Edition E>
 std::uint64_t Perft<E>::walk(Board& pos, int depth, int ply) {
+  if (shouldStop()) return 0;
   MoveList& list = lists_[ply];
   generateMoves<E>(pos, pos.sideToMove, allTargets(pos, pos.sideToMove), list);
   std::uint64_t nodes = 0;
@@ -26,14 +36,17 @@ std::uint64_t Perft<E>::walk(Board& pos, int depth, int ply) {
 
 template <Edition E>
 std::uint64_t Perft<E>::count(Board& pos, int depth) {
+  stopped_ = false;
   if (depth <= 0) return 1;
   reserve(depth);
   return walk(pos, depth, 0);
 }
 
 template <Edition E>
-std::vector<typename Perft<E>::RootCount> Perft<E>::divide(Board& pos, int depth) {
+std::vector<typename Perft<E>::RootCount> Perft<E>::divide(Board& pos, int depth,
+                                                             const std::function<void(const RootCount&)>& each) {
   std::vector<RootCount> result;
+  stopped_ = false;
   MoveList roots = makeMoveList();
   generateLegalMoves<E>(pos, roots);
   reserve(depth);
@@ -41,7 +54,9 @@ std::vector<typename Perft<E>::RootCount> Perft<E>::divide(Board& pos, int depth
     playMove<E>(pos, m);
     std::uint64_t n = depth <= 1 ? 1 : walk(pos, depth - 1, 0);
     takeBack<E>(pos, m);
+    if (stopped_) break;
     result.push_back({m, n});
+    if (each) each(result.back());
   }
   return result;
 }

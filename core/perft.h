@@ -3,18 +3,25 @@
 // walked with the engine's own generator, make/unmake and attack test.
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
-#include "core/move.h"
 #include "core/board.h"
+#include "core/move.h"
+#include "core/text_input.h"
 
 namespace kest {
 
-template <Edition E>
 // Leaf counts of the legal-move tree, with one move list per ply kept
-// from call to call.
+// from call to call. Given an input, the walk looks at it now and then and
+// stops when a line is waiting or the input has ended; the counts are then
+// incomplete and stopped() says so.
+template <Edition E>
 class Perft {
  public:
+  Perft() = default;
+  explicit Perft(TextInput& input) : input_(&input) {}
+
   // Leaf count below the current position; the position is restored.
   std::uint64_t count(Board& pos, int depth);
 
@@ -23,12 +30,26 @@ class Perft {
     Move move;
     std::uint64_t nodes;
   };
-  std::vector<RootCount> divide(Board& pos, int depth);
+  // `each`, when given, receives every root move's count as soon as it is
+  // known.
+  std::vector<RootCount> divide(Board& pos, int depth, const std::function<void(const RootCount&)>& each = {});
+
+  // Whether the last count was cut short by input.
+  bool stopped() const { return stopped_; }
 
  private:
+  // Interior nodes between two looks at the input: a few hundredths of a
+  // second of walking.
+  static constexpr int POLL_INTERVAL = 1 << 16;
+
   std::uint64_t walk(Board& pos, int depth, int ply);
   void reserve(int depth);
+  bool shouldStop();
+
   std::vector<MoveList> lists_;  // one per ply, reused
+  TextInput* input_ = nullptr;
+  int untilPoll_ = POLL_INTERVAL;
+  bool stopped_ = false;
 };
 
 }  // namespace kest

@@ -284,12 +284,17 @@ void CommandInterpreter::perft(std::string_view args) {
     return;
   }
   Stopwatch watch;
-  Perft<KX> counter;
+  // A line typed or sent meanwhile stops the count; it is read next.
+  Perft<KX> counter(e_.input);
   std::uint64_t total = 0;
-  for (const auto& root : counter.divide(e_.board, depth)) {
+  counter.divide(e_.board, depth, [&](const Perft<KX>::RootCount& root) {
     e_.out << coordinateText(root.move) << ": " << root.nodes << '\n';
     e_.out.flush();
     total += root.nodes;
+  });
+  if (counter.stopped()) {
+    e_.out << "perft " << depth << " stopped by input\n";
+    return;
   }
   const std::int64_t ms = watch.elapsedMs();
   const std::uint64_t knps = total / static_cast<std::uint64_t>(ms < 1 ? 1 : ms);

@@ -11,7 +11,7 @@ namespace kest {
 void readSettingsFile(KestxEngine& e, CommandInterpreter& interpreter) {
   EngineSettings& s = e.settings;
   const std::string path = s.programDirectory + s.settingsFileName;
-  FileHandle file(std::fopen(path.c_str(), "rb"));
+  FileHandle file = openRegularFileForReading(path, "rb");
   if (!file) {
     // Lower-case "warning": an xboard interface takes any other start-up
     // line that says "not found" for a program that failed to start.

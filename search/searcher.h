@@ -18,6 +18,7 @@
 #include "search/search_reporter.h"
 #include "search/search_settings.h"
 #include "search/stopwatch.h"
+#include "search/time_control.h"
 #include "search/transposition_table.h"
 
 namespace kest {
@@ -29,7 +30,10 @@ inline constexpr Score DRAW_SCORE = -80;   // repetition and fifty-move draws
 inline constexpr Depth ONE_PLY = 4;        // depth is counted in quarter plies
 inline constexpr Depth NULL_MOVE_REDUCTION = 12;
 inline constexpr int NULL_MOVE_MIN_PIECES = 9;  // more than this, pawns not counted
-inline constexpr std::uint64_t POLL_INTERVAL = 32768;
+// The clock and the input are looked at every POLL_INTERVAL nodes, well
+// under a millisecond of search, so that a search overruns its time and
+// answers a line sent while it ponders within a fraction of a millisecond.
+inline constexpr std::uint64_t POLL_INTERVAL = 1024;
 inline constexpr int BOOK_PROBE_ALLOWANCE = 30;  // milliseconds
 inline constexpr int PONDER_DEPTH = 32;
 
@@ -65,9 +69,6 @@ class Searcher {
   std::uint64_t nodes() const { return nodes_; }
   std::int64_t elapsedMs() const { return stopwatch_.elapsedMs(); }
   const SearchHistory& history() const { return history_; }
-
-  // Time per move from the xboard clocks (milliseconds).
-  static int allocateXboardTime(int ownTime, int opponentTime, int levelIncrement, int pliesPlayed);
 
  private:
   Score searchRoot(int side, MoveList& rootMoves, Depth depth, Score alpha, Score beta, MoveList& line);

@@ -13,29 +13,6 @@ constexpr Edition KX = Edition::Kestx;
 
 }  // namespace
 
-int Searcher::allocateXboardTime(int ownTime, int opponentTime, int levelIncrement, int pliesPlayed) {
-  const std::int64_t b = static_cast<std::int64_t>(ownTime) - 1000;
-  const int n = pliesPlayed;
-  const std::int64_t movesToGo = std::max(80 - n / 2, 40);
-  std::int64_t t;
-  if (n < 4) {
-    t = b / movesToGo;
-  } else if (static_cast<std::int64_t>(opponentTime) + levelIncrement < b) {
-    const double f = b > 60000 ? 0.5 : 0.2;
-    t = static_cast<std::int64_t>(static_cast<double>(b - opponentTime - levelIncrement) * f +
-                                  static_cast<double>(b / movesToGo + levelIncrement));
-  } else {
-    t = b / movesToGo + levelIncrement;
-  }
-  if (n < 14) t = std::min<std::int64_t>(t, 9000);
-  if (n < 12) t = std::min<std::int64_t>(t, 7000);
-  if (n < 4) t = std::min<std::int64_t>(t, 5000);
-  if (levelIncrement != 0 && b < levelIncrement) t = b;
-  t = std::max<std::int64_t>(t, 50);
-  if (n < 2 && t == 50) return 500;
-  return static_cast<int>(std::min<std::int64_t>(t, INT32_MAX));
-}
-
 void Searcher::report(const MoveList& line, int depth, Score score) {
   lastScore_ = score;
   SearchProgress p;
@@ -114,13 +91,20 @@ void Searcher::ponder(MoveList& line) {
   } else {
     ponderMoveText_ = "???";
   }
+  // Without an expected reply the position searched is the opponent's, and
+  // so are its scores: the engine's own last score, which the draw and
+  // resign rules read, stays as it was.
+  const Score ownScore = lastScore_;
   const int savedDepth = settings_.searchDepth;
   settings_.searchDepth = PONDER_DEPTH;
   pondering_ = true;
   think(line, false);
   settings_.searchDepth = savedDepth;
   pondering_ = false;
-  if (moved) unmakeMove<KX>(board_, expected[0]);
+  if (moved)
+    unmakeMove<KX>(board_, expected[0]);
+  else
+    lastScore_ = ownScore;
 }
 
 }  // namespace kest

@@ -47,6 +47,16 @@ double percentage(std::int64_t part, std::int64_t whole) {
   return static_cast<double>(part) * 100.0 / static_cast<double>(whole);
 }
 
+// calloc hands out zeroed pages that the system maps only when they are
+// first written. Writing one byte of every page now takes that cost at
+// allocation instead of in the first search, which would overrun its time
+// by it.
+void touchPages(void* memory, std::size_t bytes) {
+  constexpr std::size_t PAGE = 4096;
+  volatile unsigned char* p = static_cast<volatile unsigned char*>(memory);
+  for (std::size_t i = 0; i < bytes; i += PAGE) p[i] = 0;
+}
+
 }  // namespace
 
 std::int64_t hashEntriesForMegabytes(std::int64_t megabytes) {
@@ -71,9 +81,9 @@ bool TranspositionTable::allocate(std::int64_t entries) {
   entryCount_ = 1;
   resetCounters();
   if (entries < 1 || entries > MAX_RECORDS) return false;
-  // calloc hands out zeroed records, usually without touching the pages.
   void* memory = std::calloc(static_cast<std::size_t>(entries), sizeof(TTEntry));
   if (memory == nullptr) return false;
+  touchPages(memory, static_cast<std::size_t>(entries) * sizeof(TTEntry));
   owned_.reset(static_cast<TTEntry*>(memory));
   records_ = owned_.get();
   entryCount_ = static_cast<std::uint64_t>(entries);

@@ -1,9 +1,12 @@
 // The console of kestx, driven through its standard input.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <chrono>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include "tests/frontend/kestx_run.h"
 
@@ -87,6 +90,23 @@ TEST_F(ConsoleTest, StartUpLinesDoNotLookLikeAFailedStart) {
       }
     }
   }
+}
+
+// A settings file or book that is no regular file would block start-up (a
+// pipe without a writer) or never end (a device): both count as missing.
+TEST_F(ConsoleTest, SettingsFileAndBookThatAreNoRegularFilesCountAsMissing) {
+  ASSERT_EQ(::mkfifo(dir.file("kestx.ini").c_str(), 0600), 0);
+  ASSERT_EQ(::mkfifo(dir.file("book.bk").c_str(), 0600), 0);
+  RunResult r = runSmall("");
+  EXPECT_EQ(r.exitStatus, 0);
+  EXPECT_NE(r.output.find("warning: ini file kestx.ini not found!\n"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("warning: opening book (book.bk) not found\n"), std::string::npos);
+  EXPECT_NE(r.output.find("wt> quit\n"), std::string::npos);
+
+  RunResult device = run("", {"i=/dev/zero", "m=6"});
+  EXPECT_EQ(device.exitStatus, 0);
+  EXPECT_EQ(device.output.find("command buffer full"), std::string::npos);
+  EXPECT_NE(device.output.find("warning: ini file /dev/zero not found!\n"), std::string::npos);
 }
 
 TEST_F(ConsoleTest, MissingSettingsFileNamedOnCommandLine) {
@@ -306,6 +326,27 @@ TEST_F(ConsoleTest, PerftAfterSetboardAndMoves) {
       "setboard 8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1\ne2e4\nperft 1\n");
   EXPECT_NE(r.output.find("perft 3: 97862 nodes in "), std::string::npos);
   EXPECT_NE(r.output.find("perft 1: 16 nodes in "), std::string::npos) << r.output;
+}
+
+// A long count stops when a line arrives, says so, and the line runs next;
+// the end of the input stops it too.
+TEST_F(ConsoleTest, PerftStopsWhenALineArrives) {
+  ConsoleSession console(dir.path());
+  ASSERT_TRUE(console.started());
+  console.driver().sendLine("perft 11");
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  const auto sent = ProgramDriver::Clock::now();
+  const std::string answer = console.command("game", std::chrono::seconds(5));
+  EXPECT_LT(ProgramDriver::Clock::now() - sent, std::chrono::seconds(2));
+  EXPECT_NE(answer.find("perft 11 stopped by input\n"), std::string::npos) << answer;
+  EXPECT_EQ(answer.find("perft 11:"), std::string::npos) << answer;
+}
+
+TEST_F(ConsoleTest, PerftStopsAtTheEndOfInput) {
+  RunResult r = runSmall("perft 12\n");
+  EXPECT_EQ(r.exitStatus, 0);
+  EXPECT_NE(r.output.find("perft 12 stopped by input\n"), std::string::npos);
+  EXPECT_NE(r.output.find("wt> quit\n"), std::string::npos);
 }
 
 }  // namespace

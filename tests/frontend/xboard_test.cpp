@@ -269,6 +269,40 @@ TEST_F(XboardTest, DrawOffersFollowTheRatings) {
   }
 }
 
+// White, a queen up, has one legal reply to the check (Bf1) and plays it
+// without searching, so the table holds no line for black's move after it:
+// pondering searches black's own position ("???"), whose scores are black's.
+// The draw and resign rules read only the engine's own scores.
+class PonderOnAllMovesTest : public XboardTest {
+ protected:
+  // Plays up to the engine's forced reply; it then ponders on all moves.
+  void reachThePonderOnAllMoves(const std::string& placement, const std::vector<std::string>& settings) {
+    silently({"new", "hard", "post", "force"});
+    silently(settings);
+    EXPECT_EQ(s.reply("setboard " + placement + " b - - 0 1"), diagram(placement, "b"));
+    silently({"black"});
+    EXPECT_EQ(engineMove("e8e1"), "d3f1");
+    const std::string ponder = s.collect("(... ??? ");
+    EXPECT_NE(ponder.find("(... ??? "), std::string::npos) << ponder;
+  }
+};
+
+TEST_F(PonderOnAllMovesTest, QueenUpDeclinesADraw) {
+  reachThePonderOnAllMoves("4r1k1/5ppp/Q7/8/8/3B4/6PP/7K", {"time 6000", "otim 6000"});
+  s.send("draw");
+  const std::string answer = s.barrier();
+  EXPECT_EQ(answer.find("offer draw"), std::string::npos) << answer;
+}
+
+// A rook more as well keeps black's scores below the resign threshold.
+TEST_F(PonderOnAllMovesTest, QueenAndRookUpDoesNotResign) {
+  reachThePonderOnAllMoves("4r1k1/1R3ppp/Q7/8/8/3B4/6PP/7K",
+                           {"resignthreshold -600", "time 100000", "otim 100000", "sd 3"});
+  s.send("h7h6");
+  const std::string reply = s.collect("move ");
+  EXPECT_EQ(reply.find("resign"), std::string::npos) << reply;
+}
+
 // ---------------------------------------------------------------------------
 // Playing: who moves when.
 

@@ -599,7 +599,7 @@ TEST_P(StoredIllegalMoveTest, InterruptedSearchPlaysALegalMove) {
 TEST_P(StoredIllegalMoveTest, PonderDoesNotMakeTheMove) {
   const Move illegal = prepare();
   const Snapshot before(board);
-  input.waitFrom = 2;  // stops after some 65,000 nodes
+  input.waitFrom = static_cast<int>(65536 / POLL_INTERVAL);  // stops after some 65,000 nodes
   settings.searchDepth = 3;
   MoveList line;
   searcher.ponder(line);
@@ -702,7 +702,7 @@ TEST_F(SearcherTest, PonderSearchesAfterTheExpectedReplyUntilInput) {
   searcher.ponder(ponderLine);
   EXPECT_TRUE(Snapshot(board) == before);
   EXPECT_EQ(settings.searchDepth, 5);
-  EXPECT_GT(searcher.nodes(), 4u * 32768u);  // ran past the time limit
+  EXPECT_GT(searcher.nodes(), 4u * POLL_INTERVAL);  // ran past the time limit
   ASSERT_FALSE(reporter.reports.empty());
   for (const Report& r : reporter.reports) {
     EXPECT_TRUE(r.pondering);
