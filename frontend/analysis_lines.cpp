@@ -33,7 +33,7 @@ void AnalysisLines::lineFound(const MoveList& line, int depth, Score score, cons
   const int shown = std::max(depth, static_cast<int>(line.size()));
   out_ << format("%d %d %lld %llu", shown, score, elapsed / 10, nodes);
   if (p.pondering)
-    out_ << "(... " << (p.ponderMoveText ? *p.ponderMoveText : std::string("???")) << ' ';
+    out_ << "(... " << (p.ponderMove.isNull() ? std::string("???") : moveToShortSan(p.ponderMove)) << ' ';
   else
     out_ << ' ';
   printMoveList(out_, line, 2);

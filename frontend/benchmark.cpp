@@ -1,6 +1,5 @@
 #include "frontend/benchmark.h"
 
-#include <climits>
 #include <cstdio>
 
 #include "core/display.h"
@@ -82,7 +81,7 @@ std::vector<std::string> fieldsOf(const std::string& fen) {
 void runBenchmark(KestxEngine& e, const std::string& fileName) {
   const SearchSettings& s = e.settings.search;
   MoveList line = makeMoveList();
-  newGame(e);
+  e.game.newGame();
   e.table.clear();
   Report report(e.out);
   report.write(format("RESULT OF BENCHMARK: %s\n", fileName.c_str()));
@@ -101,7 +100,7 @@ void runBenchmark(KestxEngine& e, const std::string& fileName) {
     if (!readfen<Edition::Kestx>(e.out, e.board, fileName, n, e.fenNames)) break;
     displayBoard(e.out, e.board);
     e.out.flush();
-    const Score score = e.searcher.think(line, false);
+    const Score score = e.searcher.think(line, e.game.searchLimits());
     const std::int64_t ms = e.searcher.elapsedMs();
     const std::uint64_t nodes = e.searcher.nodes();
     const std::string best = line.empty() ? std::string() : moveToShortSan(line[0]);
@@ -111,7 +110,7 @@ void runBenchmark(KestxEngine& e, const std::string& fileName) {
     totalNodes += nodes;
     totalMs += ms;
     line.clear();
-    newGame(e);
+    e.game.newGame();
   }
   report.write(format("total:               %7llu %9.3f \n", static_cast<unsigned long long>(totalNodes / 1000),
                       totalMs / 1000.0));
@@ -133,13 +132,10 @@ std::uint64_t runBenchSignature(std::ostream& out, int depth) {
   }
   Evaluator evaluator(pawnTable);
   StringInput noInput("");
-  SearchSettings settings;
-  settings.searchDepth = depth;
-  settings.maxTime = INT_MAX;
-  settings.postEnabled = false;
+  SearchLimits limits;
+  limits.maxDepth = depth;
   SilentReporter reporter;
-  NoBook noBook;
-  Searcher searcher(board, table, evaluator, noInput, settings, reporter, noBook);
+  Searcher<Edition::Kestx> searcher(board, table, evaluator, noInput, reporter);
   MoveList line = makeMoveList();
   std::uint64_t total = 0;
   Stopwatch watch;
@@ -152,7 +148,7 @@ std::uint64_t runBenchSignature(std::ostream& out, int depth) {
     searcher.newGame();
     table.clear();
     setupFEN<Edition::Kestx>(board, f[0], f[1], f[2], f[3]);
-    searcher.think(line, false);
+    searcher.think(line, limits);
     out << format("position %2d: %10llu nodes  %s\n", n, static_cast<unsigned long long>(searcher.nodes()),
                   line.empty() ? "" : shortMoveText(line[0]).c_str());
     out.flush();

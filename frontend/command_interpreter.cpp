@@ -13,7 +13,7 @@
 #include "core/setup_mode.h"
 #include "frontend/benchmark.h"
 #include "frontend/command_arguments.h"
-#include "frontend/game_end.h"
+#include "core/game_end.h"
 #include "frontend/speed_test.h"
 #include "notation/move_text.h"
 
@@ -225,8 +225,7 @@ void CommandInterpreter::moves(std::string_view) {
 void CommandInterpreter::move(std::string_view args) { playTypedMove(Arguments(args).word(), false); }
 
 void CommandInterpreter::newCommand(std::string_view) {
-  e_.state.expectedLine.clear();
-  newGame(e_);
+  e_.game.newGame();
   if (e_.xboardMode()) e_.state.computerSide = BLACK_SIDE;
 }
 
@@ -235,28 +234,14 @@ void CommandInterpreter::readfen(std::string_view args) {
   std::string file = a.word();
   int n = 0;
   a.number(n);
-  e_.state.expectedLine.clear();
-  newGame(e_);
+  e_.game.newGame();
   kest::readfen<KX>(e_.out, e_.board, file, n, e_.fenNames);
 }
 
-void CommandInterpreter::takeBackLastMove() {
-  Board& b = e_.board;
-  unmakeMove<KX>(b, b.lastMove());
-}
-
-void CommandInterpreter::remove(std::string_view) {
-  if (e_.board.plyCount() < 2) return;
-  takeBackLastMove();
-  takeBackLastMove();
-  e_.state.expectedLine.clear();
-}
+void CommandInterpreter::remove(std::string_view) { e_.game.takeBack(2); }
 
 void CommandInterpreter::undo(std::string_view) {
-  if (e_.board.plyCount() < 1) return;
-  takeBackLastMove();
-  if (e_.xboardMode()) e_.state.computerSide = NO_SIDE;
-  e_.state.expectedLine.clear();
+  if (e_.game.takeBack(1) && e_.xboardMode()) e_.state.computerSide = NO_SIDE;
 }
 
 void CommandInterpreter::rotate(std::string_view) { toggleRotation(e_.board); }
@@ -270,8 +255,7 @@ void CommandInterpreter::setboard(std::string_view args) {
     e_.out << (e_.xboardMode() ? std::string("tellusererror Illegal position") : *problem) << '\n';
     return;
   }
-  e_.state.expectedLine.clear();
-  newGame(e_);
+  e_.game.newGame();
   setupFEN<KX>(e_.board, placement, side, castling, ep);
   displayBoard(e_.out, e_.board);
   e_.out.flush();
@@ -306,54 +290,19 @@ void CommandInterpreter::typedMove(std::string_view line) {
 }
 
 bool CommandInterpreter::playTypedMove(std::string_view text, bool report) {
-  Board& b = e_.board;
-  MoveList list;
-  generateMoves<KX>(b, b.sideToMove, allTargets(b, b.sideToMove), list);
-  std::optional<std::size_t> found = findTypedMove(list, text, b.sideToMove);
-  // A move that leaves the mover's king attacked is no move at all.
-  if (found && !keepsKingSafe<KX>(b, list[*found])) found.reset();
-  auto refuse = [&] {
+  const Move m = e_.game.findTypedMove(text);
+  if (m.isNull() || e_.game.checkResignAndGameEnd()) {
     if (report) e_.out << "Error (unknown command): " << text << '\n';
     return false;
-  };
-  if (!found) return refuse();
-  if (checkResignAndGameEnd()) return refuse();
-  const Move m = list[*found];
-  makeMove<KX>(b, m);
-  gameOver_ = checkResignAndGameEnd();
-  MoveList& expected = e_.state.expectedLine;
-  if (!expected.empty() && expected.front() == m)
-    expected.erase(expected.begin());
-  else
-    expected.clear();
+  }
+  e_.game.playUserMove(m);
+  gameOver_ = e_.game.checkResignAndGameEnd();
   return true;
-}
-
-void CommandInterpreter::applyResignRule() {
-  const Score last = e_.searcher.lastScore();
-  if (last <= e_.settings.resignThreshold && last >= -9967 && e_.settings.search.ownTime > 60000)
-    e_.out << "resign\n";
-}
-
-bool CommandInterpreter::checkResignAndGameEnd() {
-  applyResignRule();
-  GameResult result = gameResult(e_.board);
-  if (result == GameResult::None) return false;
-  announce(announcedText(result), resultText(result));
-  return true;
-}
-
-void CommandInterpreter::announce(std::string_view announced, std::string_view recorded) {
-  e_.out << announced << '\n';
-  e_.out.flush();
-  e_.gameFile.write(std::string(recorded) + "\n");
-  if (e_.xboardMode()) e_.out.flush();
 }
 
 void CommandInterpreter::bench(std::string_view args) {
   std::string file = Arguments(args).word();
-  e_.state.expectedLine.clear();
-  newGame(e_);
+  e_.game.newGame();
   runBenchmark(e_, file);
 }
 
@@ -366,38 +315,24 @@ void CommandInterpreter::book(std::string_view) {
   typedMove("book");
 }
 
-void CommandInterpreter::engineReply() {
-  if (checkResignAndGameEnd()) return;
-  Board& b = e_.board;
-  e_.state.computerSide = b.sideToMove;
-  MoveList& line = e_.state.expectedLine;
-  e_.searcher.think(line, true);
-  if (line.empty()) return;
-  const Move m = line.front();
-  makeMove<KX>(b, m);
-  // The interface gets the move before any result it produces.
-  if (e_.xboardMode()) {
-    e_.out << "move " << coordinateText(m) << '\n';
-    e_.out.flush();
-  }
-  checkResignAndGameEnd();
+void CommandInterpreter::go(std::string_view) {
+  GameController<KX>& game = e_.game;
+  if (game.checkResignAndGameEnd()) return;
+  e_.state.computerSide = e_.board.sideToMove;
+  // Under xboard the move goes out before any result it produces.
+  if (game.playEngineMove(game.expectedLine(), true).isNull()) return;
+  game.checkResignAndGameEnd();
   if (e_.xboardMode() && e_.state.showHashStats) printTableStatistics();
-  line.erase(line.begin());
 }
 
-void CommandInterpreter::go(std::string_view) { engineReply(); }
-
 void CommandInterpreter::cc(std::string_view) {
-  MoveList& line = e_.state.expectedLine;
+  GameController<KX>& game = e_.game;
   for (;;) {
     const bool key = e_.input.waiting();
-    const bool over = checkResignAndGameEnd();
+    const bool over = game.checkResignAndGameEnd();
     if (key || over) return;
-    e_.searcher.think(line, true);
-    if (line.empty()) return;
-    makeMove<KX>(e_.board, line.front());
+    if (game.playEngineMove(game.expectedLine(), true).isNull()) return;
     showBoard();
-    line.erase(line.begin());
     e_.out.flush();
   }
 }
@@ -430,7 +365,7 @@ void CommandInterpreter::hashsize(std::string_view args) {
 }
 
 void CommandInterpreter::hint(std::string_view) {
-  MoveList& line = e_.state.expectedLine;
+  MoveList& line = e_.game.expectedLine();
   e_.table.retrieveLine(e_.board, line);
   if (!line.empty())
     e_.out << "Hint: " << shortMoveText(line.front()) << '\n';
@@ -442,11 +377,11 @@ void CommandInterpreter::nopost(std::string_view) { e_.settings.search.postEnabl
 
 void CommandInterpreter::post(std::string_view) { e_.settings.search.postEnabled = true; }
 
-void CommandInterpreter::ponder(std::string_view) { e_.searcher.ponder(e_.state.expectedLine); }
+void CommandInterpreter::ponder(std::string_view) { e_.game.ponder(e_.game.expectedLine()); }
 
 void CommandInterpreter::resignthreshold(std::string_view args) {
   int n = 0;
-  if (Arguments(args).number(n)) e_.settings.resignThreshold = std::min(n, -600);
+  if (Arguments(args).number(n)) e_.settings.search.resignThreshold = std::min(n, -600);
 }
 
 void CommandInterpreter::speedtest(std::string_view) { runSpeedTest(e_.out, e_.board, e_.evaluator); }
@@ -460,8 +395,7 @@ void CommandInterpreter::time(std::string_view args) {
 
 void CommandInterpreter::setup(std::string_view) {
   setupMode<KX>(e_.out, e_.input, e_.board);
-  e_.searcher.clearHistoryTables();
-  e_.state.expectedLine.clear();
+  e_.game.positionEdited();
 }
 
 }  // namespace kest

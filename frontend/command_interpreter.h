@@ -24,9 +24,6 @@ class CommandInterpreter {
   // The board display of "d", shown before every console prompt.
   void showBoard();
 
-  // Applies the resign rule, then the game-end check; true when over.
-  bool checkResignAndGameEnd();
-
  private:
   using Handler = void (CommandInterpreter::*)(std::string_view args);
   enum class Match { Exact, Prefix };
@@ -103,16 +100,11 @@ class CommandInterpreter {
   // True when the move was made.
   bool playTypedMove(std::string_view text, bool report);
 
-  // The engine's move ("go"): think, play the first move of the line.
-  void engineReply();
   // The engine's answer to the opponent's move in xboard mode.
   void automaticReply();
   void printTableStatistics();
-  void applyResignRule();
-  void takeBackLastMove();
   // Console "white"/"black": the other side to move, without a move.
   void handTheMoveOver();
-  void announce(std::string_view announced, std::string_view recorded);
 
   KestxEngine& e_;
   bool quit_ = false;

@@ -12,7 +12,6 @@ constexpr int NO_SIDE = 2;
 // Game and interface facts the commands set and read.
 struct FrontEndState {
   int computerSide = NO_SIDE;  // the side the engine plays in xboard mode
-  MoveList expectedLine;       // the engine's expected continuation
   bool showSignatures = false;  // "ds"
   bool showHashStats = false;   // "dh"
   int levelMoves = 0;  // xboard time control; the clocks are search settings

@@ -2,12 +2,6 @@
 
 namespace kest {
 
-void newGame(KestxEngine& engine) {
-  initBoard<Edition::Kestx>(engine.board);
-  resetGameLine(engine.board, StartRights{});
-  engine.searcher.newGame();
-}
-
 bool allocateTables(KestxEngine& engine) {
   const EngineSettings& s = engine.settings;
   if (!engine.pawnTable.allocate(static_cast<std::size_t>(s.pawnHashEntries)) || !engine.table.allocate(s.hashEntries)) {

@@ -13,11 +13,13 @@
 #include "core/libc_random.h"
 #include "core/text_input.h"
 #include "frontend/front_end_state.h"
+#include "frontend/game_announcer.h"
 #include "frontend/game_file.h"
 #include "frontend/settings.h"
 #include "frontend/analysis_lines.h"
 #include "search/book_probe.h"
 #include "search/evaluation.h"
+#include "search/game_controller.h"
 #include "search/pawn_table.h"
 #include "search/searcher.h"
 #include "search/stopwatch.h"
@@ -47,7 +49,9 @@ struct KestxEngine {
   Evaluator evaluator{pawnTable};
   AnalysisLines analysisLines{out, settings.search};
   NoBook noBook;
-  Searcher searcher{board, table, evaluator, input, settings.search, analysisLines, noBook};
+  Searcher<Edition::Kestx> searcher{board, table, evaluator, input, analysisLines};
+  GameAnnouncer announcer{out, gameFile, settings.search};
+  GameController<Edition::Kestx> game{board, searcher, table, settings.search, announcer, noBook};
 
   bool xboardMode() const { return settings.search.xboardMode; }
 };
@@ -56,8 +60,5 @@ struct KestxEngine {
 // failure prints the reason and returns false.
 bool allocateTables(KestxEngine& engine);
 
-// A new game: the initial position, an empty game line with all castling
-// rights, the search's history tables and last score cleared.
-void newGame(KestxEngine& engine);
 
 }  // namespace kest

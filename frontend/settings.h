@@ -16,7 +16,6 @@ namespace kest {
 inline constexpr int DEFAULT_HASH_ENTRIES = 8120000;
 inline constexpr int DEFAULT_SEARCH_DEPTH = 32;
 inline constexpr int DEFAULT_MAX_TIME_MS = 15000;
-inline constexpr int DEFAULT_RESIGN_THRESHOLD = -99999;
 inline constexpr int DEFAULT_DRAW_THRESHOLD = -80;
 
 // The settings of the full program, from their defaults, the command line,
@@ -29,7 +28,6 @@ struct EngineSettings {
   int pawnHashEntries = static_cast<int>(DEFAULT_PAWN_HASH_ENTRIES);
   SearchSettings search;  // depth, time per move, post, xboard mode and clocks
   bool ponderEnabled = true;
-  int resignThreshold = DEFAULT_RESIGN_THRESHOLD;
   int drawThreshold = DEFAULT_DRAW_THRESHOLD;
 };
 

@@ -14,29 +14,21 @@
 namespace kest {
 namespace {
 
-constexpr Edition KX = Edition::Kestx;
-
 }  // namespace
 
 void CommandInterpreter::automaticReply() {
-  Board& b = e_.board;
-  if (gameOver_ || e_.state.computerSide != b.sideToMove) return;
+  GameController<Edition::Kestx>& game = e_.game;
+  if (gameOver_ || e_.state.computerSide != e_.board.sideToMove) return;
   MoveList work = makeMoveList();
-  e_.searcher.think(work, true);
-  if (work.empty()) return;
-  makeMove<KX>(b, work.front());
-  e_.out << "move " << coordinateText(work.front()) << '\n';
-  e_.out.flush();
-  const bool over = checkResignAndGameEnd();
-  MoveList& expected = e_.state.expectedLine;
-  if (!expected.empty()) expected.erase(expected.begin());
+  if (game.playEngineMove(work, true).isNull()) return;
+  const bool over = game.checkResignAndGameEnd();
   if (e_.state.showHashStats) printTableStatistics();
-  if (e_.settings.ponderEnabled && !over) e_.searcher.ponder(work);
+  if (e_.settings.ponderEnabled && !over) game.ponder(work);
 }
 
 void CommandInterpreter::xboard(std::string_view) {
   e_.out << "switching to xboard mode\n";
-  newGame(e_);
+  e_.game.newGame();
   e_.settings.search.xboardMode = true;
   e_.settings.search.postEnabled = false;
   e_.state.computerSide = NO_SIDE;
@@ -45,7 +37,7 @@ void CommandInterpreter::xboard(std::string_view) {
 void CommandInterpreter::moveNow(std::string_view) { e_.searcher.stopNow(); }
 
 void CommandInterpreter::draw(std::string_view) {
-  if (e_.searcher.lastScore() <= e_.settings.drawThreshold) e_.out << "offer draw\n";
+  if (e_.game.lastScore() <= e_.settings.drawThreshold) e_.out << "offer draw\n";
 }
 
 void CommandInterpreter::force(std::string_view) { e_.state.computerSide = NO_SIDE; }

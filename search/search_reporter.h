@@ -3,7 +3,6 @@
 // formats protocol text itself; each program prints its own lines.
 
 #include <cstdint>
-#include <string>
 
 #include "core/move.h"
 #include "core/types.h"
@@ -15,7 +14,7 @@ struct SearchProgress {
   std::uint64_t nodes = 0;
   std::int64_t elapsedMs = 0;
   bool pondering = false;
-  const std::string* ponderMoveText = nullptr;  // the pondered move, or "???"
+  Move ponderMove;  // the opponent's reply pondered on; null for none
 };
 
 // The receiver of the search's progress reports.
@@ -23,7 +22,7 @@ class SearchReporter {
  public:
   virtual ~SearchReporter() = default;
 
-  // A search is about to start deepening (not called while pondering).
+  // A search is about to start deepening and asked to say so.
   virtual void searchStarted() = 0;
 
   // A line to show: the retrieved line, a new best line at the root, or the

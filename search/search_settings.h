@@ -1,10 +1,13 @@
 #pragma once
-// The settings and clocks the search reads. The front end owns them and
-// changes them through its commands.
+// The settings and clocks the game flow reads to set the limits of a
+// search and to judge resigning. The front end owns them and changes them
+// through its commands.
 
 namespace kest {
 
-// Limits, output switches and clocks of the search.
+inline constexpr int DEFAULT_RESIGN_THRESHOLD = -99999;
+
+// Limits, output switches, clocks and the resign threshold.
 struct SearchSettings {
   int searchDepth = 32;   // deepest iteration, plies
   int maxTime = 15000;    // time per move, milliseconds
@@ -14,6 +17,7 @@ struct SearchSettings {
   int ownTime = 0;
   int opponentTime = 0;
   int levelIncrement = 0;
+  int resignThreshold = DEFAULT_RESIGN_THRESHOLD;  // centipawns
 };
 
 }  // namespace kest

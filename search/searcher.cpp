@@ -8,8 +8,6 @@
 namespace kest {
 namespace {
 
-constexpr Edition KX = Edition::Kestx;
-
 // line = m followed by child.
 void extendLine(MoveList& line, Move m, const MoveList& child) {
   line.clear();
@@ -19,38 +17,37 @@ void extendLine(MoveList& line, Move m, const MoveList& child) {
 
 }  // namespace
 
-Searcher::Searcher(Board& board, TranspositionTable& table, Evaluator& evaluator, TextInput& input,
-                   SearchSettings& settings, SearchReporter& reporter, BookProbe& book)
-    : board_(board),
-      table_(table),
-      evaluator_(evaluator),
-      input_(input),
-      settings_(settings),
-      reporter_(reporter),
-      book_(book) {}
+template <Edition E>
+Searcher<E>::Searcher(Board& board, Table& table, Evaluator& evaluator, TextInput& input, SearchReporter& reporter)
+    : board_(board), table_(table), evaluator_(evaluator), input_(input), reporter_(reporter) {}
 
-void Searcher::newGame() {
+template <Edition E>
+void Searcher<E>::newGame() {
   history_.clear();
   lastScore_ = 0;
 }
 
-MoveList& Searcher::movesAt(int ply) {
+template <Edition E>
+MoveList& Searcher<E>::movesAt(int ply) {
   while (moves_.size() <= static_cast<std::size_t>(ply)) moves_.push_back(makeMoveList());
   return moves_[ply];
 }
 
-MoveList& Searcher::lineAt(int ply) {
+template <Edition E>
+MoveList& Searcher<E>::lineAt(int ply) {
   while (lines_.size() <= static_cast<std::size_t>(ply)) lines_.push_back(makeMoveList());
   return lines_[ply];
 }
 
-void Searcher::countNode() {
+template <Edition E>
+void Searcher<E>::countNode() {
   if (nodes_ % POLL_INTERVAL == 0) checkTimeAndInput();
   ++nodes_;
 }
 
-void Searcher::checkTimeAndInput() {
-  if (!pondering_ && stopwatch_.elapsedMs() > settings_.maxTime) {
+template <Edition E>
+void Searcher<E>::checkTimeAndInput() {
+  if ((!limits_.pondering || Traits::PONDER_HAS_TIME_LIMIT) && stopwatch_.elapsedMs() > limits_.maxTimeMs) {
     stopSearch_ = true;
     return;
   }
@@ -62,10 +59,11 @@ void Searcher::checkTimeAndInput() {
   }
   // Pondering has no time limit: with the input closed nothing could end
   // it any more, so it stops and the end of input is seen.
-  if (pondering_ && input_.ended()) stopSearch_ = true;
+  if (limits_.pondering && input_.ended()) stopSearch_ = true;
 }
 
-bool Searcher::isDrawByRule() const {
+template <Edition E>
+bool Searcher<E>::isDrawByRule() const {
   const std::vector<PlyRecord>& h = board_.history;
   int steps = 0, matches = 0;
   int k = static_cast<int>(h.size()) - 1;
@@ -77,14 +75,26 @@ bool Searcher::isDrawByRule() const {
   return matches >= 3 || steps > 100;
 }
 
-Score Searcher::search(int side, int ply, Depth depth, Score alpha, Score beta, MoveList& line) {
+template <Edition E>
+void Searcher<E>::report(const MoveList& line, int depth, Score score) {
+  lastScore_ = score;
+  SearchProgress p;
+  p.nodes = nodes_;
+  p.elapsedMs = stopwatch_.elapsedMs();
+  p.pondering = limits_.pondering;
+  p.ponderMove = limits_.ponderMove;
+  reporter_.lineFound(line, depth, score, p);
+}
+
+template <Edition E>
+Score Searcher<E>::search(int side, int ply, Depth depth, Score alpha, Score beta, MoveList& line) {
   countNode();
   line.clear();
 
   // Step 1: draws by repetition and the fifty-move rule.
   if (isDrawByRule()) {
-    table_.storeEntry(board_, DRAW_SCORE, Move{}, depth, EXACT);
-    return DRAW_SCORE;
+    table_.storeEntry(board_, Traits::DRAW_SCORE, Move{}, depth, EXACT);
+    return Traits::DRAW_SCORE;
   }
 
   // Step 2: the table.
@@ -99,7 +109,7 @@ Score Searcher::search(int side, int ply, Depth depth, Score alpha, Score beta, 
         // The signature does not see castling and en-passant rights, and two
         // placements may share one: the stored move joins the line only when
         // it is legal here. The score stands either way.
-        const Move legal = findLegalMove<KX>(board_, hashMove, movesAt(ply));
+        const Move legal = findLegalMove<E>(board_, hashMove, movesAt(ply));
         if (!legal.isNull()) line.push_back(legal);
         return e.value;
       }
@@ -127,11 +137,11 @@ Score Searcher::search(int side, int ply, Depth depth, Score alpha, Score beta, 
   const bool checked = inCheck(board_);
   if (nullMoveMade_) {
     nullMoveMade_ = false;
-  } else if (!onFirstPath_ && board_.totalPieces[side] > NULL_MOVE_MIN_PIECES && !checked) {
-    switchSide<KX>(board_);
+  } else if (!onFirstPath_ && board_.totalPieces[side] > Traits::NULL_MOVE_MIN_PIECES && !checked) {
+    switchSide<E>(board_);
     nullMoveMade_ = true;
-    Score v = -search(side ^ 1, ply + 1, depth - NULL_MOVE_REDUCTION, -beta, -beta + 1, nullLine_);
-    switchSide<KX>(board_);
+    Score v = -search(side ^ 1, ply + 1, depth - Traits::NULL_MOVE_REDUCTION, -beta, -beta + 1, nullLine_);
+    switchSide<E>(board_);
     if (stopSearch_) return 0;
     if (v >= beta) {
       table_.storeEntry(board_, v, Move{}, depth, BETA);
@@ -141,7 +151,7 @@ Score Searcher::search(int side, int ply, Depth depth, Score alpha, Score beta, 
 
   // Step 5: the moves, in order.
   MoveList& moves = movesAt(ply);
-  generateMoves<KX>(board_, side, allTargets(board_, side), moves);
+  generateMoves<E>(board_, side, allTargets(board_, side), moves);
   orderer_.orderMoves(board_, ply, moves, hashMove, history_);
 
   MoveList& child = lineAt(ply + 1);
@@ -151,10 +161,10 @@ Score Searcher::search(int side, int ply, Depth depth, Score alpha, Score beta, 
   bool fullWindow = true;
   for (std::size_t i = 0; i < moves.size(); ++i) {
     const Move m = moves[i];
-    if (!makeIfLegal<KX>(board_, m)) continue;
+    if (!makeIfLegal<E>(board_, m)) continue;
     Depth ext = 0;
     if (inCheck(board_) && ply <= 2 * iterationDepth_) ext = 1;
-    const Depth childDepth = depth - ONE_PLY + ext;
+    const Depth childDepth = depth - Traits::ONE_PLY + ext;
     Score v;
     if (fullWindow) {
       v = -search(side ^ 1, ply + 1, childDepth, -beta, -alpha, child);
@@ -162,7 +172,7 @@ Score Searcher::search(int side, int ply, Depth depth, Score alpha, Score beta, 
       v = -search(side ^ 1, ply + 1, childDepth, -alpha - 1, -alpha, child);
       if (v > alpha && v < beta) v = -search(side ^ 1, ply + 1, childDepth, -beta, -alpha, child);
     }
-    unmakeMove<KX>(board_, m);
+    unmakeMove<E>(board_, m);
     if (stopSearch_) return 0;
     anyLegal = true;
     if (v >= beta) {
@@ -195,7 +205,8 @@ Score Searcher::search(int side, int ply, Depth depth, Score alpha, Score beta, 
   return alpha;
 }
 
-Score Searcher::quiesce(int side, int ply, Depth depth, Score alpha, Score beta) {
+template <Edition E>
+Score Searcher<E>::quiesce(int side, int ply, Depth depth, Score alpha, Score beta) {
   countNode();
 
   // Stand pat.
@@ -211,7 +222,7 @@ Score Searcher::quiesce(int side, int ply, Depth depth, Score alpha, Score beta)
   // Captures, then every promotion of a pawn on its seventh rank (capture
   // promotions therefore twice).
   MoveList& moves = movesAt(ply);
-  generateMoves<KX>(board_, side, captureTargets(board_, side), moves);
+  generateMoves<E>(board_, side, captureTargets(board_, side), moves);
   const Piece pawn = makePiece(side, PAWN);
   const Bitboard seventh = side == WHITE_SIDE ? 0x00FF000000000000ull : 0x000000000000FF00ull;
   const int forward = side == WHITE_SIDE ? 8 : -8;
@@ -233,9 +244,9 @@ Score Searcher::quiesce(int side, int ply, Depth depth, Score alpha, Score beta)
   int flag = ALPHA;
   for (std::size_t i = 0; i < moves.size(); ++i) {
     const Move m = moves[i];
-    if (!makeIfLegal<KX>(board_, m)) continue;
-    Score v = -quiesce(side ^ 1, ply + 1, depth - ONE_PLY, -beta, -alpha);
-    unmakeMove<KX>(board_, m);
+    if (!makeIfLegal<E>(board_, m)) continue;
+    Score v = -quiesce(side ^ 1, ply + 1, depth - Traits::ONE_PLY, -beta, -alpha);
+    unmakeMove<E>(board_, m);
     if (stopSearch_) return 0;
     if (v > alpha) {
       if (v >= beta) {
@@ -251,24 +262,25 @@ Score Searcher::quiesce(int side, int ply, Depth depth, Score alpha, Score beta)
   return alpha;
 }
 
-Score Searcher::searchRoot(int side, MoveList& rootMoves, Depth depth, Score alpha, Score beta, MoveList& line) {
+template <Edition E>
+Score Searcher<E>::searchRoot(int side, MoveList& rootMoves, Depth depth, Score alpha, Score beta, MoveList& line) {
   Score best = alpha;
   Move bestMove;
   int flag = ALPHA;
   MoveList& child = lineAt(1);
   for (std::size_t i = 0; i < rootMoves.size(); ++i) {
     const Move m = rootMoves[i];
-    makeMove<KX>(board_, m);
+    makeMove<E>(board_, m);
     Score v;
     if (onFirstPath_) {
-      v = -search(side ^ 1, 1, depth - ONE_PLY, -beta, -best, child);
+      v = -search(side ^ 1, 1, depth - Traits::ONE_PLY, -beta, -best, child);
     } else {
-      v = -search(side ^ 1, 1, depth - ONE_PLY, -best - 1, -best, child);
-      if (v > best && v < beta) v = -search(side ^ 1, 1, depth - ONE_PLY, -beta, -best, child);
+      v = -search(side ^ 1, 1, depth - Traits::ONE_PLY, -best - 1, -best, child);
+      if (v > best && v < beta) v = -search(side ^ 1, 1, depth - Traits::ONE_PLY, -beta, -best, child);
     }
     // Moving into a repetition or a fifty-move draw scores the draw.
-    if (isDrawByRule()) v = DRAW_SCORE;
-    unmakeMove<KX>(board_, m);
+    if (isDrawByRule()) v = Traits::DRAW_SCORE;
+    unmakeMove<E>(board_, m);
     if (stopSearch_) return 0;
     if (v > best) {
       best = v;
@@ -281,5 +293,7 @@ Score Searcher::searchRoot(int side, MoveList& rootMoves, Depth depth, Score alp
   table_.storeEntry(board_, best, bestMove, depth, flag);
   return best;
 }
+
+template class Searcher<Edition::Kestx>;
 
 }  // namespace kest

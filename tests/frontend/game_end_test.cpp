@@ -2,7 +2,8 @@
 // bare kings, judged on the board and announced by the running program,
 // with the lines it appends to games.pgn.
 
-#include "frontend/game_end.h"
+#include "core/game_end.h"
+#include "frontend/game_announcer.h"
 
 #include <gtest/gtest.h>
 

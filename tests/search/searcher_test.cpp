@@ -20,17 +20,22 @@
 #include "core/make_move.h"
 #include "notation/move_text.h"
 #include "search/move_ordering.h"
+#include "search/game_controller.h"
+#include "tests/core/board_fixture.h"
 #include "tests/frontend/kestx_run.h"
 
 namespace kest {
 namespace {
 
+using testing::expectSameBoard;
 using testing::legalMove;
 using testing::playMoves;
 using testing::quietWalk;
 using testing::setBoardFromFen;
 
 constexpr Edition X = Edition::Kestx;
+constexpr Score MATE_FOUND = SearchTraits<X>::MATE_FOUND;
+constexpr Score DRAW_SCORE = SearchTraits<X>::DRAW_SCORE;
 
 // Input the test controls: nothing waits until `waitFrom` polls have been
 // made (0: from the first poll on), or until `waitNow` is set.
@@ -55,14 +60,22 @@ struct Report {
   int depth;
   Score score;
   bool pondering;
-  std::string ponderMoveText;
+  Move ponderMove;
+};
+
+// A game whose events nobody watches.
+class SilentGame : public GameObserver {
+ public:
+  void engineMoved(Move) override {}
+  void gameOver(GameResult) override {}
+  void resigns() override {}
 };
 
 class RecordingReporter : public SearchReporter {
  public:
   void searchStarted() override { ++starts; }
   void lineFound(const MoveList& line, int depth, Score score, const SearchProgress& p) override {
-    reports.push_back({line, depth, score, p.pondering, p.ponderMoveText ? *p.ponderMoveText : std::string()});
+    reports.push_back({line, depth, score, p.pondering, p.ponderMove});
     if (onLine) onLine();
   }
 
@@ -80,7 +93,6 @@ class SearcherTest : public ::testing::Test {
     generateKeys(keys, random);
     EXPECT_TRUE(table.allocate(1 << 18));
     EXPECT_TRUE(pawnTable.allocate());
-    settings.maxTime = INT_MAX;
     initBoard<X>(board);
     resetGameLine(board, StartRights{});
   }
@@ -96,8 +108,8 @@ class SearcherTest : public ::testing::Test {
   }
 
   Score thinkTo(int depth, MoveList& line) {
-    settings.searchDepth = depth;
-    return searcher.think(line, false);
+    limits.maxDepth = depth;
+    return searcher.think(line, limits);
   }
 
   Move move(const std::string& text) {
@@ -118,25 +130,14 @@ class SearcherTest : public ::testing::Test {
   PawnTable pawnTable;
   Evaluator evaluator{pawnTable};
   ControlledInput input;
-  SearchSettings settings;
+  SearchLimits limits;  // no time limit
   RecordingReporter reporter;
+  Searcher<X> searcher{board, table, evaluator, input, reporter};
+  // Pondering is the game's: the expected reply comes from the table.
+  SearchSettings settings;
+  SilentGame observer;
   NoBook noBook;
-  Searcher searcher{board, table, evaluator, input, settings, reporter, noBook};
-};
-
-// Everything of the position that a search must leave as it found it.
-struct Snapshot {
-  explicit Snapshot(const Board& b) : signature(b.signature), psignature(b.psignature), side(b.sideToMove),
-                                      plies(b.plyCount()) {
-    std::memcpy(square, b.square, sizeof square);
-  }
-  bool operator==(const Snapshot& o) const {
-    return signature == o.signature && psignature == o.psignature && side == o.side && plies == o.plies &&
-           std::memcmp(square, o.square, sizeof square) == 0;
-  }
-  Key signature, psignature;
-  int side, plies;
-  std::uint8_t square[64];
+  GameController<X> game{board, searcher, table, settings, observer, noBook};
 };
 
 // ------------------------------------------------------------ brute force
@@ -267,7 +268,7 @@ TEST_F(SearcherTest, ThinkWithoutLegalMoves) {
       {"k7/2Q5/1K6/8/8/8/8/8 b - -", 0},
       {"8/8/8/8/8/5k2/5p2/5K2 w - -", 0},
   };
-  settings.postEnabled = true;
+  limits.announceStart = true;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.fen);
     load(c.fen);
@@ -598,17 +599,15 @@ TEST_P(StoredIllegalMoveTest, InterruptedSearchPlaysALegalMove) {
 // no legal one here, so it ponders on all moves and restores the board.
 TEST_P(StoredIllegalMoveTest, PonderDoesNotMakeTheMove) {
   const Move illegal = prepare();
-  const Snapshot before(board);
+  const Board before = board;
   input.waitFrom = static_cast<int>(65536 / POLL_INTERVAL);  // stops after some 65,000 nodes
-  settings.searchDepth = 3;
   MoveList line;
-  searcher.ponder(line);
-  EXPECT_TRUE(Snapshot(board) == before);
-  EXPECT_EQ(settings.searchDepth, 3);
+  game.ponder(line);
+  expectSameBoard(board, before);
   ASSERT_FALSE(reporter.reports.empty());
   for (const Report& r : reporter.reports) {
     EXPECT_TRUE(r.pondering);
-    EXPECT_EQ(r.ponderMoveText, "???");
+    EXPECT_TRUE(r.ponderMove.isNull());  // pondering on all moves
     ASSERT_FALSE(r.line.empty());
     EXPECT_NE(r.line[0], illegal);
   }
@@ -631,22 +630,22 @@ TEST_F(SearcherTest, ExactHitWithAMoveThatDoesNotFitKeepsItOutOfTheLine) {
   // Black castling with its king-side men still at home cannot be played.
   table.storeEntry(board, -5000, BLACK_OO_CASTL, 400, EXACT);
   unmakeMove<X>(board, e4);
-  const Snapshot before(board);
+  const Board before = board;
   MoveList line;
   EXPECT_EQ(thinkTo(2, line), 5000);
   ASSERT_EQ(line.size(), 1u);
   EXPECT_EQ(line[0], e4);
   for (const Report& r : reporter.reports)
     EXPECT_EQ(std::find(r.line.begin(), r.line.end(), BLACK_OO_CASTL), r.line.end());
-  EXPECT_TRUE(Snapshot(board) == before);
+  expectSameBoard(board, before);
 }
 
 TEST_F(SearcherTest, StoreLineStopsAtAMoveThatDoesNotFit) {
   fresh();
   const Move e4 = move("e2e4");
-  const Snapshot before(board);
+  const Board before = board;
   table.storeLine(board, 30, MoveList{e4, BLACK_OO_CASTL, move("g1f3")});
-  EXPECT_TRUE(Snapshot(board) == before);
+  expectSameBoard(board, before);
   MoveList retrieved;
   table.retrieveLine(board, retrieved);
   EXPECT_EQ(retrieved, MoveList{e4});
@@ -672,10 +671,10 @@ TEST_F(SearcherTest, InputWaitingAtTheStartStillGivesALegalMove) {
     fresh();
     StringInput typed("d\n");  // a line typed ahead
     ASSERT_TRUE(typed.waiting());
-    Searcher s(board, table, evaluator, typed, settings, reporter, noBook);
-    settings.searchDepth = 10;
+    Searcher<X> s(board, table, evaluator, typed, reporter);
+    limits.maxDepth = 10;
     MoveList line;
-    EXPECT_EQ(s.think(line, false), 0);
+    EXPECT_EQ(s.think(line, limits), 0);
     ASSERT_FALSE(line.empty());
     EXPECT_TRUE(isLegal(line[0]));
     EXPECT_LT(s.nodes(), 100u);
@@ -692,23 +691,22 @@ TEST_F(SearcherTest, PonderSearchesAfterTheExpectedReplyUntilInput) {
   ASSERT_GE(line.size(), 2u);
   makeMove<X>(board, line[0]);  // the engine's move; line[1] is expected
   const Move expected = line[1];
-  const Snapshot before(board);
-  settings.maxTime = 0;  // would stop any search that is not pondering
-  settings.searchDepth = 5;
+  const Board before = board;
   reporter.reports.clear();
+  reporter.starts = 0;
+  settings.maxTime = 0;  // the time per move plays no part in pondering
   input.polls = 0;
   input.waitFrom = 4;
   MoveList ponderLine;
-  searcher.ponder(ponderLine);
-  EXPECT_TRUE(Snapshot(board) == before);
-  EXPECT_EQ(settings.searchDepth, 5);
-  EXPECT_GT(searcher.nodes(), 4u * POLL_INTERVAL);  // ran past the time limit
+  game.ponder(ponderLine);
+  expectSameBoard(board, before);
+  EXPECT_GT(searcher.nodes(), 4u * POLL_INTERVAL);  // ran until the input came
   ASSERT_FALSE(reporter.reports.empty());
   for (const Report& r : reporter.reports) {
     EXPECT_TRUE(r.pondering);
-    EXPECT_EQ(r.ponderMoveText, moveToShortSan(expected));
+    EXPECT_EQ(r.ponderMove, expected);
   }
-  EXPECT_EQ(reporter.starts, 1);  // only the search before pondering
+  EXPECT_EQ(reporter.starts, 0);  // no column header while pondering
 }
 
 // ------------------------------------------------- big positions, deep searches
@@ -752,7 +750,7 @@ TEST_F(SearcherTest, DepthSixtyFourInSimpleEndgames) {
       "8/8/8/3k4/8/8/3P4/3K4 w - -",
       "8/8/8/3k4/8/2q5/8/K7 w - -",
   };
-  settings.maxTime = 300;
+  limits.maxTimeMs = 300;
   for (const char* fen : positions) {
     SCOPED_TRACE(fen);
     load(fen);
@@ -767,15 +765,15 @@ TEST_F(SearcherTest, DepthSixtyFourInSimpleEndgames) {
 // A game line far longer than 300 plies, then a deep search on top of it.
 TEST_F(SearcherTest, SearchAfterAVeryLongGame) {
   load("4k3/pppppppp/8/8/8/8/PPPPPPPP/4K3 w - -");
-  const std::vector<std::string> game = quietWalk(board, 360, 40);
-  ASSERT_EQ(game.size(), 360u);
+  const std::vector<std::string> walk = quietWalk(board, 360, 40);
+  ASSERT_EQ(walk.size(), 360u);
   ASSERT_EQ(board.plyCount(), 360);
-  const Snapshot before(board);
+  const Board before = board;
   MoveList line;
   thinkTo(8, line);
   ASSERT_FALSE(line.empty());
   EXPECT_TRUE(isLegal(line[0]));
-  EXPECT_TRUE(Snapshot(board) == before);
+  expectSameBoard(board, before);
 }
 
 }  // namespace

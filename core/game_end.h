@@ -2,9 +2,6 @@
 // Whether the game on the board is over: mate, stalemate, repetition, the
 // fifty-move rule or bare kings.
 
-#include <string>
-#include <string_view>
-
 #include "core/board.h"
 
 namespace kest {
@@ -16,11 +13,5 @@ enum class GameResult { None, WhiteMates, BlackMates, Stalemate, Repetition, Fif
 // with the same placement, side to move, castling rights and en-passant
 // possibility; the board is restored.
 GameResult gameResult(Board& board);
-
-// The text written to the game file, e.g. "1-0 {White mates}".
-std::string_view resultText(GameResult result);
-
-// The text claimed on standard output, e.g. "1-0 {White mates (Kest)}".
-std::string announcedText(GameResult result);
 
 }  // namespace kest

@@ -1,4 +1,4 @@
-#include "frontend/game_end.h"
+#include "core/game_end.h"
 
 #include "core/attack_test.h"
 #include "core/legality.h"
@@ -64,25 +64,6 @@ GameResult gameResult(Board& board) {
   const Bitboard men = board.occupiedSquares000 & ~(board.pieces[WHITE_KING] | board.pieces[BLACK_KING]);
   if (men == 0) return GameResult::InsufficientMaterial;
   return GameResult::None;
-}
-
-std::string_view resultText(GameResult result) {
-  switch (result) {
-    case GameResult::WhiteMates: return "1-0 {White mates}";
-    case GameResult::BlackMates: return "0-1 {Black mates}";
-    case GameResult::Stalemate: return "1/2-1/2 {Stalemate}";
-    case GameResult::Repetition: return "1/2-1/2 {Draw by Repetition}";
-    case GameResult::FiftyMoveRule: return "1/2-1/2 {Draw by 50 Move Rule}";
-    case GameResult::InsufficientMaterial: return "1/2-1/2 {Insufficient material}";
-    case GameResult::None: break;
-  }
-  return "";
-}
-
-std::string announcedText(GameResult result) {
-  std::string text(resultText(result));
-  if (!text.empty()) text.insert(text.size() - 1, " (Kest)");
-  return text;
 }
 
 }  // namespace kest

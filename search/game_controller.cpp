@@ -1,0 +1,116 @@
+#include "search/game_controller.h"
+
+#include "core/legality.h"
+#include "notation/move_text.h"
+#include "search/time_control.h"
+
+namespace kest {
+
+template <Edition E>
+void GameController<E>::newGame() {
+  initBoard<E>(board_);
+  resetGameLine(board_, StartRights{});
+  searcher_.newGame();
+  expected_.clear();
+}
+
+template <Edition E>
+void GameController<E>::positionEdited() {
+  searcher_.clearHistoryTables();
+  expected_.clear();
+}
+
+template <Edition E>
+SearchLimits GameController<E>::searchLimits() const {
+  SearchLimits limits;
+  limits.maxDepth = settings_.searchDepth;
+  limits.maxTimeMs = settings_.xboardMode ? allocateXboardTime(settings_.ownTime, settings_.opponentTime,
+                                                               settings_.levelIncrement, board_.plyCount())
+                                          : settings_.maxTime;
+  limits.announceStart = settings_.postEnabled && !settings_.xboardMode;
+  return limits;
+}
+
+template <Edition E>
+Move GameController<E>::playEngineMove(MoveList& line, bool bookAllowed) {
+  const SearchLimits limits = searchLimits();
+  line.clear();
+  if (bookAllowed && limits.maxTimeMs > 3 * BOOK_PROBE_ALLOWANCE) {
+    const Move bookMove = book_.probe(board_);
+    if (!bookMove.isNull()) line.push_back(bookMove);
+  }
+  if (line.empty()) searcher_.think(line, limits);
+  if (line.empty()) return Move{};
+  const Move m = line.front();
+  makeMove<E>(board_, m);
+  observer_.engineMoved(m);
+  if (&line == &expected_)
+    line.erase(line.begin());
+  else if (!expected_.empty())
+    expected_.erase(expected_.begin());
+  return m;
+}
+
+template <Edition E>
+void GameController<E>::ponder(MoveList& line) {
+  MoveList expected = makeMoveList();
+  table_.retrieveLine(board_, expected);
+  SearchLimits limits;
+  limits.maxDepth = PONDER_DEPTH;
+  limits.pondering = true;
+  const bool moved = !expected.empty();
+  if (moved) {
+    limits.ponderMove = expected[0];
+    makeMove<E>(board_, expected[0]);
+  }
+  // Without an expected reply the position searched is the opponent's, and
+  // so are its scores: the engine's own last score, which the draw and
+  // resign rules read, stays as it was.
+  const Score ownScore = searcher_.lastScore();
+  searcher_.think(line, limits);
+  if (moved)
+    unmakeMove<E>(board_, expected[0]);
+  else
+    searcher_.setLastScore(ownScore);
+}
+
+template <Edition E>
+Move GameController<E>::findTypedMove(std::string_view text) {
+  MoveList list = makeMoveList();
+  generateMoves<E>(board_, board_.sideToMove, allTargets(board_, board_.sideToMove), list);
+  const std::optional<std::size_t> found = kest::findTypedMove(list, text, board_.sideToMove);
+  // A move that leaves the mover's king attacked is no move at all.
+  if (!found || !keepsKingSafe<E>(board_, list[*found])) return Move{};
+  return list[*found];
+}
+
+template <Edition E>
+void GameController<E>::playUserMove(Move move) {
+  makeMove<E>(board_, move);
+  if (!expected_.empty() && expected_.front() == move)
+    expected_.erase(expected_.begin());
+  else
+    expected_.clear();
+}
+
+template <Edition E>
+bool GameController<E>::takeBack(int count) {
+  if (board_.plyCount() < count) return false;
+  for (int i = 0; i < count; ++i) unmakeMove<E>(board_, board_.lastMove());
+  expected_.clear();
+  return true;
+}
+
+template <Edition E>
+bool GameController<E>::checkResignAndGameEnd() {
+  const Score last = searcher_.lastScore();
+  if (last <= settings_.resignThreshold && last >= -9967 && settings_.ownTime > 60000) observer_.resigns();
+  const GameResult result = gameResult(board_);
+  if (result == GameResult::None) return false;
+  observer_.gameOver(result);
+  return true;
+}
+
+template class GameController<Edition::Kestx>;
+
+}  // namespace kest

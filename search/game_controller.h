@@ -1,0 +1,100 @@
+#pragma once
+// The flow of a game shared by every front end: the engine thinks within
+// limits taken from the settings and the clocks, plays the first move of
+// its line and keeps the rest as the expected line; moves of the user or
+// the interface are checked and played; the game-end test and the resign
+// rule run between moves; the engine ponders on the opponent's time. The
+// front ends parse their input and print what the observer is told.
+
+#include <string_view>
+
+#include "core/board.h"
+#include "core/game_end.h"
+#include "core/move.h"
+#include "search/book_probe.h"
+#include "search/search_settings.h"
+#include "search/searcher.h"
+
+namespace kest {
+
+// What the front end hears of the game.
+class GameObserver {
+ public:
+  virtual ~GameObserver() = default;
+  // The engine has made its move on the board.
+  virtual void engineMoved(Move move) = 0;
+  // The game is over (announced again at every check of a finished game).
+  virtual void gameOver(GameResult result) = 0;
+  // The resign rule holds.
+  virtual void resigns() = 0;
+};
+
+template <Edition E>
+class GameController {
+ public:
+  using Table = typename Searcher<E>::Table;
+
+  static constexpr int PONDER_DEPTH = 32;
+  static constexpr int BOOK_PROBE_ALLOWANCE = 30;  // milliseconds; the book needs three of these
+
+  GameController(Board& board, Searcher<E>& searcher, Table& table, const SearchSettings& settings,
+                 GameObserver& observer, BookProbe& book)
+      : board_(board), searcher_(searcher), table_(table), settings_(settings), observer_(observer), book_(book) {}
+
+  // A new game on the initial position: an empty game line with all
+  // castling rights, no expected line, killers, history and the last score
+  // cleared.
+  void newGame();
+
+  // Forgets the expected line and the search's killers and history after
+  // the position was set some other way (set-up mode).
+  void positionEdited();
+
+  // The limits of the engine's next search from the settings: the depth,
+  // and the time per move, from the clocks under an interface.
+  SearchLimits searchLimits() const;
+
+  // Thinks (after asking the book when `bookAllowed` and the time allows
+  // it) and plays the first move of the line it fills; the move leaves the
+  // expected line, which then starts with the opponent's expected reply.
+  // Returns the move, or a null move when there was none to make.
+  Move playEngineMove(MoveList& line, bool bookAllowed);
+
+  // Searches the position after the opponent's expected reply, taken from
+  // the table, until input arrives, without the book; `line` receives the
+  // expected continuation from there. The board is restored afterwards.
+  void ponder(MoveList& line);
+
+  // The move of a coordinate text that is legal on the board, or a null
+  // move.
+  Move findTypedMove(std::string_view text);
+
+  // Plays a legal move of the user or the interface and keeps the expected
+  // line: it loses its first move when that was the move, else it is
+  // emptied.
+  void playUserMove(Move move);
+
+  // Takes back the last `count` moves of the game line when it holds that
+  // many (false otherwise); the expected line is emptied.
+  bool takeBack(int count);
+
+  // The resign rule, then the game-end test; true when the game is over.
+  bool checkResignAndGameEnd();
+
+  // The engine's own last score, the one the draw and resign rules read.
+  Score lastScore() const { return searcher_.lastScore(); }
+
+  MoveList& expectedLine() { return expected_; }
+  const MoveList& expectedLine() const { return expected_; }
+
+ private:
+  Board& board_;
+  Searcher<E>& searcher_;
+  Table& table_;
+  const SearchSettings& settings_;
+  GameObserver& observer_;
+  BookProbe& book_;
+  MoveList expected_;
+};
+
+}  // namespace kest

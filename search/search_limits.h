@@ -1,0 +1,29 @@
+#pragma once
+// What one search may do: how deep it may go, how long it may take, and
+// whether it ponders. The caller decides them (from its settings and the
+// clocks) and hands them in; the search changes none of the caller's state.
+
+#include <cstdint>
+#include <limits>
+
+#include "core/move.h"
+
+namespace kest {
+
+inline constexpr std::int64_t NO_TIME_LIMIT = std::numeric_limits<std::int64_t>::max();
+
+// The limits of one search.
+struct SearchLimits {
+  int maxDepth = 32;                       // deepest iteration, plies
+  std::int64_t maxTimeMs = NO_TIME_LIMIT;  // milliseconds for the whole search
+  // Pondering: the search runs on the opponent's time after the expected
+  // reply `ponderMove` (null when there was none and the position itself is
+  // searched). What a ponder search does differently is the edition's.
+  bool pondering = false;
+  Move ponderMove;
+  // The search tells its reporter when it starts deepening (the console's
+  // column header).
+  bool announceStart = false;
+};
+
+}  // namespace kest
