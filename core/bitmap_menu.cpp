@@ -116,7 +116,7 @@ void putState(std::ostream& out, int state) {
 }
 
 template <Edition E>
-void showAttackEntry(std::ostream& out, const Board& board, int table, Square sq) {
+void showAttackEntry(std::ostream& out, const Board& board, int table, Square sq, bool rotated) {
   const LineAttackTable* attacks = nullptr;
   int state = 0, length = 8;
   switch (table) {
@@ -150,13 +150,13 @@ void showAttackEntry(std::ostream& out, const Board& board, int table, Square sq
     out << "\nsignificant numbers is " << inner << ", masked state: \n";
     if constexpr (E == Edition::Kest) putState(out, state & ((1 << inner) - 1));
   }
-  displayBitmap(out, (*attacks)[sq][state], board.boardRotated);
+  displayBitmap(out, (*attacks)[sq][state], rotated);
 }
 
 }  // namespace
 
 template <Edition E>
-void bitmapMenu(std::ostream& out, TextInput& in, const Board& board) {
+void bitmapMenu(std::ostream& out, TextInput& in, const Board& board, bool rotated) {
   listChoices(out);
   int choice = 0;
   if (!askNumber(out, in, "enter choice: ", choice) || choice < 0 || choice >= CHOICES) {
@@ -165,10 +165,10 @@ void bitmapMenu(std::ostream& out, TextInput& in, const Board& board) {
   }
   if (choice < FIRST_ROTATED) {
     out << BOARD_NAMES[choice] << '\n';
-    displayBitmap(out, boardBitmap(board, choice), board.boardRotated);
+    displayBitmap(out, boardBitmap(board, choice), rotated);
   } else if (choice < FIRST_ARRAY) {
     out << ROTATED_NAMES[choice - FIRST_ROTATED] << '\n';
-    displayDiagonalBitmap(out, boardBitmap(board, choice), board.boardRotated);
+    displayDiagonalBitmap(out, boardBitmap(board, choice), rotated);
   } else {
     Square sq = 0;
     if (!askSquare(out, in, sq)) {
@@ -178,15 +178,15 @@ void bitmapMenu(std::ostream& out, TextInput& in, const Board& board) {
     if (choice < FIRST_ATTACK) {
       const NamedTable& t = ARRAY_TABLES[choice - FIRST_ARRAY];
       out << t.name << '[' << sq << "]\n";
-      displayBitmap(out, (*t.table)[sq], board.boardRotated);
+      displayBitmap(out, (*t.table)[sq], rotated);
     } else {
-      showAttackEntry<E>(out, board, choice - FIRST_ATTACK, sq);
+      showAttackEntry<E>(out, board, choice - FIRST_ATTACK, sq, rotated);
     }
   }
   out << std::flush;
 }
 
-template void bitmapMenu<Edition::Kestx>(std::ostream&, TextInput&, const Board&);
-template void bitmapMenu<Edition::Kest>(std::ostream&, TextInput&, const Board&);
+template void bitmapMenu<Edition::Kestx>(std::ostream&, TextInput&, const Board&, bool);
+template void bitmapMenu<Edition::Kest>(std::ostream&, TextInput&, const Board&, bool);
 
 }  // namespace kest

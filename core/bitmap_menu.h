@@ -14,8 +14,9 @@ namespace kest {
 // square, and shows the chosen bitboard. A choice or square outside the
 // offered range, a word that is not a number, or the end of input ends the
 // menu without showing anything. The earlier edition also prints the line
-// state of the attack tables.
+// state of the attack tables. Square pictures are drawn rotated when the
+// board is shown rotated.
 template <Edition E>
-void bitmapMenu(std::ostream& out, TextInput& in, const Board& board);
+void bitmapMenu(std::ostream& out, TextInput& in, const Board& board, bool rotated);
 
 }  // namespace kest

@@ -92,7 +92,6 @@ void initBoard(Board& pos) {
     pos.square[A7 + f] = BLACK_PAWN;
     pos.square[A8 + f] = BLACK | BACK_RANK[f];
   }
-  pos.boardRotated = false;
   pos.sideToMove = WHITE_SIDE;
   initBoardFromSquares<E>(pos);
 }

@@ -65,7 +65,6 @@ struct Board {
   int totalPieces[2] = {};  // 3 N + 3 B + 5 R + 9 Q
   int matIndex[2] = {};     // pawns + totalPieces
   int castled[2] = {};      // 1 once castled, or when set up with the king off its home square
-  bool boardRotated = false;  // display flag only
 
   std::vector<PlyRecord> history;  // one record per move of the game line
   StartRights startRights;

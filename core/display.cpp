@@ -30,8 +30,8 @@ char bitChar(Bitboard b, Square s) { return (b >> s) & 1 ? '1' : '0'; }
 
 }  // namespace
 
-void displayBoard(std::ostream& out, const Board& board) {
-  if (!board.boardRotated) {
+void displayBoard(std::ostream& out, const Board& board, const BoardOrientation& orientation) {
+  if (!orientation.rotated) {
     out << '\n';
     for (int rank = 8; rank >= 1; --rank) {
       out << SEPARATOR;
@@ -54,7 +54,7 @@ void displayBoard(std::ostream& out, const Board& board) {
   out << std::flush;
 }
 
-void toggleRotation(Board& board) { board.boardRotated = !board.boardRotated; }
+void toggleRotation(BoardOrientation& orientation) { orientation.rotated = !orientation.rotated; }
 
 void displayBitmap(std::ostream& out, Bitboard b, bool rotated) {
   out << "\n  as binary integer:\n  ";

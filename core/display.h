@@ -9,12 +9,18 @@
 
 namespace kest {
 
-// The board diagram, rank 8 at the top; with the rotation flag set, rank 1
-// at the top read from h to a. Black men are marked with a star.
-void displayBoard(std::ostream& out, const Board& board);
+// How the console shows the board: normal (rank 8 at the top) or rotated
+// (rank 1 at the top, read from h to a). A new game shows it normal again.
+struct BoardOrientation {
+  bool rotated = false;
+};
+
+// The board diagram in the given orientation. Black men are marked with a
+// star.
+void displayBoard(std::ostream& out, const Board& board, const BoardOrientation& orientation);
 
 // Switches the display between the normal and the rotated view.
-void toggleRotation(Board& board);
+void toggleRotation(BoardOrientation& orientation);
 
 // One bitboard: its 64 bits as a binary integer, its first and last set bit
 // and its population count, and a square picture (seen from black's side

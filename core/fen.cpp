@@ -83,7 +83,6 @@ std::optional<std::string> setupFEN(Board& board, std::string_view placement, st
   if (std::optional<std::string_view> problem = positionProblem(candidate)) return std::string(*problem);
   StartRights rights = fen->rights;
   rights.castling = castlingRightsOnBoard(candidate, rights.castling);
-  candidate.boardRotated = board.boardRotated;
   board = std::move(candidate);
   resetGameLine(board, rights);
   return std::nullopt;

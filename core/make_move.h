@@ -124,6 +124,15 @@ inline Square enPassantVictim(Move m) { return m.to() + (colourOf(m.piece()) == 
 
 }  // namespace detail
 
+// Hands the move to the other side: the side to move and its key in the
+// signature (in the earlier edition also in the pawn signature).
+template <Edition E>
+inline void switchSide(Board& pos) {
+  pos.sideToMove ^= 1;
+  pos.signature ^= pos.keys->KEY_BLACK_TO_MOVE;
+  if constexpr (E == Edition::Kest) pos.psignature ^= pos.keys->KEY_BLACK_TO_MOVE;
+}
+
 // Plays a move generated for the current position. No legality test.
 template <Edition E>
 [[gnu::always_inline]] inline void makeMove(Board& pos, Move m) {
@@ -174,9 +183,8 @@ template <Edition E>
 
   rec.castling = static_cast<std::uint16_t>(pos.castlingRights() & CASTLE_KEEP[from] & CASTLE_KEEP[to]);
   if constexpr (E == Edition::Kestx) {
-    pos.signature ^= pos.keys->KEY_BLACK_TO_MOVE;
+    switchSide<E>(pos);
     rec.signature = pos.signature;
-    pos.sideToMove ^= 1;
   } else {
     int index = static_cast<int>(pos.history.size());
     bool irreversible = capture != EMPTY || kindOf(piece) == PAWN;
@@ -190,10 +198,7 @@ template <Edition E>
 template <Edition E>
 [[gnu::always_inline]] inline void unmakeMove(Board& pos, Move m) {
   detail::BoardWriter<E> w(pos);
-  if constexpr (E == Edition::Kestx) {
-    pos.signature ^= pos.keys->KEY_BLACK_TO_MOVE;
-    pos.sideToMove ^= 1;
-  }
+  if constexpr (E == Edition::Kestx) switchSide<E>(pos);
 
   const Square from = m.from(), to = m.to();
   const Piece piece = m.piece(), capture = m.capture(), promote = m.promote();
@@ -234,15 +239,6 @@ template <Edition E>
   }
   pos.history.pop_back();
   KEST_CHECK_CONSISTENCY(E, pos);
-}
-
-// Hands the move to the other side: the side to move and its key in the
-// signature (in the earlier edition also in the pawn signature).
-template <Edition E>
-inline void switchSide(Board& pos) {
-  pos.sideToMove ^= 1;
-  pos.signature ^= pos.keys->KEY_BLACK_TO_MOVE;
-  if constexpr (E == Edition::Kest) pos.psignature ^= pos.keys->KEY_BLACK_TO_MOVE;
 }
 
 // The earlier edition's callers switch sides around every move; these do

@@ -72,7 +72,8 @@ Step rankCommand(TextInput& in, Board& board) {
 }
 
 template <Edition E>
-Step runCommand(std::ostream& out, TextInput& in, Board& board, const std::string& word) {
+Step runCommand(std::ostream& out, TextInput& in, Board& board, BoardOrientation& orientation,
+                const std::string& word) {
   if (word == "help") {
     out << HELP_TEXT;
   } else if (word == "black") {
@@ -89,8 +90,9 @@ Step runCommand(std::ostream& out, TextInput& in, Board& board, const std::strin
     }
   } else if (word == "new") {
     initBoard<E>(board);
+    orientation = BoardOrientation{};
   } else if (word == "r") {
-    toggleRotation(board);
+    toggleRotation(orientation);
   } else if (word == "rank") {
     return rankCommand<E>(in, board);
   }
@@ -106,13 +108,13 @@ void clearBoard(Board& board) {
 }
 
 template <Edition E>
-void setupMode(std::ostream& out, TextInput& in, Board& board) {
+void setupMode(std::ostream& out, TextInput& in, Board& board, BoardOrientation& orientation) {
   out << prompt<E>(board) << "\"help\" displays a list of setup commands.\n";
   std::string word;
   for (;;) {
-    displayBoard(out, board);
+    displayBoard(out, board, orientation);
     out << prompt<E>(board) << std::flush;
-    Step step = readWord(in, word) ? runCommand<E>(out, in, board, word) : Step::EndOfInput;
+    Step step = readWord(in, word) ? runCommand<E>(out, in, board, orientation, word) : Step::EndOfInput;
     if (step == Step::Leave) break;
     if (step == Step::EndOfInput) {
       // Nobody is left to mend the position: never hand an invalid one to
@@ -127,7 +129,7 @@ void setupMode(std::ostream& out, TextInput& in, Board& board) {
 
 template void clearBoard<Edition::Kestx>(Board&);
 template void clearBoard<Edition::Kest>(Board&);
-template void setupMode<Edition::Kestx>(std::ostream&, TextInput&, Board&);
-template void setupMode<Edition::Kest>(std::ostream&, TextInput&, Board&);
+template void setupMode<Edition::Kestx>(std::ostream&, TextInput&, Board&, BoardOrientation&);
+template void setupMode<Edition::Kest>(std::ostream&, TextInput&, Board&, BoardOrientation&);
 
 }  // namespace kest

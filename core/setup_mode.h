@@ -6,6 +6,7 @@
 #include <ostream>
 
 #include "core/board.h"
+#include "core/display.h"
 #include "core/text_input.h"
 
 namespace kest {
@@ -18,9 +19,10 @@ void clearBoard(Board& board);
 // "exit" finds the position valid or the input ends; at the end of input an
 // invalid position gives way to the initial one. On leaving, the game line
 // is emptied and starts with castling rights wherever king and rook stand
-// at home and no en-passant square. The caller clears the search's history
+// at home and no en-passant square. "r" turns the board display round and
+// "new" shows it normal again. The caller clears the search's history
 // tables.
 template <Edition E>
-void setupMode(std::ostream& out, TextInput& in, Board& board);
+void setupMode(std::ostream& out, TextInput& in, Board& board, BoardOrientation& orientation);
 
 }  // namespace kest

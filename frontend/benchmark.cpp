@@ -81,7 +81,7 @@ std::vector<std::string> fieldsOf(const std::string& fen) {
 void runBenchmark(KestxEngine& e, const std::string& fileName) {
   const SearchSettings& s = e.settings.search;
   MoveList line = makeMoveList();
-  e.game.newGame();
+  e.newGame();
   e.table.clear();
   Report report(e.out);
   report.write(format("RESULT OF BENCHMARK: %s\n", fileName.c_str()));
@@ -98,7 +98,7 @@ void runBenchmark(KestxEngine& e, const std::string& fileName) {
   std::int64_t totalMs = 0;
   for (int n = 1;; ++n) {
     if (!readfen<Edition::Kestx>(e.out, e.board, fileName, n, e.fenNames)) break;
-    displayBoard(e.out, e.board);
+    displayBoard(e.out, e.board, e.orientation);
     e.out.flush();
     const Score score = e.searcher.think(line, e.game.searchLimits());
     const std::int64_t ms = e.searcher.elapsedMs();
@@ -110,7 +110,7 @@ void runBenchmark(KestxEngine& e, const std::string& fileName) {
     totalNodes += nodes;
     totalMs += ms;
     line.clear();
-    e.game.newGame();
+    e.newGame();
   }
   report.write(format("total:               %7llu %9.3f \n", static_cast<unsigned long long>(totalNodes / 1000),
                       totalMs / 1000.0));

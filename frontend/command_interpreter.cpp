@@ -161,9 +161,9 @@ void CommandInterpreter::attacks(std::string_view) {
   for (Square s = 0; s < 64; ++s)
     if (isAttacked(b, b.sideToMove ^ 1, bit(s))) attacked |= bit(s);
   e_.out << "all attacks from opponent:\n";
-  displayBitmap(e_.out, attacked, b.boardRotated);
+  displayBitmap(e_.out, attacked, e_.orientation.rotated);
   e_.out << "attacks to moving side only:\n";
-  displayBitmap(e_.out, attacked & b.sidePieces[b.sideToMove], b.boardRotated);
+  displayBitmap(e_.out, attacked & b.sidePieces[b.sideToMove], e_.orientation.rotated);
 }
 
 void CommandInterpreter::black(std::string_view) {
@@ -190,12 +190,12 @@ void CommandInterpreter::handTheMoveOver() {
   switchSide<KX>(e_.board);
 }
 
-void CommandInterpreter::displayBitmaps(std::string_view) { bitmapMenu<KX>(e_.out, e_.input, e_.board); }
+void CommandInterpreter::displayBitmaps(std::string_view) { bitmapMenu<KX>(e_.out, e_.input, e_.board, e_.orientation.rotated); }
 
 void CommandInterpreter::toggleSignatures(std::string_view) { e_.state.showSignatures = !e_.state.showSignatures; }
 
 void CommandInterpreter::showBoard() {
-  displayBoard(e_.out, e_.board);
+  displayBoard(e_.out, e_.board, e_.orientation);
   if (e_.state.showSignatures) displaySignatures<KX>(e_.out, e_.board);
   if (e_.state.showHashStats) printTableStatistics();
 }
@@ -225,7 +225,7 @@ void CommandInterpreter::moves(std::string_view) {
 void CommandInterpreter::move(std::string_view args) { playTypedMove(Arguments(args).word(), false); }
 
 void CommandInterpreter::newCommand(std::string_view) {
-  e_.game.newGame();
+  e_.newGame();
   if (e_.xboardMode()) e_.state.computerSide = BLACK_SIDE;
 }
 
@@ -234,7 +234,7 @@ void CommandInterpreter::readfen(std::string_view args) {
   std::string file = a.word();
   int n = 0;
   a.number(n);
-  e_.game.newGame();
+  e_.newGame();
   kest::readfen<KX>(e_.out, e_.board, file, n, e_.fenNames);
 }
 
@@ -244,7 +244,7 @@ void CommandInterpreter::undo(std::string_view) {
   if (e_.game.takeBack(1) && e_.xboardMode()) e_.state.computerSide = NO_SIDE;
 }
 
-void CommandInterpreter::rotate(std::string_view) { toggleRotation(e_.board); }
+void CommandInterpreter::rotate(std::string_view) { toggleRotation(e_.orientation); }
 
 void CommandInterpreter::setboard(std::string_view args) {
   Arguments a(args);
@@ -255,9 +255,9 @@ void CommandInterpreter::setboard(std::string_view args) {
     e_.out << (e_.xboardMode() ? std::string("tellusererror Illegal position") : *problem) << '\n';
     return;
   }
-  e_.game.newGame();
+  e_.newGame();
   setupFEN<KX>(e_.board, placement, side, castling, ep);
-  displayBoard(e_.out, e_.board);
+  displayBoard(e_.out, e_.board, e_.orientation);
   e_.out.flush();
 }
 
@@ -302,7 +302,7 @@ bool CommandInterpreter::playTypedMove(std::string_view text, bool report) {
 
 void CommandInterpreter::bench(std::string_view args) {
   std::string file = Arguments(args).word();
-  e_.game.newGame();
+  e_.newGame();
   runBenchmark(e_, file);
 }
 
@@ -394,7 +394,7 @@ void CommandInterpreter::time(std::string_view args) {
 }
 
 void CommandInterpreter::setup(std::string_view) {
-  setupMode<KX>(e_.out, e_.input, e_.board);
+  setupMode<KX>(e_.out, e_.input, e_.board, e_.orientation);
   e_.game.positionEdited();
 }
 

@@ -8,6 +8,7 @@
 
 #include "book/opening_book.h"
 #include "core/board.h"
+#include "core/display.h"
 #include "core/fen_file.h"
 #include "core/hash_keys.h"
 #include "core/libc_random.h"
@@ -52,8 +53,15 @@ struct KestxEngine {
   Searcher<Edition::Kestx> searcher{board, table, evaluator, input, analysisLines};
   GameAnnouncer announcer{out, gameFile, settings.search};
   GameController<Edition::Kestx> game{board, searcher, table, settings.search, announcer, noBook};
+  BoardOrientation orientation;
 
   bool xboardMode() const { return settings.search.xboardMode; }
+
+  // A new game, shown the normal way up.
+  void newGame() {
+    game.newGame();
+    orientation = BoardOrientation{};
+  }
 };
 
 // Allocates both transposition tables at their configured sizes; on

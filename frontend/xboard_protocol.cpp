@@ -28,7 +28,7 @@ void CommandInterpreter::automaticReply() {
 
 void CommandInterpreter::xboard(std::string_view) {
   e_.out << "switching to xboard mode\n";
-  e_.game.newGame();
+  e_.newGame();
   e_.settings.search.xboardMode = true;
   e_.settings.search.postEnabled = false;
   e_.state.computerSide = NO_SIDE;

@@ -87,7 +87,7 @@ class BitmapMenuTest : public BoardFixture {
   std::string run(const std::string& text) {
     input = std::make_unique<StringInput>(text);
     std::ostringstream out;
-    bitmapMenu<E>(out, *input, board);
+    bitmapMenu<E>(out, *input, board, rotated);
     return out.str();
   }
 
@@ -104,12 +104,13 @@ class BitmapMenuTest : public BoardFixture {
   }
 
   std::unique_ptr<StringInput> input;
+  bool rotated = false;
 };
 
 TEST_F(BitmapMenuTest, BoardBitmapsOfTheCurrentPosition) {
   EXPECT_EQ(run("0\n"), std::string(MENU_TEXT) + "\nwhiteKing\n" + bitmap(bit(E1)));
   EXPECT_EQ(run("11\n"), std::string(MENU_TEXT) + "\nblackPawns\n" + bitmap(0x00FF000000000000ull));
-  board.boardRotated = true;
+  rotated = true;
   EXPECT_EQ(run("14\n"),
             std::string(MENU_TEXT) + "\noccupiedSquares000\n" + bitmap(board.occupiedSquares000, true));
 }

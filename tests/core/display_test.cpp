@@ -56,25 +56,26 @@ constexpr const char* INITIAL_ROTATED =
 using DisplayTest = BoardFixture;
 
 TEST_F(DisplayTest, InitialPositionInBothOrientations) {
+  BoardOrientation orientation;
   std::ostringstream normal;
-  displayBoard(normal, board);
+  displayBoard(normal, board, orientation);
   EXPECT_EQ(normal.str(), INITIAL_NORMAL);
 
-  toggleRotation(board);
+  toggleRotation(orientation);
   std::ostringstream rotated;
-  displayBoard(rotated, board);
+  displayBoard(rotated, board, orientation);
   EXPECT_EQ(rotated.str(), INITIAL_ROTATED);
 
-  toggleRotation(board);
+  toggleRotation(orientation);
   std::ostringstream again;
-  displayBoard(again, board);
+  displayBoard(again, board, orientation);
   EXPECT_EQ(again.str(), INITIAL_NORMAL);
 }
 
 TEST_F(DisplayTest, MenAreShownOnTheirSquares) {
   ASSERT_FALSE(setupFEN<Edition::Kestx>(board, "4k3/8/8/3q4/4P3/8/8/4K3", "w", "-", "-"));
   std::ostringstream out;
-  displayBoard(out, board);
+  displayBoard(out, board, BoardOrientation{});
   const std::string text = out.str();
   EXPECT_NE(text.find("  5 |   |   |   | *Q|   |   |   |   |\n"), std::string::npos);
   EXPECT_NE(text.find("  4 |   |   |   |   | P |   |   |   |\n"), std::string::npos);

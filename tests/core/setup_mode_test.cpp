@@ -30,7 +30,7 @@ class SetupModeTest : public BoardFixture {
   std::string run(const std::string& text) {
     input = std::make_unique<StringInput>(text);
     std::ostringstream out;
-    setupMode<E>(out, *input, board);
+    setupMode<E>(out, *input, board, orientation);
     return out.str();
   }
 
@@ -43,7 +43,7 @@ class SetupModeTest : public BoardFixture {
 
   std::string diagram() const {
     std::ostringstream out;
-    displayBoard(out, board);
+    displayBoard(out, board, orientation);
     return out.str();
   }
 
@@ -59,6 +59,7 @@ class SetupModeTest : public BoardFixture {
   }
 
   std::unique_ptr<StringInput> input;
+  BoardOrientation orientation;
 };
 
 TEST_F(SetupModeTest, ExitAtOnceShowsBoardAndPrompt) {
@@ -207,9 +208,9 @@ TEST_F(SetupModeTest, NewRotationAndUnknownWords) {
   EXPECT_EQ(rankWord(2), "PPPPPPPP");
   // "r" showed the next diagram rotated; "new" sets the view back.
   EXPECT_NE(out.find("      h   g   f   e   d   c   b   a\n"), std::string::npos);
-  EXPECT_FALSE(board.boardRotated);
+  EXPECT_FALSE(orientation.rotated);
   run("r exit");
-  EXPECT_TRUE(board.boardRotated);
+  EXPECT_TRUE(orientation.rotated);
 }
 
 // Leaving the editor starts a fresh game line whose castling rights follow

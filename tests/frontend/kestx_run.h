@@ -91,9 +91,8 @@ inline std::string diagramOf(const std::string& placement, const std::string& si
   Board b(keys);
   auto problem = setupFEN<Edition::Kestx>(b, placement, side, "-", "-");
   EXPECT_FALSE(problem.has_value());
-  b.boardRotated = rotated;
   std::ostringstream out;
-  displayBoard(out, b);
+  displayBoard(out, b, BoardOrientation{rotated});
   return out.str();
 }
 

@@ -41,7 +41,7 @@ std::string diagramOfRanks(const std::vector<RankWord>& ranks, int side = WHITE_
   b.sideToMove = side;
   initBoardFromSquares<Edition::Kestx>(b);
   std::ostringstream out;
-  displayBoard(out, b);
+  displayBoard(out, b, BoardOrientation{});
   return out.str();
 }
 
