@@ -459,6 +459,15 @@ TEST_F(XboardTest, QuestionMarkMakesTheEngineMoveAtOnce) {
   EXPECT_EQ(s.reply("nopost"), "");
 }
 
+// A "?" that comes when the engine is not thinking leaves nothing behind:
+// the next search still goes to its full depth.
+TEST_F(XboardTest, QuestionMarkWithoutASearchDoesNotCutTheNextOne) {
+  silently({"new", "easy", "post", "time 100000", "otim 100000", "sd 4", "?", "?"});
+  const std::string answer = s.exchange("e2e4", "move ");
+  EXPECT_TRUE(std::regex_search(answer, std::regex("(^|\n)4 -?[0-9]+ [0-9]+ [0-9]+ "))) << answer;
+  s.collect("\n");
+}
+
 TEST_F(XboardTest, MoveSentWhilePonderingIsAnswered) {
   silently({"new", "hard", "post", "time 100", "otim 100", "sd 2"});
   ReferenceGame game;
