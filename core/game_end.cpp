@@ -8,17 +8,19 @@ namespace {
 
 constexpr Edition KX = Edition::Kestx;
 
+template <Edition E>
 bool hasLegalMove(Board& board) {
   MoveList list;
-  generateMoves<KX>(board, board.sideToMove, allTargets(board, board.sideToMove), list);
+  generateMoves<E>(board, board.sideToMove, allTargets(board, board.sideToMove), list);
   for (Move m : list)
-    if (keepsKingSafe<KX>(board, m)) return true;
+    if (keepsKingSafe<E>(board, m)) return true;
   return false;
 }
 
 // Whether, right after the double step `m`, the side then to move could
 // capture en passant; tested on the current board, which has the same
 // placement and side to move as the position after `m`.
+template <Edition E>
 bool enPassantWasPossible(Board& board, Move m) {
   if (kindOf(m.piece()) != PAWN || (m.to() - m.from() != 16 && m.from() - m.to() != 16)) return false;
   const int mover = colourOf(m.piece());
@@ -29,20 +31,31 @@ bool enPassantWasPossible(Board& board, Move m) {
     if (file < 1 || file > 8) continue;
     const Square from = m.to() + df;
     if (board.square[from] != capturer || board.square[behind] != EMPTY) continue;
-    if (keepsKingSafe<KX>(board, Move{from, behind, capturer, m.piece(), capturer})) return true;
+    if (keepsKingSafe<E>(board, Move{from, behind, capturer, m.piece(), capturer})) return true;
   }
   return false;
 }
 
-}  // namespace
-
-GameResult gameResult(Board& board) {
+// The side to move is mated or stalemated.
+GameResult mateOrStalemate(Board& board, bool canMove) {
   const int s = board.sideToMove;
   const Bitboard king = board.pieces[makePiece(s, KING)];
   const bool inCheckNow = king != 0 && isAttacked(board, s ^ 1, king);
-  const bool canMove = hasLegalMove(board);
   if (inCheckNow && !canMove) return s == BLACK_SIDE ? GameResult::WhiteMates : GameResult::BlackMates;
   if (!canMove) return GameResult::Stalemate;
+  return GameResult::None;
+}
+
+bool onlyKings(const Board& board) {
+  return (board.occupiedSquares000 & ~(board.pieces[WHITE_KING] | board.pieces[BLACK_KING])) == 0;
+}
+
+// The full edition counts the current position and the positions after
+// the moves of the current run of reversible plies (and after the move
+// that ended it); it also counts the run for the fifty-move rule.
+GameState fullEditionState(Board& board) {
+  const GameResult mate = mateOrStalemate(board, hasLegalMove<KX>(board));
+  if (mate != GameResult::None) return {mate, 0};
 
   int reversibleCount = 0, repetitionCount = 0;
   const int rights = board.castlingRights();
@@ -56,14 +69,54 @@ GameResult gameResult(Board& board) {
   if (k >= 0) {
     const PlyRecord& r = board.history[k];
     if (r.signature == board.signature && r.castling == rights &&
-        (k == n - 1 || !enPassantWasPossible(board, r.move)))
+        (k == n - 1 || !enPassantWasPossible<KX>(board, r.move)))
       ++repetitionCount;
   }
-  if (repetitionCount >= 3) return GameResult::Repetition;
-  if (reversibleCount > 100) return GameResult::FiftyMoveRule;
-  const Bitboard men = board.occupiedSquares000 & ~(board.pieces[WHITE_KING] | board.pieces[BLACK_KING]);
-  if (men == 0) return GameResult::InsufficientMaterial;
-  return GameResult::None;
+  if (repetitionCount >= 3) return {GameResult::Repetition, repetitionCount};
+  if (reversibleCount > 100) return {GameResult::FiftyMoveRule, repetitionCount};
+  if (onlyKings(board)) return {GameResult::InsufficientMaterial, repetitionCount};
+  return {GameResult::None, repetitionCount};
 }
+
+// The earlier edition counts how often the current position stood before a
+// move of the whole game line. Its history keeps the signature of the
+// position before each move; a position counts only with the same castling
+// rights and the same chance of an en-passant capture.
+GameState earlierEditionState(Board& board) {
+  const bool canMove = hasLegalMove<Edition::Kest>(board);
+  const GameResult mate = mateOrStalemate(board, canMove);
+  if (mate == GameResult::WhiteMates || mate == GameResult::BlackMates) return {mate, 0};
+
+  const std::vector<PlyRecord>& h = board.history;
+  const int n = board.plyCount();
+  const int rights = board.castlingRights();
+  const bool enPassantNow = n > 0 && enPassantWasPossible<Edition::Kest>(board, h[n - 1].move);
+  int before = 0;
+  for (int k = 0; k < n; ++k) {
+    if (h[k].signature != board.signature) continue;
+    const int rightsThen = k == 0 ? board.startRights.castling : h[k - 1].castling;
+    const bool enPassantThen = k > 0 && enPassantWasPossible<Edition::Kest>(board, h[k - 1].move);
+    if (rightsThen == rights && enPassantThen == enPassantNow) ++before;
+  }
+  if (before > 2) return {GameResult::Repetition, before};
+  if (mate == GameResult::Stalemate) return {mate, before};
+  if (onlyKings(board)) return {GameResult::InsufficientMaterial, before};
+  return {GameResult::None, before};
+}
+
+}  // namespace
+
+template <Edition E>
+GameState gameState(Board& board) {
+  if constexpr (E == Edition::Kestx)
+    return fullEditionState(board);
+  else
+    return earlierEditionState(board);
+}
+
+GameResult gameResult(Board& board) { return gameState<KX>(board).result; }
+
+template GameState gameState<Edition::Kestx>(Board&);
+template GameState gameState<Edition::Kest>(Board&);
 
 }  // namespace kest

@@ -16,6 +16,9 @@ inline constexpr std::int64_t NO_TIME_LIMIT = std::numeric_limits<std::int64_t>:
 struct SearchLimits {
   int maxDepth = 32;                       // deepest iteration, plies
   std::int64_t maxTimeMs = NO_TIME_LIMIT;  // milliseconds for the whole search
+  // Nodes the search may visit; it looks at the count together with the
+  // clock, so it may pass the limit by a few hundred nodes.
+  std::uint64_t maxNodes = std::numeric_limits<std::uint64_t>::max();
   // Pondering: the search runs on the opponent's time after the expected
   // reply `ponderMove` (null when there was none and the position itself is
   // searched). What a ponder search does differently is the edition's.

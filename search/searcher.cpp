@@ -19,7 +19,14 @@ void extendLine(MoveList& line, Move m, const MoveList& child) {
 
 template <Edition E>
 Searcher<E>::Searcher(Board& board, Table& table, Evaluator& evaluator, TextInput& input, SearchReporter& reporter)
-    : board_(board), table_(table), evaluator_(evaluator), input_(input), reporter_(reporter) {}
+    : board_(board), table_(table), evaluator_(evaluator), inputStops_(input), reporter_(reporter) {}
+
+template <Edition E>
+void Searcher<E>::ponderHit(std::int64_t timeMs) {
+  limits_.pondering = false;
+  const std::int64_t elapsed = stopwatch_.elapsedMs();
+  limits_.maxTimeMs = timeMs > NO_TIME_LIMIT - elapsed ? NO_TIME_LIMIT : elapsed + timeMs;
+}
 
 template <Edition E>
 void Searcher<E>::newGame() {
@@ -51,15 +58,13 @@ void Searcher<E>::checkTimeAndInput() {
     stopSearch_ = true;
     return;
   }
-  // A line typed at the console or sent by the interface stops the search;
-  // it stays in the input for the command loop.
-  if (input_.waiting()) {
+  if (nodes_ >= limits_.maxNodes) {
     stopSearch_ = true;
     return;
   }
-  // Pondering has no time limit: with the input closed nothing could end
-  // it any more, so it stops and the end of input is seen.
-  if (limits_.pondering && input_.ended()) stopSearch_ = true;
+  // By default a line typed at the console or sent by the interface stops
+  // the search; it stays in the input for the command loop.
+  if (control_->stopRequested(limits_.pondering)) stopSearch_ = true;
 }
 
 template <Edition E>

@@ -10,6 +10,7 @@
 #include "core/board.h"
 #include "core/move.h"
 #include "core/text_input.h"
+#include "search/search_control.h"
 #include "search/search_history.h"
 #include "search/search_limits.h"
 #include "search/search_reporter.h"
@@ -36,7 +37,19 @@ class Searcher {
   using Evaluator = typename Traits::Evaluator;
   using Table = typename Traits::Table;
 
+  // Input waiting on `input` stops a search, unless setControl gives the
+  // search another rule.
   Searcher(Board& board, Table& table, Evaluator& evaluator, TextInput& input, SearchReporter& reporter);
+
+  Searcher(const Searcher&) = delete;
+  Searcher& operator=(const Searcher&) = delete;
+
+  // What the search asks, between nodes, whether it must stop.
+  void setControl(SearchControl& control) { control_ = &control; }
+
+  // Ends pondering in a running search: from now on it may take `timeMs`
+  // more milliseconds (for the interface's "ponderhit").
+  void ponderHit(std::int64_t timeMs);
 
   // Chooses a move for the position within the limits: fills `line` with
   // the move to play and the expected continuation, and returns the score
@@ -86,7 +99,8 @@ class Searcher {
   Board& board_;
   Table& table_;
   Evaluator& evaluator_;
-  TextInput& input_;
+  InputStopsSearch inputStops_;
+  SearchControl* control_ = &inputStops_;
   SearchReporter& reporter_;
 
   SearchHistory history_;
