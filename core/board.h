@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/game_history.h"
 #include "core/hash_keys.h"
 #include "core/move.h"
 #include "core/types.h"
@@ -26,19 +27,6 @@ constexpr Square NO_SQUARE = -1;
 struct StartRights {
   int castling = CASTLE_ALL;
   Square epSquare = NO_SQUARE;  // the square a pawn passed over, or NO_SQUARE
-};
-
-// What the history keeps for every move made.
-struct PlyRecord {
-  Move move;
-  std::uint16_t reversible = 0;  // neither a pawn move nor a capture
-  std::uint16_t castling = 0;    // castling rights after the move
-  // Full edition: signature after the move. Earlier edition: signature of
-  // the position before the move.
-  Key signature = 0;
-  // Earlier edition: index of this entry if the move was a pawn move or a
-  // capture, else the previous entry's value (0 for the first entry).
-  std::int32_t lastIrreversible = 0;
 };
 
 // One chess position with its game line. Piece bitboards and per-colour
@@ -66,7 +54,7 @@ struct Board {
   int matIndex[2] = {};     // pawns + totalPieces
   int castled[2] = {};      // 1 once castled, or when set up with the king off its home square
 
-  std::vector<PlyRecord> history;  // one record per move of the game line
+  GameHistory history;  // one record per move of the game line
   StartRights startRights;
   const HashKeys* keys;
 

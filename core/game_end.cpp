@@ -87,7 +87,7 @@ GameState earlierEditionState(Board& board) {
   const GameResult mate = mateOrStalemate(board, canMove);
   if (mate == GameResult::WhiteMates || mate == GameResult::BlackMates) return {mate, 0};
 
-  const std::vector<PlyRecord>& h = board.history;
+  const GameHistory& h = board.history;
   const int n = board.plyCount();
   const int rights = board.castlingRights();
   const bool enPassantNow = n > 0 && enPassantWasPossible<Edition::Kest>(board, h[n - 1].move);

@@ -137,9 +137,12 @@ inline void switchSide(Board& pos) {
 template <Edition E>
 [[gnu::always_inline]] inline void makeMove(Board& pos, Move m) {
   detail::BoardWriter<E> w(pos);
-  PlyRecord rec;
-  rec.move = m;
-  if constexpr (E == Edition::Kest) rec.signature = pos.signature;
+  const int castlingBefore = pos.castlingRights();
+  std::int32_t lastIrreversibleBefore = 0;
+  if constexpr (E == Edition::Kest)
+    if (!pos.history.empty()) lastIrreversibleBefore = pos.history.back().lastIrreversible;
+  const Key signatureBefore = pos.signature;
+  std::uint16_t reversible = 0;
 
   const Square from = m.from(), to = m.to();
   const Piece piece = m.piece(), capture = m.capture(), promote = m.promote();
@@ -153,14 +156,14 @@ template <Edition E>
       w.toggle(from);
     } else {
       w.shift(piece, from, to);
-      rec.reversible = kindOf(piece) != PAWN;
+      reversible = kindOf(piece) != PAWN;
     }
   } else if (kindOf(promote) == KING) {
     detail::CastleRook rook = detail::castleRook(to);
     w.shift(piece, from, to);
     w.shift(makePiece(c, ROOK), rook.from, rook.to);
     pos.castled[c] = 1;
-    rec.reversible = 1;
+    reversible = 1;
   } else if (kindOf(promote) == PAWN) {
     Square victim = detail::enPassantVictim(m);
     w.remove(capture, victim);
@@ -181,16 +184,16 @@ template <Edition E>
     w.toggle(from);
   }
 
-  rec.castling = static_cast<std::uint16_t>(pos.castlingRights() & CASTLE_KEEP[from] & CASTLE_KEEP[to]);
+  const auto castling = static_cast<std::uint16_t>(castlingBefore & CASTLE_KEEP[from] & CASTLE_KEEP[to]);
   if constexpr (E == Edition::Kestx) {
     switchSide<E>(pos);
-    rec.signature = pos.signature;
+    pos.history.push() = PlyRecord{m, reversible, castling, pos.signature, 0};
   } else {
-    int index = static_cast<int>(pos.history.size());
-    bool irreversible = capture != EMPTY || kindOf(piece) == PAWN;
-    rec.lastIrreversible = irreversible ? index : (index == 0 ? 0 : pos.history.back().lastIrreversible);
+    const bool irreversible = capture != EMPTY || kindOf(piece) == PAWN;
+    const auto index = static_cast<std::int32_t>(pos.history.size());
+    pos.history.push() =
+        PlyRecord{m, reversible, castling, signatureBefore, irreversible ? index : lastIrreversibleBefore};
   }
-  pos.history.push_back(rec);
   KEST_CHECK_CONSISTENCY(E, pos);
 }
 
@@ -237,7 +240,7 @@ template <Edition E>
       w.toggle(to);
     }
   }
-  pos.history.pop_back();
+  pos.history.pop();
   KEST_CHECK_CONSISTENCY(E, pos);
 }
 

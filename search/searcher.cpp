@@ -69,7 +69,7 @@ void Searcher<E>::checkTimeAndInput() {
 
 template <Edition E>
 bool Searcher<E>::isDrawByRule() const {
-  const std::vector<PlyRecord>& h = board_.history;
+  const GameHistory& h = board_.history;
   int steps = 0, matches = 0;
   int k = static_cast<int>(h.size()) - 1;
   for (; k >= 0 && h[k].reversible; --k) {
