@@ -35,9 +35,9 @@ class HashRecords {
   // be had (or entries is below 1) it returns false and nothing changes.
   bool allocate(std::int64_t entries) {
     if (entries < 1 || entries > MAX_RECORDS) return false;
-    // calloc hands out zeroed records, usually without touching the pages.
     void* memory = std::calloc(static_cast<std::size_t>(entries), sizeof(Record));
     if (memory == nullptr) return false;
+    touchPages(memory, static_cast<std::size_t>(entries) * sizeof(Record));
     owned_.reset(static_cast<Record*>(memory));
     records_ = owned_.get();
     count_ = static_cast<std::uint64_t>(entries);
@@ -67,6 +67,16 @@ class HashRecords {
   }
 
  private:
+  // calloc hands out zeroed pages that the system maps only when they are
+  // first written. Writing one byte of every page takes that cost at
+  // allocation instead of in the first search, which would overrun its
+  // time by it.
+  static void touchPages(void* memory, std::size_t bytes) {
+    constexpr std::size_t PAGE = 4096;
+    volatile unsigned char* p = static_cast<volatile unsigned char*>(memory);
+    for (std::size_t i = 0; i < bytes; i += PAGE) p[i] = 0;
+  }
+
   struct FreeRecords {
     void operator()(Record* p) const { std::free(p); }
   };
