@@ -48,8 +48,8 @@ void printEvaluationTerms(std::ostream& out, const Board& b, KestEvaluator& eval
   printTermLine(out, "Unsc White king safety    = %+6.2f     Unsc Black king safety    = %+6.2f\n",
                 p.whiteKingShelter, p.blackKingShelter);
   out << "                            ------                                 ------\n";
-  printTermLine(out, "White total               = %+6.2f     Black total               = %+6.2f\n", whiteTotal,
-                blackTotal);
+  printTermLine(out, "White total               = %+6.2f     Black total               = %+6.2f\n",
+                whiteTotal, blackTotal);
   char line[64];
   std::snprintf(line, sizeof line, "\nTotal score = %+6.2f\n\n", pawns(total));
   out << line << std::flush;

@@ -28,7 +28,8 @@ int kestTropism(const Board& b) {
 template <int Us>
 int kestKingPlacement(const Board& b) {
   const Square k = relativeSquare<Us>(b.kingLocation[Us]);
-  return b.valMat[Us ^ 1] > KEST_KING_MIDDLEGAME_MATERIAL ? KEST_KING_MIDDLEGAME_TABLE[k] : KING_ENDGAME_TABLE[k];
+  return b.valMat[Us ^ 1] > KEST_KING_MIDDLEGAME_MATERIAL ? KEST_KING_MIDDLEGAME_TABLE[k]
+                                                          : KING_ENDGAME_TABLE[k];
 }
 
 // Material imbalance, white minus black, from the counts of minors and

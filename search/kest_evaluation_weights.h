@@ -11,14 +11,14 @@ namespace kest {
 // Pawn structure (a passed pawn gets a flat bonus and counts with the
 // structure) and king shelter, added unscaled.
 inline constexpr PawnStructureWeights KEST_PAWN_STRUCTURE_WEIGHTS = {
-    20,                 // doubled
-    30,                 // isolated
-    12,                 // backward
-    15,                 // alone on its file
-    30,                 // passed
+    20,                  // doubled
+    30,                  // isolated
+    12,                  // backward
+    15,                  // alone on its file
+    30,                  // passed
     {0, -10, -20, -24},  // own pawn on the 2nd, 3rd, 4th rank, none
     {-12, -10, -8, 0},   // enemy pawn there
-    10};                // king on the d or e file, per pawnless file
+    10};                 // king on the d or e file, per pawnless file
 
 // Closeness to the enemy king by king distance; pawns count at every
 // evaluation, outside the pawn table.
@@ -42,7 +42,8 @@ inline constexpr VisualTable KEST_KING_MIDDLEGAME_TABLE_AS_SEEN = {
     -30, -40, -40, -40, -40, -40, -40, -30,  //
     -20, -20, -20, -20, -20, -20, -20, -20,  //
     0,   20,  40,  -20, 0,   -20, 40,  20};
-inline constexpr SquareValues KEST_KING_MIDDLEGAME_TABLE = detail::bySquare(KEST_KING_MIDDLEGAME_TABLE_AS_SEEN);
+inline constexpr SquareValues KEST_KING_MIDDLEGAME_TABLE =
+    detail::bySquare(KEST_KING_MIDDLEGAME_TABLE_AS_SEEN);
 
 // Material imbalance: the one amount it adds or takes.
 inline constexpr int KEST_IMBALANCE = 120;

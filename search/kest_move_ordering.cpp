@@ -19,7 +19,8 @@ std::int64_t kestCaptureScore(Move m, const TunableWeights& w) {
 
 std::int64_t kestPvScore(Move m, int ply, const MoveList& pv, const TunableWeights& w) {
   std::int64_t s = 0;
-  if (ply >= 0 && static_cast<std::size_t>(ply) < pv.size() && sameSquares(pv[ply], m)) s += w.MOVE_SCORE_PV_MAJOR;
+  if (ply >= 0 && static_cast<std::size_t>(ply) < pv.size() && sameSquares(pv[ply], m))
+    s += w.MOVE_SCORE_PV_MAJOR;
   for (Move p : pv)
     if (sameSquares(p, m)) s += w.MOVE_SCORE_PV_MINOR;
   return s;
@@ -31,7 +32,8 @@ void BasicMoveOrderer<Edition::Kest>::orderCaptures(MoveList& moves, const Tunab
 }
 
 void BasicMoveOrderer<Edition::Kest>::orderMoves(int ply, MoveList& moves, const MoveList& pv,
-                                                 const HistoryScores& history, const TunableWeights& weights) {
+                                                 const HistoryScores& history,
+                                                 const TunableWeights& weights) {
   sortByScore(
       moves, scored_,
       [&](Move m) {

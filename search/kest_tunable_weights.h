@@ -30,8 +30,9 @@ struct TunableWeights {
 // The weights the tuner changes, in the order it tries them, and their
 // bounds.
 inline constexpr std::array<std::int64_t TunableWeights::*, 7> TUNED_WEIGHTS = {
-    &TunableWeights::MOVE_SCORE_VICTIM,   &TunableWeights::MOVE_SCORE_ATTACKER, &TunableWeights::MOVE_SCORE_PROMO,
-    &TunableWeights::MOVE_SCORE_CUTOFF,   &TunableWeights::MOVE_SCORE_PV_MINOR, &TunableWeights::MOVE_SCORE_PV_MAJOR,
+    &TunableWeights::MOVE_SCORE_VICTIM,   &TunableWeights::MOVE_SCORE_ATTACKER,
+    &TunableWeights::MOVE_SCORE_PROMO,    &TunableWeights::MOVE_SCORE_CUTOFF,
+    &TunableWeights::MOVE_SCORE_PV_MINOR, &TunableWeights::MOVE_SCORE_PV_MAJOR,
     &TunableWeights::MOVE_SCORE_CAPT};
 inline constexpr std::int64_t TUNED_WEIGHT_MIN = 0;
 inline constexpr std::int64_t TUNED_WEIGHT_MAX = 10'000'000;

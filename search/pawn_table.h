@@ -58,7 +58,8 @@ static_assert(offsetof(PawnEntry, block) == 8 && offsetof(PawnBlock, whitePassed
               "full-edition pawn record fields at offsets 0, 8, 12, 16, 20, 24, 28");
 static_assert(sizeof(KestPawnEntry) == 24, "an earlier-edition pawn record is 24 bytes");
 static_assert(offsetof(KestPawnEntry, block) == 8 && offsetof(KestPawnBlock, blackKingShelter) == 4 &&
-                  offsetof(KestPawnBlock, whitePawnScore) == 8 && offsetof(KestPawnBlock, blackPawnScore) == 12,
+                  offsetof(KestPawnBlock, whitePawnScore) == 8 &&
+                  offsetof(KestPawnBlock, blackPawnScore) == 12,
               "earlier-edition pawn record fields at offsets 0, 8, 12, 16, 20");
 
 inline constexpr std::size_t DEFAULT_PAWN_HASH_ENTRIES = 100'000;       // full edition

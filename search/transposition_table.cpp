@@ -25,8 +25,8 @@ std::int16_t toValueField(std::int64_t value) {
 }
 
 std::int16_t toDepthField(std::int64_t depth) {
-  return static_cast<std::int16_t>(std::clamp<std::int64_t>(
-      depth, std::numeric_limits<std::int16_t>::min(), std::numeric_limits<std::int16_t>::max()));
+  return static_cast<std::int16_t>(std::clamp<std::int64_t>(depth, std::numeric_limits<std::int16_t>::min(),
+                                                            std::numeric_limits<std::int16_t>::max()));
 }
 
 // The figures both editions' statistics displays are made from.
@@ -51,10 +51,14 @@ void printFormatted(std::ostream& out, const char* format, auto... values) {
 
 const char* boundText(int flag) {
   switch (flag) {
-    case EXACT: return "flag         = EXACT \n";
-    case ALPHA: return "flag         = ALPHA \n";
-    case BETA: return "flag         = BETA \n";
-    default: return "flag unknown \n";
+    case EXACT:
+      return "flag         = EXACT \n";
+    case ALPHA:
+      return "flag         = ALPHA \n";
+    case BETA:
+      return "flag         = BETA \n";
+    default:
+      return "flag unknown \n";
   }
 }
 
@@ -91,8 +95,8 @@ bool TranspositionPolicy<Edition::Kestx>::keeps(const Record& r, int sideToMove,
 void TranspositionPolicy<Edition::Kest>::write(Record& r, Key signature, std::int64_t value, Move move,
                                                std::int64_t depth, int flag) {
   r.signature = signature;
-  r.value = static_cast<std::int32_t>(
-      std::clamp<std::int64_t>(value, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
+  r.value = static_cast<std::int32_t>(std::clamp<std::int64_t>(
+      value, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
   r.move = move.uInt & MOVE_BITS;
   // Five bits of depth: 32 (reached only by pondering) is kept as its low
   // bits, 0. Quiescence depths below 0 are kept as 0 rather than as their
@@ -218,7 +222,8 @@ void BasicTranspositionTable<E>::printLookup(std::ostream& out, const Board& boa
 
 template <Edition E>
 void BasicTranspositionTable<E>::printStatistics(std::ostream& out) {
-  const MainTableFigures f{hashEntries(), bytesPerRecord(), usedRecords(), hits_, misses_, stores_, collisions_};
+  const MainTableFigures f{hashEntries(), bytesPerRecord(), usedRecords(), hits_,
+                           misses_,       stores_,          collisions_};
   out << "\nHash table statistics:\n=====================\n";
   if constexpr (E == Edition::Kestx) {
     out << "main transposition table = " << f.megabytes() << "MB,\n";

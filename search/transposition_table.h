@@ -9,6 +9,7 @@
 // (the earlier edition overwrites on every store) and the rules for lines;
 // the print formats differ in the displays.
 
+#include <cstddef>
 #include <cstdint>
 #include <ostream>
 
@@ -55,11 +56,11 @@ static_assert(sizeof(KestTTEntry) == 16, "a main-table record is 16 bytes");
 // The figures in which the editions' tables differ.
 struct TableRules {
   std::int64_t defaultEntries;
-  int flagOffset;              // EXACT, ALPHA, BETA = record flag + this
-  Depth depthPerMove;          // one ply in the edition's depth unit
-  std::size_t maxLine;         // the longest line retrieveLine follows
-  std::size_t minStoredLine;   // the shortest line storeLine writes
-  bool lineGuards;             // retrieveLine stops where the depth falls too far or a position repeats
+  int flagOffset;             // EXACT, ALPHA, BETA = record flag + this
+  Depth depthPerMove;         // one ply in the edition's depth unit
+  std::size_t maxLine;        // the longest line retrieveLine follows
+  std::size_t minStoredLine;  // the shortest line storeLine writes
+  bool lineGuards;            // retrieveLine also stops at a depth drop or a repetition
 };
 
 // How an edition's records are written: the full edition clamps value and
@@ -86,8 +87,9 @@ struct TranspositionPolicy<Edition::Kest> {
   static bool keeps(const Record&, int, std::int64_t, std::int64_t, int) { return false; }
 };
 
-// What probeEntry found: the record at the position's index, read through
-// the edition's policy. The values mean something only when found().
+// What probeEntry found: the record at the position's index, read in the
+// edition's units. The values mean something only when found(); they are
+// read from the table when asked, so a store in between shows.
 template <Edition E>
 class TableProbe {
  public:
