@@ -4,11 +4,9 @@
 
 #include <sstream>
 #include <string>
-#include <vector>
 
 #include "core/board.h"
 #include "core/fen.h"
-#include "core/legality.h"
 #include "search/evaluation_terms.h"
 #include "search/pawn_structure.h"
 
@@ -31,18 +29,6 @@ void setUp(Board& board, const std::string& fen) {
   ASSERT_FALSE(error.has_value()) << fen << ": " << *error;
 }
 
-// The colour-mirrored twin: board flipped vertically, colours exchanged,
-// the other side to move, the castled flags exchanged.
-Board mirrored(const Board& b) {
-  Board m(*b.keys);
-  for (Square s = 0; s < 64; ++s) m.square[mirrorSquare(s)] = b.square[s] ? b.square[s] ^ BLACK : EMPTY;
-  m.sideToMove = b.sideToMove ^ 1;
-  initBoardFromSquares<Edition::Kestx>(m);
-  m.castled[WHITE_SIDE] = b.castled[BLACK_SIDE];
-  m.castled[BLACK_SIDE] = b.castled[WHITE_SIDE];
-  return m;
-}
-
 class EvaluationTest : public ::testing::Test {
  protected:
   EvaluationTest() {
@@ -60,99 +46,7 @@ class EvaluationTest : public ::testing::Test {
   HashKeys keys;
   PawnTable table;
   Evaluator evaluator{table};
-  PawnTable noRecords;  // caches nothing: every evaluation computes the pawn block
-  Evaluator uncached{noRecords};
 };
-
-// Positions with castled and uncastled kings, passed, doubled, isolated and
-// backward pawns, bishops of both colours, hemmed rooks, imbalances, the
-// corner ending and more material than a game can reach.
-const std::vector<std::string> VARIED_POSITIONS = {
-    "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -",
-    "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq -",
-    "r1bq1rk1/pp2ppbp/2np1np1/8/3NP3/2N1BP2/PPPQ2PP/R3KB1R w KQ -",
-    "r4rk1/ppp2ppp/8/8/8/8/PPP2PPP/2KR3R b - -",
-    "8/5k2/3p4/1p1P4/1P3K2/8/6P1/8 w - -",
-    "8/1P6/2K5/8/8/5k2/6p1/8 b - -",
-    "8/8/8/3k4/8/8/8/4KBN1 w - -",
-    "4kbn1/8/8/8/3K4/8/8/8 b - -",
-    "k7/8/8/8/8/8/8/2B1KB2 w - -",
-    "r3k3/pppp4/8/8/8/8/PPPP4/1NB1K3 w - -",
-    "3qk3/8/8/8/8/8/8/R3K2R w - -",
-    "rn2k1nr/8/8/8/8/8/8/RN2K1NR w - -",
-    "2r2rk1/1b3ppp/p3p3/1p1nP3/3P4/P2B1N2/1P3PPP/2R2RK1 b - -",
-    "6k1/5p2/6pP/8/8/2b5/5PP1/3B2K1 w - -",
-    "QQQQQQQQ/QQQQQQQ1/8/8/8/8/8/k6K b - -",
-};
-
-TEST_F(EvaluationTest, StartPositionIsZeroForEitherSide) {
-  EXPECT_EQ(evaluator.evaluate(board("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -")), 0);
-  EXPECT_EQ(evaluator.evaluate(board("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR b KQkq -")), 0);
-}
-
-TEST_F(EvaluationTest, ColourMirroredTwinScoresTheSame) {
-  for (const std::string& fen : VARIED_POSITIONS) {
-    const Board b = board(fen);
-    EXPECT_EQ(evaluator.evaluate(b), evaluator.evaluate(mirrored(b))) << fen;
-  }
-}
-
-TEST_F(EvaluationTest, PawnTableHitGivesTheSameResultAsAMiss) {
-  for (const std::string& fen : VARIED_POSITIONS) {
-    const Board b = board(fen);
-    PawnTable fresh;
-    ASSERT_TRUE(fresh.allocate());
-    Evaluator e(fresh);
-    const Score missed = e.evaluate(b);
-    const PawnBlock computed = e.lastPawnBlock();
-    EXPECT_EQ(fresh.counts().misses, 1u);
-    const Score hit = e.evaluate(b);
-    EXPECT_EQ(fresh.counts().hits, 1u);
-    EXPECT_EQ(hit, missed) << fen;
-    EXPECT_EQ(e.lastPawnBlock(), computed) << fen;
-    EXPECT_EQ(uncached.evaluate(b), missed) << fen;
-  }
-}
-
-TEST_F(EvaluationTest, SingleRecordTableOverwrittenByEveryPositionStaysTransparent) {
-  PawnTable tiny;
-  ASSERT_TRUE(tiny.allocate(1));
-  Evaluator e(tiny);
-  for (int round = 0; round < 2; ++round)
-    for (const std::string& fen : VARIED_POSITIONS) {
-      const Board b = board(fen);
-      EXPECT_EQ(e.evaluate(b), uncached.evaluate(b)) << fen;
-    }
-  EXPECT_GT(tiny.counts().collisions, 0u);
-}
-
-// Along every line of two plies from a few positions the incrementally kept
-// board scores the same with and without the pawn table, and the same as its
-// mirrored twin rebuilt from scratch.
-TEST_F(EvaluationTest, PositionsReachedByMovesStaySymmetricAndCacheTransparent) {
-  const std::vector<std::string> roots = {
-      "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq -",
-      "r3k2r/8/8/8/8/8/8/R3K2R b KQkq -",
-      "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - -",
-  };
-  for (const std::string& fen : roots) {
-    Board b = board(fen);
-    MoveList first, second;
-    generateLegalMoves<Edition::Kestx>(b, first);
-    for (Move m1 : first) {
-      makeMove<Edition::Kestx>(b, m1);
-      generateLegalMoves<Edition::Kestx>(b, second);
-      for (Move m2 : second) {
-        makeMove<Edition::Kestx>(b, m2);
-        const Score s = evaluator.evaluate(b);
-        ASSERT_EQ(s, uncached.evaluate(b)) << fen;
-        ASSERT_EQ(s, uncached.evaluate(mirrored(b))) << fen;
-        unmakeMove<Edition::Kestx>(b, m2);
-      }
-      unmakeMove<Edition::Kestx>(b, m1);
-    }
-  }
-}
 
 struct PawnBlockCase {
   const char* fen;

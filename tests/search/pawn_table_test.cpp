@@ -6,133 +6,159 @@
 #include <sstream>
 #include <string>
 
+#include "tests/search/edition_board_helpers.h"
+
 namespace kest {
 namespace {
 
-std::string statistics(PawnTable& table) {
+template <class Table>
+std::string statistics(Table& table) {
   std::ostringstream out;
   table.printPawnStatistics(out);
   return out.str();
 }
 
-const PawnBlock SAMPLE{1, 2, 3, 4, 5, 6};
-
-TEST(PawnTableTest, FreshTableShowsDashes) {
-  PawnTable table;
-  ASSERT_TRUE(table.allocate());
-  EXPECT_EQ(table.pawnHashEntries(), 100000u);
-  EXPECT_EQ(statistics(table),
-            "\npawn transposition table = 3125KB,\n (100000 records, 32 bytes/record)\n"
-            "pawn table full:         0.0%, 0 records\n"
-            "pawn table hits:        -----\n"
-            "pawn table misses:      -----\n"
-            "pawn table collisions:  -----\n");
+// A block of distinct values for either edition.
+template <Edition E>
+PawnBlockOf<E> sample() {
+  if constexpr (E == Edition::Kestx)
+    return PawnBlock{1, 2, 3, 4, 5, 6};
+  else
+    return KestPawnBlock{-60, -33, 45, -72};
 }
 
-TEST(PawnTableTest, ProbesStoresAndCollisionsAreCountedThenReset) {
-  PawnTable table;
-  ASSERT_TRUE(table.resizePawnTable(1));  // 32 records: signatures 1 and 33 share a record
-  PawnBlock block;
-  EXPECT_FALSE(table.probe(1, block));
-  table.store(1, SAMPLE);
-  EXPECT_TRUE(table.probe(1, block));
-  EXPECT_EQ(block, SAMPLE);
-  EXPECT_FALSE(table.probe(33, block));
-  table.store(33, PawnBlock{});         // over signature 1: a collision
-  EXPECT_FALSE(table.probe(1, block));  // overwritten
-  EXPECT_FALSE(table.probe(2, block));
-  table.store(2, SAMPLE);  // into an empty record: none
-  EXPECT_FALSE(table.probe(3, block));
-  table.store(3, SAMPLE);
+template <class Tag>
+class PawnTableTest : public ::testing::Test {
+ protected:
+  static constexpr Edition E = Tag::value;
+  using Table = BasicPawnTable<E>;
+  using Block = PawnBlockOf<E>;
+  static constexpr int RECORD = Table::bytesPerRecord;
 
-  const PawnTableCounts c = table.counts();
+  Table table;
+  const Block SAMPLE = sample<E>();
+};
+TYPED_TEST_SUITE(PawnTableTest, edition_tests::BothEditions, edition_tests::EditionName);
+
+TYPED_TEST(PawnTableTest, DefaultSizeAndFreshStatistics) {
+  ASSERT_TRUE(this->table.allocate());
+  const bool full = TypeParam::value == Edition::Kestx;
+  EXPECT_EQ(this->table.pawnHashEntries(), full ? 100000u : 400000u);
+  EXPECT_EQ(this->RECORD, full ? 32 : 24);
+  EXPECT_EQ(statistics(this->table),
+            std::string(full ? "\npawn transposition table = 3125KB,\n (100000 records, 32 bytes/record)\n"
+                             : "\npawn transposition table = 9375KB,\n (400000 records, 24 bytes/record)\n") +
+                "pawn table full:         0.0%, 0 records\n"
+                "pawn table hits:        -----\n"
+                "pawn table misses:      -----\n"
+                "pawn table collisions:  -----\n");
+}
+
+TYPED_TEST(PawnTableTest, ProbesStoresAndCollisionsAreCountedThenReset) {
+  ASSERT_TRUE(this->table.allocate(32));  // signatures 1 and 33 share a record
+  auto& t = this->table;
+  typename TestFixture::Block block;
+  EXPECT_FALSE(t.probe(1, block));
+  t.store(1, this->SAMPLE);
+  EXPECT_TRUE(t.probe(1, block));
+  EXPECT_TRUE(block == this->SAMPLE);
+  EXPECT_FALSE(t.probe(33, block));
+  t.store(33, typename TestFixture::Block{});  // over signature 1: a collision
+  EXPECT_FALSE(t.probe(1, block));              // overwritten
+  EXPECT_FALSE(t.probe(2, block));
+  t.store(2, this->SAMPLE);  // into an empty record: none
+  EXPECT_FALSE(t.probe(3, block));
+  t.store(3, this->SAMPLE);
+
+  const PawnTableCounts c = t.counts();
   EXPECT_EQ(c.hits, 1u);
   EXPECT_EQ(c.misses, 5u);
   EXPECT_EQ(c.collisions, 1u);
   EXPECT_EQ(c.used, 3u);
+  EXPECT_EQ(c.bytesPerRecord, this->RECORD);
 
-  const std::string header =
-      "\npawn transposition table =    1KB,\n (32 records, 32 bytes/record)\n"
-      "pawn table full:         9.4%, 3 records\n";
-  EXPECT_EQ(statistics(table), header +
+  const std::string header = "\npawn transposition table =    " + std::to_string(32 * this->RECORD / 1024) +
+                             "KB,\n (32 records, " + std::to_string(this->RECORD) +
+                             " bytes/record)\npawn table full:         9.4%, 3 records\n";
+  EXPECT_EQ(statistics(t), header +
                                    "pawn table hits:        16.7%\n"
                                    "pawn table misses:      83.3%\n"
                                    "pawn table collisions:  16.7%\n\n");
   // The display zeroes the counters; the records stay.
-  EXPECT_EQ(statistics(table), header +
+  EXPECT_EQ(statistics(t), header +
                                    "pawn table hits:        -----\n"
                                    "pawn table misses:      -----\n"
                                    "pawn table collisions:  -----\n");
 }
 
-TEST(PawnTableTest, ResizeClampsKilobytesAndEmptiesTheTable) {
-  struct Case {
+// "phashsize": kilobytes clamped to 1 ... 16,384, records of the edition's
+// size, the table emptied.
+TYPED_TEST(PawnTableTest, ResizeClampsKilobytesAndEmptiesTheTable) {
+  const std::size_t record = static_cast<std::size_t>(this->RECORD);
+  const struct {
     int kilobytes;
-    std::size_t records;
-  };
-  const Case cases[] = {{1, 32}, {0, 32}, {-7, 32}, {100, 3200}, {16384, 524288}, {20000, 524288}};
-  for (const Case& c : cases) {
-    PawnTable table;
-    ASSERT_TRUE(table.allocate(64));
-    PawnBlock block;
-    table.probe(5, block);
-    table.store(5, SAMPLE);
-    ASSERT_TRUE(table.resizePawnTable(c.kilobytes));
-    EXPECT_EQ(table.pawnHashEntries(), c.records) << c.kilobytes;
-    const PawnTableCounts counts = table.counts();
+    std::size_t bytes;
+  } cases[] = {{1, 1024}, {0, 1024}, {-7, 1024}, {100, 102400}, {16384, 16777216}, {20000, 16777216}};
+  for (const auto& c : cases) {
+    ASSERT_TRUE(this->table.allocate(64));
+    typename TestFixture::Block block;
+    this->table.probe(5, block);
+    this->table.store(5, this->SAMPLE);
+    ASSERT_TRUE(this->table.resizePawnTable(c.kilobytes));
+    EXPECT_EQ(this->table.pawnHashEntries(), c.bytes / record) << c.kilobytes;
+    const PawnTableCounts counts = this->table.counts();
     EXPECT_EQ(counts.used, 0u);
     EXPECT_EQ(counts.misses, 0u);
-    EXPECT_FALSE(table.probe(5, block));
+    EXPECT_FALSE(this->table.probe(5, block));
   }
 }
 
-TEST(PawnTableTest, ClearEmptiesRecordsAndCounters) {
-  PawnTable table;
-  ASSERT_TRUE(table.allocate(16));
-  PawnBlock block;
-  table.probe(7, block);
-  table.store(7, SAMPLE);
-  table.clear();
-  EXPECT_EQ(table.pawnHashEntries(), 16u);
-  EXPECT_EQ(table.counts().used, 0u);
-  EXPECT_EQ(table.counts().misses, 0u);
-  EXPECT_FALSE(table.probe(7, block));
+TYPED_TEST(PawnTableTest, ClearEmptiesRecordsAndCounters) {
+  ASSERT_TRUE(this->table.allocate(16));
+  typename TestFixture::Block block;
+  this->table.probe(7, block);
+  this->table.store(7, this->SAMPLE);
+  this->table.clear();
+  EXPECT_EQ(this->table.pawnHashEntries(), 16u);
+  EXPECT_EQ(this->table.counts().used, 0u);
+  EXPECT_EQ(this->table.counts().misses, 0u);
+  EXPECT_FALSE(this->table.probe(7, block));
 }
 
 // A failed allocation is reported and leaves the table as it was.
-TEST(PawnTableTest, FailedAllocationKeepsTheOldTable) {
-  PawnTable table;
-  ASSERT_TRUE(table.allocate(8));
-  table.store(3, SAMPLE);
-  EXPECT_FALSE(table.allocate(0));
-  EXPECT_FALSE(table.allocate(std::numeric_limits<std::size_t>::max() / 2));
+TYPED_TEST(PawnTableTest, FailedAllocationKeepsTheOldTable) {
+  ASSERT_TRUE(this->table.allocate(8));
+  this->table.store(3, this->SAMPLE);
+  EXPECT_FALSE(this->table.allocate(0));
+  EXPECT_FALSE(this->table.allocate(std::numeric_limits<std::size_t>::max() / 2));
 #ifndef __SANITIZE_ADDRESS__  // the address sanitizer stops the process on huge requests
-  EXPECT_FALSE(table.allocate(std::size_t{1} << 50));
+  EXPECT_FALSE(this->table.allocate(std::size_t{1} << 50));
 #endif
-  EXPECT_EQ(table.pawnHashEntries(), 8u);
-  PawnBlock block;
-  EXPECT_TRUE(table.probe(3, block));
-  EXPECT_EQ(block, SAMPLE);
+  EXPECT_EQ(this->table.pawnHashEntries(), 8u);
+  typename TestFixture::Block block;
+  EXPECT_TRUE(this->table.probe(3, block));
+  EXPECT_TRUE(block == this->SAMPLE);
 }
 
 // A table that never got records caches nothing and still works.
-TEST(PawnTableTest, TableWithoutRecordsCachesNothing) {
-  PawnTable table;
-  PawnBlock block;
-  table.store(9, SAMPLE);
-  EXPECT_FALSE(table.probe(9, block));
-  EXPECT_EQ(statistics(table),
-            "\npawn transposition table =    0KB,\n (0 records, 32 bytes/record)\n"
-            "pawn table full:         0.0%, 0 records\n"
-            "pawn table hits:        -----\n"
-            "pawn table misses:      -----\n"
-            "pawn table collisions:  -----\n");
+TYPED_TEST(PawnTableTest, TableWithoutRecordsCachesNothing) {
+  typename TestFixture::Block block;
+  this->table.store(9, this->SAMPLE);
+  EXPECT_FALSE(this->table.probe(9, block));
+  EXPECT_EQ(statistics(this->table), "\npawn transposition table =    0KB,\n (0 records, " +
+                                         std::to_string(this->RECORD) +
+                                         " bytes/record)\n"
+                                         "pawn table full:         0.0%, 0 records\n"
+                                         "pawn table hits:        -----\n"
+                                         "pawn table misses:      -----\n"
+                                         "pawn table collisions:  -----\n");
 }
 
 // Counts past the 32-bit range print whole and give sound percentages.
-TEST(PawnTableTest, StatisticsOfCountsBeyond32Bits) {
+TEST(PawnStatisticsTest, CountsBeyond32Bits) {
   PawnTableCounts c;
   c.entries = 4'294'967'296;
+  c.bytesPerRecord = 32;
   c.used = 3'221'225'472;
   c.hits = 3'000'000'000;
   c.misses = 1'000'000'000;

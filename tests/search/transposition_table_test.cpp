@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
 #include <iomanip>
 #include <limits>
 #include <sstream>
@@ -15,6 +14,8 @@
 #include "core/legality.h"
 #include "core/make_move.h"
 #include "notation/move_text.h"
+#include "tests/core/board_fixture.h"
+#include "tests/search/edition_board_helpers.h"
 
 namespace kest {
 namespace {
@@ -36,30 +37,9 @@ class TranspositionTableTest : public ::testing::Test {
     ASSERT_EQ(setupFEN<X>(board, placement, side, castling, ep), std::nullopt);
   }
 
-  // The legal move with this coordinate text in the current position.
-  Move legal(const std::string& text) {
-    MoveList list;
-    generateLegalMoves<X>(board, list);
-    for (Move m : list)
-      if (coordinateText(m) == text) return m;
-    ADD_FAILURE() << "no legal move " << text;
-    return Move{};
-  }
-
-  // Plays coordinate moves on the board and returns them.
-  MoveList play(const std::vector<std::string>& texts) {
-    MoveList line;
-    for (const std::string& t : texts) {
-      Move m = legal(t);
-      makeMove<X>(board, m);
-      line.push_back(m);
-    }
-    return line;
-  }
-
-  void takeBackAll(const MoveList& line) {
-    for (std::size_t i = line.size(); i-- > 0;) unmakeMove<X>(board, line[i]);
-  }
+  Move legal(const std::string& text) { return edition_tests::legal<X>(board, text); }
+  MoveList play(const std::vector<std::string>& texts) { return edition_tests::play<X>(board, texts); }
+  void takeBackAll(const MoveList& line) { edition_tests::takeBackAll<X>(board, line); }
 
   // Stores one record in the position reached by `path` (coordinate moves
   // from the current position); the board is restored.
@@ -88,38 +68,6 @@ class TranspositionTableTest : public ::testing::Test {
   Board board;
   TranspositionTable table;
   int precision = 6;
-};
-
-// Everything of the position that make and unmake touch.
-struct Snapshot {
-  explicit Snapshot(const Board& b)
-      : signature(b.signature), psignature(b.psignature), side(b.sideToMove), plies(b.plyCount()),
-        castling(b.castlingRights()) {
-    std::memcpy(square, b.square, sizeof square);
-    std::memcpy(pieces, b.pieces, sizeof pieces);
-    occupied[0] = b.occupiedSquares000;
-    occupied[1] = b.occupiedSquares045;
-    occupied[2] = b.occupiedSquares090;
-    occupied[3] = b.occupiedSquares315;
-    for (int s = 0; s < 2; ++s) {
-      sums[s][0] = b.valMat[s];
-      sums[s][1] = b.valPos[s];
-      sums[s][2] = b.kingLocation[s];
-      sums[s][3] = b.matIndex[s];
-    }
-  }
-  bool operator==(const Snapshot& o) const {
-    return signature == o.signature && psignature == o.psignature && side == o.side && plies == o.plies &&
-           castling == o.castling && std::memcmp(square, o.square, sizeof square) == 0 &&
-           std::memcmp(pieces, o.pieces, sizeof pieces) == 0 &&
-           std::memcmp(occupied, o.occupied, sizeof occupied) == 0 && std::memcmp(sums, o.sums, sizeof sums) == 0;
-  }
-  Key signature, psignature;
-  int side, plies, castling;
-  std::uint8_t square[64];
-  Bitboard pieces[16];
-  Bitboard occupied[4];
-  int sums[2][4];
 };
 
 // ---------------------------------------------------------------- records
@@ -180,12 +128,11 @@ TEST_F(TranspositionTableTest, ReplacementRuleForTheSamePosition) {
     table.storeEntry(board, c.secondValue, second, c.secondDepth, c.secondFlag);
 
     const TTProbe p = table.probeEntry(board);
-    ASSERT_TRUE(p.found);
-    EXPECT_EQ(p.entry->signature, board.signature);
-    EXPECT_EQ(p.entry->move, (c.secondWins ? second : first).uInt);
-    EXPECT_EQ(p.entry->value, c.secondWins ? c.secondValue : c.firstValue);
-    EXPECT_EQ(p.entry->depth, c.secondWins ? c.secondDepth : c.firstDepth);
-    EXPECT_EQ(static_cast<int>(p.entry->flag), c.secondWins ? c.secondFlag : c.firstFlag);
+    ASSERT_TRUE(p.found());
+    EXPECT_EQ(p.move().uInt, (c.secondWins ? second : first).uInt);
+    EXPECT_EQ(p.value(), c.secondWins ? c.secondValue : c.firstValue);
+    EXPECT_EQ(p.depth(), c.secondWins ? c.secondDepth : c.firstDepth);
+    EXPECT_EQ(p.flag(), c.secondWins ? c.secondFlag : c.firstFlag);
     EXPECT_EQ(table.stores(), c.secondWins ? 2 : 1);
     EXPECT_EQ(table.collisions(), 0);
   }
@@ -200,17 +147,17 @@ TEST_F(TranspositionTableTest, AnotherPositionIsAlwaysReplacedAndCountsACollisio
 
   MoveList made = play({"g1f3"});
   ASSERT_NE(board.signature, start);
-  EXPECT_FALSE(table.probeEntry(board).found);
+  EXPECT_FALSE(table.probeEntry(board).found());
   table.storeEntry(board, -7, Move{}, -8, ALPHA);  // shallower, other flag
   EXPECT_EQ(table.stores(), 2);
   EXPECT_EQ(table.collisions(), 1);
   const TTProbe p = table.probeEntry(board);
-  ASSERT_TRUE(p.found);
-  EXPECT_EQ(p.entry->value, -7);
-  EXPECT_EQ(p.entry->depth, -8);
-  EXPECT_EQ(p.entry->move, 0u);
+  ASSERT_TRUE(p.found());
+  EXPECT_EQ(p.value(), -7);
+  EXPECT_EQ(p.depth(), -8);
+  EXPECT_EQ(p.move().uInt, 0u);
   takeBackAll(made);
-  EXPECT_FALSE(table.probeEntry(board).found);
+  EXPECT_FALSE(table.probeEntry(board).found());
 
   // Same position again: overwriting its own record is no collision, and a
   // store the rule refuses counts nothing.
@@ -226,8 +173,8 @@ TEST_F(TranspositionTableTest, StoredMoveKeepsOnlyItsLow24Bits) {
   Move wide;
   wide.uInt = m.uInt | 0xAB000000u;
   table.storeEntry(board, 0, wide, 4, EXACT);
-  EXPECT_EQ(table.probeEntry(board).entry->move, m.uInt);
-  EXPECT_EQ(static_cast<int>(table.probeEntry(board).entry->flag), EXACT);
+  EXPECT_EQ(table.probeEntry(board).move().uInt, m.uInt);
+  EXPECT_EQ(table.probeEntry(board).flag(), EXACT);
 }
 
 // ------------------------------------------------ allocation and clearing
@@ -269,7 +216,7 @@ TEST_F(TranspositionTableTest, ResizeGivesTheClampedSizeAndKeepsOnlyStores) {
   EXPECT_EQ(table.misses(), 0);
   EXPECT_EQ(table.collisions(), 0);
   EXPECT_EQ(table.usedRecords(), 0);
-  EXPECT_FALSE(table.probeEntry(board).found);
+  EXPECT_FALSE(table.probeEntry(board).found());
 }
 
 TEST_F(TranspositionTableTest, AllocateStartsEmptyWithZeroCounters) {
@@ -280,23 +227,7 @@ TEST_F(TranspositionTableTest, AllocateStartsEmptyWithZeroCounters) {
   EXPECT_EQ(table.usedRecords(), 0);
   EXPECT_EQ(table.stores(), 0);
   EXPECT_EQ(table.hits(), 0);
-  EXPECT_FALSE(table.probeEntry(board).found);
-}
-
-TEST_F(TranspositionTableTest, FailedAllocationIsReportedAndLeavesAUsableTable) {
-  for (std::int64_t entries : {std::int64_t{0}, std::int64_t{-1}, std::numeric_limits<std::int64_t>::max()}) {
-    SCOPED_TRACE(entries);
-    table.storeEntry(board, 5, Move{}, 4, EXACT);
-    EXPECT_FALSE(table.allocate(entries));
-    EXPECT_EQ(table.hashEntries(), 1);
-    EXPECT_EQ(table.usedRecords(), 0);
-    EXPECT_EQ(table.stores(), 0);
-    table.storeEntry(board, 9, Move{}, 4, EXACT);
-    EXPECT_TRUE(table.probeEntry(board).found);
-    MoveList line;
-    EXPECT_EQ(table.retrieveLine(board, line), 0);
-    EXPECT_TRUE(line.empty());
-  }
+  EXPECT_FALSE(table.probeEntry(board).found());
 }
 
 TEST_F(TranspositionTableTest, ClearZeroesRecordsAndAllCounters) {
@@ -312,53 +243,20 @@ TEST_F(TranspositionTableTest, ClearZeroesRecordsAndAllCounters) {
   EXPECT_EQ(table.hits(), 0);
   EXPECT_EQ(table.misses(), 0);
   EXPECT_EQ(table.collisions(), 0);
-  EXPECT_FALSE(table.probeEntry(board).found);
+  EXPECT_FALSE(table.probeEntry(board).found());
 }
 
 // ------------------------------------------------------- lines of play
 
-TEST_F(TranspositionTableTest, StoredLineComesBackWithItsScore) {
-  const struct {
-    std::vector<std::string> moves;
-    Score score;
-  } cases[] = {{{"e2e4", "e7e5", "g1f3", "b8c6", "f1b5", "a7a6"}, 35},
-               {{"d2d4", "g8f6", "c2c4"}, -120},
-               {{"g1f3"}, 9998}};
-  for (const auto& c : cases) {
-    table.clear();
-    MoveList line = play(c.moves);
-    takeBackAll(line);
-    const Snapshot before(board);
-    table.storeLine(board, c.score, line);
-    EXPECT_TRUE(Snapshot(board) == before);
-
-    MoveList back;
-    EXPECT_EQ(table.retrieveLine(board, back), c.score);
-    EXPECT_EQ(back, line);
-    EXPECT_TRUE(Snapshot(board) == before);
-  }
-}
-
-TEST_F(TranspositionTableTest, StoreLineWritesAlternatingExactRecords) {
-  MoveList line = play({"e2e4", "e7e5", "g1f3"});
+// The full edition keeps lines of a single move as well.
+TEST_F(TranspositionTableTest, ALineOfOneMoveComesBack) {
+  MoveList line = play({"g1f3"});
   takeBackAll(line);
-  table.storeLine(board, 40, line);
-  for (std::size_t i = 0; i < line.size(); ++i) {
-    const TTProbe p = table.probeEntry(board);
-    ASSERT_TRUE(p.found);
-    EXPECT_EQ(p.entry->value, i % 2 == 0 ? 40 : -40);
-    EXPECT_EQ(p.entry->depth, static_cast<int>(line.size() - i) * 4);
-    EXPECT_EQ(p.entry->move, line[i].uInt);
-    EXPECT_EQ(static_cast<int>(p.entry->flag), EXACT);
-    makeMove<X>(board, line[i]);
-  }
-  EXPECT_FALSE(table.probeEntry(board).found);
-  takeBackAll(line);
-
-  // An empty line writes nothing.
-  table.clear();
-  table.storeLine(board, 40, MoveList{});
-  EXPECT_EQ(table.usedRecords(), 0);
+  table.storeLine(board, 9998, line);
+  EXPECT_EQ(table.probeEntry(board).depth(), 4);
+  MoveList back;
+  EXPECT_EQ(table.retrieveLine(board, back), 9998);
+  EXPECT_EQ(back, line);
 }
 
 TEST_F(TranspositionTableTest, StoreLineIgnoresTheReplacementRule) {
@@ -367,43 +265,9 @@ TEST_F(TranspositionTableTest, StoreLineIgnoresTheReplacementRule) {
   takeBackAll(line);
   table.storeLine(board, 10, line);
   const TTProbe p = table.probeEntry(board);
-  EXPECT_EQ(p.entry->move, line[0].uInt);
-  EXPECT_EQ(p.entry->depth, 4);
-  EXPECT_EQ(p.entry->value, 10);
-}
-
-TEST_F(TranspositionTableTest, RetrieveLineStopsAfter64Moves) {
-  // A long line without repeated positions: at each ply the first legal move
-  // that leads somewhere new.
-  std::vector<Key> seen{board.signature};
-  MoveList line;
-  while (line.size() < 70) {
-    MoveList moves;
-    generateLegalMoves<X>(board, moves);
-    bool moved = false;
-    for (Move m : moves) {
-      makeMove<X>(board, m);
-      MoveList replies;
-      generateLegalMoves<X>(board, replies);
-      if (std::find(seen.begin(), seen.end(), board.signature) == seen.end() && !replies.empty()) {
-        seen.push_back(board.signature);
-        line.push_back(m);
-        moved = true;
-        break;
-      }
-      unmakeMove<X>(board, m);
-    }
-    ASSERT_TRUE(moved);
-  }
-  takeBackAll(line);
-  table.storeLine(board, 77, line);
-
-  const Snapshot before(board);
-  MoveList back;
-  EXPECT_EQ(table.retrieveLine(board, back), 77);
-  ASSERT_EQ(back.size(), 64u);
-  EXPECT_TRUE(std::equal(back.begin(), back.end(), line.begin()));
-  EXPECT_TRUE(Snapshot(board) == before);
+  EXPECT_EQ(p.move().uInt, line[0].uInt);
+  EXPECT_EQ(p.depth(), 4);
+  EXPECT_EQ(p.value(), 10);
 }
 
 TEST_F(TranspositionTableTest, RetrieveLineStopsAtARepeatedPosition) {
@@ -418,21 +282,9 @@ TEST_F(TranspositionTableTest, RetrieveLineStopsAtARepeatedPosition) {
 }
 
 TEST_F(TranspositionTableTest, RetrieveLineStopConditions) {
-  // Records are placed along e2e4 e7e5 g1f3 b8c6; `records` gives, per
-  // position on that path, value, move, depth and flag.
-  struct Record {
-    Score value;
-    const char* move;
-    Depth depth;
-    int flag;
-  };
-  const std::vector<std::string> path = {"e2e4", "e7e5", "g1f3", "b8c6"};
-  const struct {
-    const char* name;
-    std::vector<Record> records;
-    std::size_t expectedLength;
-    Score expectedScore;
-  } cases[] = {
+  // The full edition also stops where the depth falls by more than a ply
+  // (4 quarter plies) from one record to the next.
+  const edition_tests::RetrievalCase cases[] = {
       {"empty table", {}, 0, 0},
       {"first record without a move", {{30, "", 20, EXACT}, {-30, "e7e5", 16, EXACT}}, 0, 0},
       {"first record not exact", {{30, "e2e4", 20, BETA}}, 0, 0},
@@ -449,110 +301,7 @@ TEST_F(TranspositionTableTest, RetrieveLineStopConditions) {
       {"quiescence depth 0 follows depth 4", {{30, "e2e4", 4, EXACT}, {-40, "e7e5", 0, EXACT}}, 2, 40},
       {"odd distance negates the value", {{30, "e2e4", 8, EXACT}, {25, "e7e5", 4, EXACT}}, 2, -25},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    table.clear();
-    for (std::size_t i = 0; i < c.records.size(); ++i) {
-      const Record& r = c.records[i];
-      storeAfter(std::vector<std::string>(path.begin(), path.begin() + static_cast<std::ptrdiff_t>(i)), r.value,
-                 r.move, r.depth, r.flag);
-    }
-    const Snapshot before(board);
-    MoveList back = play({"a2a3"});  // any old content is dropped
-    takeBackAll(back);
-    EXPECT_EQ(table.retrieveLine(board, back), c.expectedScore);
-    ASSERT_EQ(back.size(), c.expectedLength);
-    for (std::size_t i = 0; i < back.size(); ++i) EXPECT_EQ(coordinateText(back[i]), path[i]);
-    EXPECT_TRUE(Snapshot(board) == before);
-  }
-}
-
-// A stored en-passant capture or castling is not handed out in a position
-// with the same signature where it is illegal.
-TEST_F(TranspositionTableTest, RetrieveLineDropsAnEnPassantCaptureThatIsNoLongerPossible) {
-  // Reached by the double step: exd6 is legal and the table learns it.
-  setup("4k3/3p4/8/4P3/8/8/8/4K3", "b", "-", "-");
-  play({"d7d5"});
-  const Key placement = board.signature;
-  const Move exd6 = legal("e5d6");
-  ASSERT_TRUE(exd6.isEnPassant());
-  table.storeLine(board, 90, MoveList{exd6});
-  MoveList back;
-  EXPECT_EQ(table.retrieveLine(board, back), 90);
-  EXPECT_EQ(back, MoveList{exd6});
-
-  // The same placement reached by a single step: no en passant.
-  setup("4k3/8/3p4/4P3/8/8/8/4K3", "b", "-", "-");
-  play({"d6d5"});
-  ASSERT_EQ(board.signature, placement);
-  ASSERT_TRUE(table.probeEntry(board).found);
-  const Snapshot before(board);
-  EXPECT_EQ(table.retrieveLine(board, back), 0);
-  EXPECT_TRUE(back.empty());
-  EXPECT_TRUE(Snapshot(board) == before);
-
-  // The same through the FEN en-passant field.
-  setup("4k3/8/8/3pP3/8/8/8/4K3", "w", "-", "d6");
-  ASSERT_EQ(board.signature, placement);
-  EXPECT_EQ(table.retrieveLine(board, back), 90);
-  EXPECT_EQ(back.size(), 1u);
-  setup("4k3/8/8/3pP3/8/8/8/4K3", "w", "-", "-");
-  EXPECT_EQ(table.retrieveLine(board, back), 0);
-  EXPECT_TRUE(back.empty());
-}
-
-TEST_F(TranspositionTableTest, RetrieveLineDropsACastlingThatIsNoLongerAllowed) {
-  setup("4k3/8/8/8/8/8/8/4K2R", "w", "K", "-");
-  const Key placement = board.signature;
-  const Move castle = legal("e1g1");
-  ASSERT_TRUE(castle.isCastle());
-  table.storeLine(board, 15, MoveList{castle});
-  MoveList back;
-  EXPECT_EQ(table.retrieveLine(board, back), 15);
-  EXPECT_EQ(back, MoveList{castle});
-
-  // The king went out and came back: same placement, no right.
-  MoveList shuffle = play({"e1f1", "e8d8", "f1e1", "d8e8"});
-  ASSERT_EQ(board.signature, placement);
-  EXPECT_EQ(table.retrieveLine(board, back), 0);
-  EXPECT_TRUE(back.empty());
-  takeBackAll(shuffle);
-
-  // Through the FEN castling field.
-  setup("4k3/8/8/8/8/8/8/4K2R", "w", "-", "-");
-  EXPECT_EQ(table.retrieveLine(board, back), 0);
-  EXPECT_TRUE(back.empty());
-}
-
-TEST_F(TranspositionTableTest, RetrieveLineEndsBeforeAnIllegalMoveInsideTheLine) {
-  setup("4k3/8/8/8/8/8/8/4K2R", "b", "K", "-");
-  MoveList line = play({"e8d8", "e1g1"});
-  takeBackAll(line);
-  table.storeLine(board, 30, line);
-  MoveList back;
-  EXPECT_EQ(table.retrieveLine(board, back), 30);
-  EXPECT_EQ(back, line);
-
-  setup("4k3/8/8/8/8/8/8/4K2R", "b", "-", "-");
-  const Snapshot before(board);
-  EXPECT_EQ(table.retrieveLine(board, back), 30);
-  ASSERT_EQ(back.size(), 1u);
-  EXPECT_EQ(coordinateText(back[0]), "e8d8");
-  EXPECT_TRUE(Snapshot(board) == before);
-}
-
-TEST_F(TranspositionTableTest, RetrieveLineRefusesAMoveOfAnotherPositionsShape) {
-  // A record whose signature matches but whose move does not fit the board
-  // (a damaged or foreign record) gives an empty line.
-  table.storeEntry(board, 10, Move(E2, E5, WHITE_PAWN, EMPTY, EMPTY), 40, EXACT);
-  MoveList back;
-  EXPECT_EQ(table.retrieveLine(board, back), 0);
-  EXPECT_TRUE(back.empty());
-  // A pinned piece's move is generated but leaves the king in check.
-  setup("4k3/4r3/8/8/8/8/4N3/4K3", "w", "-", "-");
-  table.storeEntry(board, 10, Move(E2, C3, WHITE_KNIGHT, EMPTY, EMPTY), 40, EXACT);
-  EXPECT_EQ(table.retrieveLine(board, back), 0);
-  EXPECT_TRUE(back.empty());
+  for (const auto& c : cases) edition_tests::checkRetrieval<X>(table, board, c);
 }
 
 // ------------------------------------------------------------- displays
@@ -573,12 +322,7 @@ TEST_F(TranspositionTableTest, StatisticsRightAfterAllocation) {
 }
 
 TEST_F(TranspositionTableTest, StatisticsWithCountsAndTheirReset) {
-  ASSERT_TRUE(table.allocate(1));
-  table.storeEntry(board, 1, Move{}, 4, EXACT);
-  play({"e2e4"});
-  table.storeEntry(board, 1, Move{}, 4, EXACT);  // over the start position
-  for (int i = 0; i < 3; ++i) table.countHit();
-  table.countMiss();
+  edition_tests::storeTwiceIntoOneRecord<X>(table, board);
   precision = 1;
   EXPECT_EQ(statistics(),
             "\n"
@@ -617,27 +361,20 @@ TEST_F(TranspositionTableTest, StatisticsSizeLineFollowsTheTable) {
 }
 
 TEST_F(TranspositionTableTest, LookupDisplay) {
-  const struct {
-    const char* name;
-    Score value;
-    const char* move;
-    int flag;
-    int precision;
-    const char* expected;
-  } cases[] = {
-      {"exact with move", 25, "e2e4", EXACT, 6,
+  const edition_tests::LookupCase cases[] = {
+      {"exact with move", 25, "e2e4", 8, EXACT, 6,
        "Hash entry found:\nbest move    = e4\nsearch depth = 8\nvalue        = 0.250000\nflag         = EXACT \n"},
-      {"alpha without move", -150, "", ALPHA, 6,
+      {"alpha without move", -150, "", 8, ALPHA, 6,
        "Hash entry found:\nbest move    = - - -\nsearch depth = 8\nvalue        = -1.500000\nflag         = ALPHA \n"},
-      {"beta, precision 1", 9998, "g1f3", BETA, 1,
-       "Hash entry found:\nbest move    = Nf3\nsearch depth = 8\nvalue        = 100.0\nflag         = BETA \n"},
-      {"flag unknown", 0, "", 0, 1,
+      {"beta, precision 1", 9998, "g1f3", -4, BETA, 1,
+       "Hash entry found:\nbest move    = Nf3\nsearch depth = -4\nvalue        = 100.0\nflag         = BETA \n"},
+      {"flag unknown", 0, "", 8, 0, 1,
        "Hash entry found:\nbest move    = - - -\nsearch depth = 8\nvalue        = 0.0\nflag unknown \n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     table.clear();
-    storeAfter({}, c.value, c.move, 8, c.flag);
+    storeAfter({}, c.value, c.move, c.depth, c.flag);
     precision = c.precision;
     EXPECT_EQ(lookup(), c.expected);
   }
