@@ -1,22 +1,15 @@
 #include "search/evaluation.h"
 
 #include "search/evaluation_terms.h"
-#include "search/pawn_structure.h"
 
 namespace kest {
 
-Score Evaluator::evaluate(const Board& b) {
-  // Step 1: the pawn block, from the pawn table when it knows the pawns and
-  // kings, else computed and stored over whatever the record held.
-  if (!table_.probe(b.psignature, lastPawnBlock_)) {
-    lastPawnBlock_ = computePawnBlock(b);
-    table_.store(b.psignature, lastPawnBlock_);
-  }
+template <>
+Score BasicEvaluator<Edition::Kestx>::evaluate(const Board& b) {
+  // Step 1: the pawn block.
+  loadPawnBlock(b);
   const int whiteIndex = scalingIndex(b.matIndex[WHITE_SIDE]);
   const int blackIndex = scalingIndex(b.matIndex[BLACK_SIDE]);
-  const auto forSideToMove = [&](int whiteMinusBlack) {
-    return b.sideToMove == WHITE_SIDE ? whiteMinusBlack : -whiteMinusBlack;
-  };
 
   // Step 2: material and the pawn block.
   int score =
@@ -24,8 +17,8 @@ Score Evaluator::evaluate(const Board& b) {
 
   // Step 3: king, bishop and knight against a bare king is decided by the
   // corner alone.
-  if (isKbnkEnding<WHITE_SIDE>(b)) return forSideToMove(score + kbnkCorner<WHITE_SIDE>(b));
-  if (isKbnkEnding<BLACK_SIDE>(b)) return forSideToMove(score - kbnkCorner<BLACK_SIDE>(b));
+  if (isKbnkEnding<WHITE_SIDE>(b)) return forSideToMove(b, score + kbnkCorner<WHITE_SIDE>(b));
+  if (isKbnkEnding<BLACK_SIDE>(b)) return forSideToMove(b, score - kbnkCorner<BLACK_SIDE>(b));
 
   // Step 4: king placement; step 5: piece-square sums kept by the board.
   score += kingPlacement<WHITE_SIDE>(b, blackIndex) - kingPlacement<BLACK_SIDE>(b, whiteIndex);
@@ -41,7 +34,7 @@ Score Evaluator::evaluate(const Board& b) {
   score += kingOnHome<WHITE_SIDE>(b) - kingOnHome<BLACK_SIDE>(b);
   score += materialImbalance(b);
 
-  return forSideToMove(score);
+  return forSideToMove(b, score);
 }
 
 }  // namespace kest

@@ -1,34 +1,63 @@
 #pragma once
-// The static evaluation of the full edition.
+// The static evaluation of either edition.
 
 #include "core/board.h"
 #include "core/types.h"
+#include "search/pawn_structure.h"
 #include "search/pawn_table.h"
 
 namespace kest {
 
-// Scores positions of the full edition's board (set up with
-// Edition::Kestx): material, the pawn block (cached in the pawn table),
-// shelter and passed pawns scaled by material, king placement, piece-square
-// sums, piece terms and tropism, the uncastled king, material imbalance, and
-// the corner rule of king, bishop and knight against a bare king.
+// Scores positions of the board of edition E, white minus black, negated
+// when black is to move, in centipawns. The pawn block comes from the
+// edition's pawn table when it knows the pawn signature, else it is
+// computed and stored over whatever the record held.
+//
+// The full edition (Evaluator): material, the pawn block, shelter and
+// passed pawns scaled by material, king placement blended by material,
+// piece-square sums, piece terms and tropism, the uncastled king, material
+// imbalance, and the corner rule of king, bishop and knight against a bare
+// king.
+//
+// The earlier edition (KestEvaluator): material, the pawn block with the
+// shelter unscaled, pawn and piece tropism, king placement by the
+// opponent's material, piece-square sums and material imbalance.
 //
 // The evaluator keeps the pawn block of the last position it scored; it
 // allocates nothing and does no I/O. Both kings must be on the board.
-class Evaluator {
+template <Edition E>
+class BasicEvaluator {
  public:
-  explicit Evaluator(PawnTable& table) : table_(table) {}
+  using Block = PawnBlockOf<E>;
+
+  explicit BasicEvaluator(BasicPawnTable<E>& table) : table_(table) {}
 
   // The score in centipawns from the side to move's point of view. There is
   // no lazy cut-off: a search window would not change anything.
   Score evaluate(const Board& board);
 
   // The pawn block of the position last evaluated.
-  const PawnBlock& lastPawnBlock() const { return lastPawnBlock_; }
+  const Block& lastPawnBlock() const { return lastPawnBlock_; }
 
  private:
-  PawnTable& table_;
-  PawnBlock lastPawnBlock_;
+  // Step 1 of either evaluation: the pawn block into lastPawnBlock_.
+  void loadPawnBlock(const Board& b) {
+    if (!table_.probe(b.psignature, lastPawnBlock_)) {
+      lastPawnBlock_ = computePawnBlock<E>(b);
+      table_.store(b.psignature, lastPawnBlock_);
+    }
+  }
+
+  BasicPawnTable<E>& table_;
+  Block lastPawnBlock_;
 };
+
+template <>
+Score BasicEvaluator<Edition::Kestx>::evaluate(const Board& board);
+template <>
+Score BasicEvaluator<Edition::Kest>::evaluate(const Board& board);
+
+using Evaluator = BasicEvaluator<Edition::Kestx>;
+using KestEvaluator = BasicEvaluator<Edition::Kest>;
 
 }  // namespace kest

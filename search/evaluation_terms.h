@@ -22,6 +22,19 @@ namespace kest {
 // which equals every entry from 9 up.
 constexpr int scalingIndex(int materialIndex) { return std::clamp(materialIndex >> 1, 0, 63); }
 
+// A score computed as white minus black, for the side to move.
+inline int forSideToMove(const Board& b, int whiteMinusBlack) {
+  return b.sideToMove == WHITE_SIDE ? whiteMinusBlack : -whiteMinusBlack;
+}
+
+// Closeness of a set of men to the enemy king: the table value of each
+// man's distance, `distance` being the king's row of DISTANCE.
+inline int sumTropism(Bitboard men, const DistanceValues& table, const std::array<int, 64>& distance) {
+  int sum = 0;
+  while (men) sum += table[distance[popFirst(men)]];
+  return sum;
+}
+
 // value x factor / 16, rounded towards minus infinity (arithmetic shift).
 constexpr int scaleBy16(int value, int factor) { return (value * factor) >> 4; }
 
@@ -74,7 +87,7 @@ int pieceTerms(const Board& b, int& tropism) {
   const auto& distance = DISTANCE[enemyKing];
   int score = 0;
 
-  for (Bitboard n = b.pieces[makePiece(Us, KNIGHT)]; n;) tropism += KNIGHT_TROPISM[distance[popFirst(n)]];
+  tropism += sumTropism(b.pieces[makePiece(Us, KNIGHT)], KNIGHT_TROPISM, distance);
 
   const Bitboard bishops = b.pieces[makePiece(Us, BISHOP)];
   const int bishopCount = b.pieceCount[makePiece(Us, BISHOP)];
@@ -100,7 +113,7 @@ int pieceTerms(const Board& b, int& tropism) {
     if (((PMASK_W[s] | PMASK_E[s]) & ~own) == 0) score -= ROOK_HEMMED_PENALTY;
   }
 
-  for (Bitboard q = b.pieces[makePiece(Us, QUEEN)]; q;) tropism += QUEEN_TROPISM[distance[popFirst(q)]];
+  tropism += sumTropism(b.pieces[makePiece(Us, QUEEN)], QUEEN_TROPISM, distance);
   return score;
 }
 

@@ -63,6 +63,20 @@ inline constexpr int ISOLATED_PAWN_PENALTY = 30;
 inline constexpr int BACKWARD_PAWN_PENALTY = 12;
 inline constexpr int LONE_FILE_PAWN_BONUS = 20;
 
+// The numbers of the pawn-structure block and of the king shelter, in a
+// record so that one routine serves both editions. Shelter and storm
+// values are by the first of the king's 2nd, 3rd and 4th ranks that holds a
+// pawn of that side on the file, or none.
+struct ShelterWeights {
+  int rank2, rank3, rank4, none;
+};
+struct PawnStructureWeights {
+  int doubled, isolated, backward, loneFile, passedBase;
+  ShelterWeights shelter;  // own pawns in front of the king
+  ShelterWeights storm;    // enemy pawns there
+  int openFileNearKing;    // king on the d or e file, per pawnless file
+};
+
 // Bonus per passed pawn by its square.
 inline constexpr VisualTable PASSED_PAWN_TABLE_AS_SEEN = {
     // rank 8 first, files a to h
@@ -88,6 +102,16 @@ inline constexpr int STORM_PAWN_RANK3 = -19;
 inline constexpr int STORM_PAWN_RANK4 = -12;
 inline constexpr int STORM_PAWN_NONE = 7;
 inline constexpr int EMPTY_EDGE_FILE_PENALTY = 50;
+
+inline constexpr PawnStructureWeights PAWN_STRUCTURE_WEIGHTS = {
+    DOUBLED_PAWN_PENALTY,
+    ISOLATED_PAWN_PENALTY,
+    BACKWARD_PAWN_PENALTY,
+    LONE_FILE_PAWN_BONUS,
+    PASSED_PAWN_BASE,
+    {SHELTER_PAWN_RANK2, SHELTER_PAWN_RANK3, SHELTER_PAWN_RANK4, SHELTER_PAWN_NONE},
+    {STORM_PAWN_RANK2, STORM_PAWN_RANK3, STORM_PAWN_RANK4, STORM_PAWN_NONE},
+    OPEN_FILE_NEAR_KING_PENALTY};
 
 // Closeness of pieces to the enemy king.
 inline constexpr DistanceValues KNIGHT_TROPISM = {0, 14, 9, 6, 1, 0, 0, 0};

@@ -14,25 +14,13 @@ int captureScore(const Board& board, Move m) {
   return s;
 }
 
-// A stable insertion sort: lists are short, and it needs no buffer.
-void MoveOrderer::sortDescending(std::vector<Scored>& v) {
-  for (std::size_t i = 1; i < v.size(); ++i) {
-    Scored x = v[i];
-    std::size_t j = i;
-    for (; j > 0 && v[j - 1].score < x.score; --j) v[j] = v[j - 1];
-    v[j] = x;
-  }
+void BasicMoveOrderer<Edition::Kestx>::orderCaptures(const Board& board, MoveList& moves) {
+  sortByScore(
+      moves, scored_, [&](Move m) { return captureScore(board, m); }, stableSortDescending);
 }
 
-void MoveOrderer::orderCaptures(const Board& board, MoveList& moves) {
-  scored_.clear();
-  for (Move m : moves) scored_.push_back({m, captureScore(board, m)});
-  sortDescending(scored_);
-  for (std::size_t i = 0; i < moves.size(); ++i) moves[i] = scored_[i].move;
-}
-
-void MoveOrderer::orderMoves(const Board& board, int ply, MoveList& moves, Move hashMove,
-                             const SearchHistory& history) {
+void BasicMoveOrderer<Edition::Kestx>::orderMoves(const Board& board, int ply, MoveList& moves, Move hashMove,
+                                                  const SearchHistory& history) {
   good_.clear();
   bad_.clear();
   quiet_.clear();
@@ -53,15 +41,15 @@ void MoveOrderer::orderMoves(const Board& board, int ply, MoveList& moves, Move 
       quiet_.push_back({m, history.history[m.from()][m.to()]});
     }
   }
-  sortDescending(good_);
-  sortDescending(bad_);
-  sortDescending(quiet_);
+  stableSortDescending(good_);
+  stableSortDescending(bad_);
+  stableSortDescending(quiet_);
   std::size_t n = 0;
   if (hashFound) moves[n++] = hashMove;
-  for (const Scored& s : good_) moves[n++] = s.move;
+  for (const ScoredMove& s : good_) moves[n++] = s.move;
   for (Move m : killers_) moves[n++] = m;
-  for (const Scored& s : bad_) moves[n++] = s.move;
-  for (const Scored& s : quiet_) moves[n++] = s.move;
+  for (const ScoredMove& s : bad_) moves[n++] = s.move;
+  for (const ScoredMove& s : quiet_) moves[n++] = s.move;
 }
 
 }  // namespace kest

@@ -1,12 +1,14 @@
 #pragma once
 // Move ordering of the full edition's search: the capture score with its
 // cheap exchange test, the order of a capture list for the quiescence
-// search, and the five-group order of the main search.
+// search, and the five-group order of the main search. The earlier
+// edition's ordering is the other specialisation (kest_move_ordering.h).
 
 #include <vector>
 
 #include "core/board.h"
 #include "core/move.h"
+#include "search/move_ordering_sort.h"
 #include "search/search_history.h"
 
 namespace kest {
@@ -20,9 +22,14 @@ int captureScore(const Board& board, Move m);
 // Whether the move is a capture or a promotion (castling counts as quiet).
 inline bool isCaptureOrPromotion(Move m) { return m.isCapture() || m.isPromotion(); }
 
-// Sorts in place with scratch storage reused from call to call, so that
-// ordering allocates nothing once the scratch has grown.
-class MoveOrderer {
+// Orders move lists for the search of edition E.
+template <Edition E>
+class BasicMoveOrderer;
+
+// The full edition: sorts in place with scratch storage reused from call to
+// call.
+template <>
+class BasicMoveOrderer<Edition::Kestx> {
  public:
   // Captures by descending capture score; equal scores keep their order.
   void orderCaptures(const Board& board, MoveList& moves);
@@ -33,14 +40,10 @@ class MoveOrderer {
   void orderMoves(const Board& board, int ply, MoveList& moves, Move hashMove, const SearchHistory& history);
 
  private:
-  struct Scored {
-    Move move;
-    std::int64_t score;
-  };
-  static void sortDescending(std::vector<Scored>& v);
-
-  std::vector<Scored> good_, bad_, quiet_, scored_;
+  std::vector<ScoredMove> good_, bad_, quiet_, scored_;
   std::vector<Move> killers_;
 };
+
+using MoveOrderer = BasicMoveOrderer<Edition::Kestx>;
 
 }  // namespace kest

@@ -10,12 +10,21 @@ namespace kest {
 
 // Computes the block for a position with both kings on the board.
 //
-// Per pawn: tropism towards the enemy king, passed-pawn bonus (base, square,
-// supported, advanced, own king adjacent), doubled (only the rear pawn pays),
-// isolated, backward and lone-on-its-file terms. Per king: on the d or e
-// file a penalty per pawnless file among the three around it; elsewhere the
-// shelter of the three files of its wing (a-c or f-h), the inner one
-// counting half and a pawnless edge file a fixed penalty.
-PawnBlock computePawnBlock(const Board& board);
+// Per pawn: doubled (only the rear pawn pays), isolated, backward, passed
+// and lone-on-its-file terms. Per king: on the d or e file a penalty per
+// pawnless file among the three around it; elsewhere the shelter of the
+// three files of its wing (a-c or f-h), own and enemy pawns by their
+// nearest rank, the inner file counting half.
+//
+// The full edition adds pawn tropism towards the enemy king to the
+// structure, keeps passed pawns apart with bonuses for their square, for
+// support, advance and the own king nearby, and gives a pawnless edge file
+// a fixed penalty. The earlier edition gives passed pawns a flat bonus
+// within the structure.
+template <Edition E = Edition::Kestx>
+PawnBlockOf<E> computePawnBlock(const Board& board);
+
+extern template PawnBlock computePawnBlock<Edition::Kestx>(const Board&);
+extern template KestPawnBlock computePawnBlock<Edition::Kest>(const Board&);
 
 }  // namespace kest

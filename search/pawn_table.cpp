@@ -2,9 +2,8 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <new>
+#include <limits>
 #include <ostream>
-#include <stdexcept>
 
 namespace kest {
 namespace {
@@ -18,10 +17,10 @@ double percent(std::uint64_t part, std::uint64_t whole) {
 
 void writePawnStatistics(std::ostream& out, const PawnTableCounts& c) {
   char line[160];
-  const long long kilobytes = static_cast<long long>(c.entries) * PawnTable::bytesPerRecord / 1024;
+  const long long kilobytes = static_cast<long long>(c.entries) * c.bytesPerRecord / 1024;
   std::snprintf(line, sizeof line,
                 "\npawn transposition table = %4lldKB,\n (%lld records, %d bytes/record)\n", kilobytes,
-                static_cast<long long>(c.entries), PawnTable::bytesPerRecord);
+                static_cast<long long>(c.entries), c.bytesPerRecord);
   out << line;
   std::snprintf(line, sizeof line, "pawn table full:       %5.1f%%, %lld records\n",
                 percent(c.used, c.entries), static_cast<long long>(c.used));
@@ -46,45 +45,45 @@ void writePawnStatistics(std::ostream& out, const PawnTableCounts& c) {
   out << std::flush;
 }
 
-bool PawnTable::allocate(std::size_t entries) {
-  if (entries == 0) return false;
-  std::vector<PawnEntry> fresh;
-  try {
-    fresh.resize(entries);
-  } catch (const std::bad_alloc&) {
-    return false;
-  } catch (const std::length_error&) {
-    return false;
-  }
-  records_.swap(fresh);
+template <Edition E>
+bool BasicPawnTable<E>::allocate(std::size_t entries) {
+  if (entries > static_cast<std::size_t>(std::numeric_limits<std::int64_t>::max())) return false;
+  if (!records_.allocate(static_cast<std::int64_t>(entries))) return false;
   hits_ = misses_ = collisions_ = 0;
   return true;
 }
 
-bool PawnTable::resizePawnTable(int kilobytes) {
+template <Edition E>
+bool BasicPawnTable<E>::resizePawnTable(int kilobytes) {
   const int kb = std::clamp(kilobytes, MIN_PAWN_TABLE_KB, MAX_PAWN_TABLE_KB);
   return allocate(static_cast<std::size_t>(kb) * 1024 / bytesPerRecord);
 }
 
-void PawnTable::clear() {
-  std::fill(records_.begin(), records_.end(), PawnEntry{});
+template <Edition E>
+void BasicPawnTable<E>::clear() {
+  records_.clear();
   hits_ = misses_ = collisions_ = 0;
 }
 
-PawnTableCounts PawnTable::counts() const {
+template <Edition E>
+PawnTableCounts BasicPawnTable<E>::counts() const {
   PawnTableCounts c;
-  c.entries = records_.size();
-  c.used = static_cast<std::uint64_t>(
-      std::count_if(records_.begin(), records_.end(), [](const PawnEntry& e) { return e.signature != 0; }));
+  c.entries = pawnHashEntries();
+  c.bytesPerRecord = bytesPerRecord;
+  c.used = records_.allocated() ? static_cast<std::uint64_t>(records_.used()) : 0;
   c.hits = hits_;
   c.misses = misses_;
   c.collisions = collisions_;
   return c;
 }
 
-void PawnTable::printPawnStatistics(std::ostream& out) {
+template <Edition E>
+void BasicPawnTable<E>::printPawnStatistics(std::ostream& out) {
   writePawnStatistics(out, counts());
   hits_ = misses_ = collisions_ = 0;
 }
+
+template class BasicPawnTable<Edition::Kestx>;
+template class BasicPawnTable<Edition::Kest>;
 
 }  // namespace kest

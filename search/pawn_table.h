@@ -1,17 +1,19 @@
 #pragma once
-// The pawn table: a cache of the pawn-structure block of the evaluation,
-// keyed by the pawn signature (pawns and kings), with its statistics.
+// The pawn table of either edition: a cache of the pawn-structure block of
+// the evaluation, keyed by the pawn signature (pawns and kings; in the
+// earlier edition also the side to move), with its statistics.
 
 #include <cstddef>
 #include <cstdint>
 #include <iosfwd>
-#include <vector>
+#include <type_traits>
 
 #include "core/types.h"
+#include "search/transposition_table_records.h"
 
 namespace kest {
 
-// What the pawn-structure block of the evaluation yields for one placement of
+// What the full edition's pawn-structure block yields for one placement of
 // pawns and kings. Each side's values are good for that side when positive;
 // the passed-pawn sums and the shelters are not yet scaled by material.
 struct PawnBlock {
@@ -25,50 +27,80 @@ struct PawnBlock {
   friend bool operator==(const PawnBlock&, const PawnBlock&) = default;
 };
 
-// One record of the pawn table: the pawn signature it was computed for
-// (0 = empty) and the six values, 32 bytes in this order.
-struct PawnEntry {
-  std::uint64_t signature = 0;
-  PawnBlock block;
+// The earlier edition's block: shelters and pawn structure only (its
+// passed pawns are part of the structure, its pawn tropism is not cached).
+struct KestPawnBlock {
+  std::int32_t whiteKingShelter = 0;
+  std::int32_t blackKingShelter = 0;
+  std::int32_t whitePawnScore = 0;
+  std::int32_t blackPawnScore = 0;
+
+  friend bool operator==(const KestPawnBlock&, const KestPawnBlock&) = default;
 };
-static_assert(sizeof(PawnEntry) == 32, "a pawn-table record is 32 bytes");
+
+template <Edition E>
+using PawnBlockOf = std::conditional_t<E == Edition::Kestx, PawnBlock, KestPawnBlock>;
+
+// One record of the pawn table: the pawn signature it was computed for
+// (0 = empty) and the block.
+template <Edition E>
+struct BasicPawnEntry {
+  std::uint64_t signature = 0;
+  PawnBlockOf<E> block;
+};
+using PawnEntry = BasicPawnEntry<Edition::Kestx>;
+using KestPawnEntry = BasicPawnEntry<Edition::Kest>;
+
+static_assert(sizeof(PawnEntry) == 32, "a full-edition pawn record is 32 bytes");
 static_assert(offsetof(PawnEntry, block) == 8 && offsetof(PawnBlock, whitePassedScore) == 4 &&
                   offsetof(PawnBlock, whiteKingShelter) == 8 && offsetof(PawnBlock, blackPawnScore) == 12 &&
                   offsetof(PawnBlock, blackPassedScore) == 16 && offsetof(PawnBlock, blackKingShelter) == 20,
-              "pawn-table record fields at offsets 0, 8, 12, 16, 20, 24, 28");
+              "full-edition pawn record fields at offsets 0, 8, 12, 16, 20, 24, 28");
+static_assert(sizeof(KestPawnEntry) == 24, "an earlier-edition pawn record is 24 bytes");
+static_assert(offsetof(KestPawnEntry, block) == 8 && offsetof(KestPawnBlock, blackKingShelter) == 4 &&
+                  offsetof(KestPawnBlock, whitePawnScore) == 8 && offsetof(KestPawnBlock, blackPawnScore) == 12,
+              "earlier-edition pawn record fields at offsets 0, 8, 12, 16, 20");
 
-inline constexpr std::size_t DEFAULT_PAWN_HASH_ENTRIES = 100'000;
+inline constexpr std::size_t DEFAULT_PAWN_HASH_ENTRIES = 100'000;       // full edition
+inline constexpr std::size_t KEST_DEFAULT_PAWN_HASH_ENTRIES = 400'000;  // earlier edition
 inline constexpr int MIN_PAWN_TABLE_KB = 1;
 inline constexpr int MAX_PAWN_TABLE_KB = 16'384;
 
 // The figures the statistics display is made from.
 struct PawnTableCounts {
   std::uint64_t entries = 0;
+  int bytesPerRecord = 0;
   std::uint64_t used = 0;  // records holding a position
   std::uint64_t hits = 0;
   std::uint64_t misses = 0;
   std::uint64_t collisions = 0;
 };
 
-// Writes the statistics display of the pawn table.
+// Writes the statistics display of a pawn table (the same in both
+// editions but for the record size).
 void writePawnStatistics(std::ostream& out, const PawnTableCounts& counts);
 
 // The table of pawn-structure records. One record per index (the pawn
 // signature modulo the number of records), no second probe; a miss is
 // followed by a store that overwrites whatever the record held. A table
 // without records (before the first successful allocation) caches nothing.
-class PawnTable {
+template <Edition E>
+class BasicPawnTable {
  public:
-  static constexpr int bytesPerRecord = sizeof(PawnEntry);
+  using Block = PawnBlockOf<E>;
+  using Entry = BasicPawnEntry<E>;
+  static constexpr int bytesPerRecord = sizeof(Entry);
+  static constexpr std::size_t defaultEntries =
+      E == Edition::Kestx ? DEFAULT_PAWN_HASH_ENTRIES : KEST_DEFAULT_PAWN_HASH_ENTRIES;
 
   // Replaces the records by `entries` empty ones and zeroes the counters.
   // Returns false, leaving the table as it was, when the memory cannot be had
   // (or `entries` is 0).
-  bool allocate(std::size_t entries = DEFAULT_PAWN_HASH_ENTRIES);
+  bool allocate(std::size_t entries = defaultEntries);
 
   // Reallocates for a size in kilobytes, clamped to 1 ... 16,384:
-  // kilobytes x 1024 / 32 records, all empty, counters zeroed. False as for
-  // allocate.
+  // kilobytes x 1024 / bytesPerRecord records, all empty, counters zeroed.
+  // False as for allocate.
   bool resizePawnTable(int kilobytes);
 
   // Empties every record and zeroes the counters.
@@ -76,9 +108,9 @@ class PawnTable {
 
   // Looks up the record of a pawn signature and counts a hit or a miss. On a
   // hit the stored values are copied to `block`.
-  bool probe(Key psignature, PawnBlock& block) {
-    if (records_.empty()) return false;
-    const PawnEntry& e = records_[psignature % records_.size()];
+  bool probe(Key psignature, Block& block) {
+    if (!records_.allocated()) return false;
+    const Entry& e = records_.at(psignature);
     if (e.signature == psignature) {
       ++hits_;
       block = e.block;
@@ -90,15 +122,15 @@ class PawnTable {
 
   // Overwrites the record of a pawn signature; overwriting another position
   // counts a collision.
-  void store(Key psignature, const PawnBlock& block) {
-    if (records_.empty()) return;
-    PawnEntry& e = records_[psignature % records_.size()];
+  void store(Key psignature, const Block& block) {
+    if (!records_.allocated()) return;
+    Entry& e = records_.at(psignature);
     if (e.signature != 0 && e.signature != psignature) ++collisions_;
     e.signature = psignature;
     e.block = block;
   }
 
-  std::size_t pawnHashEntries() const { return records_.size(); }
+  std::size_t pawnHashEntries() const { return records_.allocated() ? records_.count() : 0; }
   PawnTableCounts counts() const;
 
   // Prints the statistics display and zeroes the hit, miss and collision
@@ -106,10 +138,16 @@ class PawnTable {
   void printPawnStatistics(std::ostream& out);
 
  private:
-  std::vector<PawnEntry> records_;
+  HashRecords<Entry> records_;
   std::uint64_t hits_ = 0;
   std::uint64_t misses_ = 0;
   std::uint64_t collisions_ = 0;
 };
+
+using PawnTable = BasicPawnTable<Edition::Kestx>;
+using KestPawnTable = BasicPawnTable<Edition::Kest>;
+
+extern template class BasicPawnTable<Edition::Kestx>;
+extern template class BasicPawnTable<Edition::Kest>;
 
 }  // namespace kest

@@ -105,24 +105,23 @@ Score Searcher<E>::search(int side, int ply, Depth depth, Score alpha, Score bet
   // Step 2: the table.
   Move hashMove;
   const TTProbe probe = table_.probeEntry(board_);
-  if (probe.found) {
-    const TTEntry& e = *probe.entry;
-    hashMove = Move{e.move};
-    if (e.depth >= depth) {
-      if (e.flag == EXACT && e.move != 0) {
+  if (probe.found()) {
+    hashMove = probe.move();
+    if (probe.depth() >= depth) {
+      if (probe.flag() == EXACT && probe.hasMove()) {
         table_.countHit();
         // The signature does not see castling and en-passant rights, and two
         // placements may share one: the stored move joins the line only when
         // it is legal here. The score stands either way.
         const Move legal = findLegalMove<E>(board_, hashMove, movesAt(ply));
         if (!legal.isNull()) line.push_back(legal);
-        return e.value;
+        return probe.value();
       }
-      if (e.flag == ALPHA && e.value <= alpha) {
+      if (probe.flag() == ALPHA && probe.value() <= alpha) {
         table_.countHit();
         return alpha;
       }
-      if (e.flag == BETA && e.value >= beta) {
+      if (probe.flag() == BETA && probe.value() >= beta) {
         table_.countHit();
         return beta;
       }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdio>
 #include <limits>
 #include <string>
 #include <vector>
@@ -17,11 +18,6 @@ namespace {
 constexpr std::int64_t BYTES_PER_MEGABYTE = 1'048'576;
 constexpr std::uint32_t MOVE_BITS = 0xFFFFFF;
 
-// The largest table whose size in bytes a pointer difference can hold;
-// larger requests fail without asking the allocator.
-constexpr std::int64_t MAX_RECORDS =
-    static_cast<std::int64_t>(std::numeric_limits<std::ptrdiff_t>::max() / sizeof(TTEntry));
-
 // Search scores and depths stay far inside 16 bits; anything outside is
 // pinned to the edge instead of wrapping round to the other sign.
 std::int16_t toValueField(std::int64_t value) {
@@ -33,7 +29,49 @@ std::int16_t toDepthField(std::int64_t depth) {
       depth, std::numeric_limits<std::int16_t>::min(), std::numeric_limits<std::int16_t>::max()));
 }
 
-void writeRecord(TTEntry& r, Key signature, std::int64_t value, Move move, std::int64_t depth, int flag) {
+// The figures both editions' statistics displays are made from.
+struct MainTableFigures {
+  std::int64_t entries, bytes, used, hits, misses, stores, collisions;
+  std::int64_t megabytes() const { return bytes * entries / BYTES_PER_MEGABYTE; }
+  std::int64_t probes() const { return hits + misses; }
+  std::int64_t writes() const { return stores + collisions; }
+};
+
+// A percentage of two counts as a floating-point number.
+double percentage(std::int64_t part, std::int64_t whole) {
+  return static_cast<double>(part) * 100.0 / static_cast<double>(whole);
+}
+
+// The fixed formats of the earlier edition's displays.
+void printFormatted(std::ostream& out, const char* format, auto... values) {
+  char text[200];
+  std::snprintf(text, sizeof text, format, values...);
+  out << text;
+}
+
+const char* boundText(int flag) {
+  switch (flag) {
+    case EXACT: return "flag         = EXACT \n";
+    case ALPHA: return "flag         = ALPHA \n";
+    case BETA: return "flag         = BETA \n";
+    default: return "flag unknown \n";
+  }
+}
+
+std::string bestMoveText(Move m) { return m.isNull() ? std::string("- - -") : shortMoveText(m); }
+
+}  // namespace
+
+std::int64_t hashEntriesForMegabytes(std::int64_t megabytes) {
+  const std::int64_t clamped = std::clamp<std::int64_t>(megabytes, TranspositionTable::MIN_MEGABYTES,
+                                                        TranspositionTable::MAX_MEGABYTES);
+  return clamped * BYTES_PER_MEGABYTE / static_cast<std::int64_t>(sizeof(TTEntry));
+}
+
+// ------------------------------------------------------------- records
+
+void TranspositionPolicy<Edition::Kestx>::write(Record& r, Key signature, std::int64_t value, Move move,
+                                                std::int64_t depth, int flag) {
   r.signature = signature;
   r.value = toValueField(value);
   r.depth = toDepthField(depth);
@@ -41,182 +79,181 @@ void writeRecord(TTEntry& r, Key signature, std::int64_t value, Move move, std::
   r.flag = static_cast<std::uint32_t>(flag) & 0xFF;
 }
 
-// A percentage of two counts as a floating-point number, so that it prints
-// with the stream's own fixed-point precision.
-double percentage(std::int64_t part, std::int64_t whole) {
-  return static_cast<double>(part) * 100.0 / static_cast<double>(whole);
+bool TranspositionPolicy<Edition::Kestx>::keeps(const Record& r, int sideToMove, std::int64_t value,
+                                                std::int64_t depth, int flag) {
+  const std::int16_t newDepth = toDepthField(depth);
+  if (r.depth != newDepth) return r.depth > newDepth;
+  if (static_cast<int>(r.flag) != (flag & 0xFF)) return false;
+  const std::int16_t newValue = toValueField(value);
+  return sideToMove == WHITE_SIDE ? r.value >= newValue : r.value <= newValue;
 }
 
-// calloc hands out zeroed pages that the system maps only when they are
-// first written. Writing one byte of every page now takes that cost at
-// allocation instead of in the first search, which would overrun its time
-// by it.
-void touchPages(void* memory, std::size_t bytes) {
-  constexpr std::size_t PAGE = 4096;
-  volatile unsigned char* p = static_cast<volatile unsigned char*>(memory);
-  for (std::size_t i = 0; i < bytes; i += PAGE) p[i] = 0;
+void TranspositionPolicy<Edition::Kest>::write(Record& r, Key signature, std::int64_t value, Move move,
+                                               std::int64_t depth, int flag) {
+  r.signature = signature;
+  r.value = static_cast<std::int32_t>(
+      std::clamp<std::int64_t>(value, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
+  r.move = move.uInt & MOVE_BITS;
+  // Five bits of depth: 32 (reached only by pondering) is kept as its low
+  // bits, 0. Quiescence depths below 0 are kept as 0 rather than as their
+  // low bits, which would turn -1 into 31.
+  r.depth = static_cast<std::uint32_t>(std::max<std::int64_t>(depth, 0)) & 31;
+  r.flag = static_cast<std::uint32_t>(flag - RULES.flagOffset) & 3;
+  r.unused = 0;
 }
 
-}  // namespace
+// ------------------------------------------------- allocation and clearing
 
-std::int64_t hashEntriesForMegabytes(std::int64_t megabytes) {
-  const std::int64_t clamped =
-      std::clamp<std::int64_t>(megabytes, TranspositionTable::MIN_MEGABYTES, TranspositionTable::MAX_MEGABYTES);
-  return clamped * BYTES_PER_MEGABYTE / static_cast<std::int64_t>(sizeof(TTEntry));
-}
-
-void TranspositionTable::resetCounters() {
+template <Edition E>
+void BasicTranspositionTable<E>::resetCounters() {
   hits_ = 0;
   misses_ = 0;
   stores_ = 0;
   collisions_ = 0;
 }
 
-bool TranspositionTable::allocate(std::int64_t entries) {
+template <Edition E>
+bool BasicTranspositionTable<E>::allocate(std::int64_t entries) {
   // The old records go first so that the old and the new table never need
   // memory at the same time.
-  owned_.reset();
-  fallback_ = TTEntry{};
-  records_ = &fallback_;
-  entryCount_ = 1;
+  records_.release();
   resetCounters();
-  if (entries < 1 || entries > MAX_RECORDS) return false;
-  void* memory = std::calloc(static_cast<std::size_t>(entries), sizeof(TTEntry));
-  if (memory == nullptr) return false;
-  touchPages(memory, static_cast<std::size_t>(entries) * sizeof(TTEntry));
-  owned_.reset(static_cast<TTEntry*>(memory));
-  records_ = owned_.get();
-  entryCount_ = static_cast<std::uint64_t>(entries);
-  return true;
+  return records_.allocate(entries);
 }
 
-bool TranspositionTable::resize(std::int64_t megabytes) {
+template <Edition E>
+bool BasicTranspositionTable<E>::resize(std::int64_t megabytes) {
   const std::int64_t keptStores = stores_;
   const bool ok = allocate(hashEntriesForMegabytes(megabytes));
   stores_ = keptStores;
   return ok;
 }
 
-void TranspositionTable::clear() {
-  std::fill_n(records_, entryCount_, TTEntry{});
+template <Edition E>
+void BasicTranspositionTable<E>::clear() {
+  records_.clear();
   resetCounters();
 }
 
-void TranspositionTable::storeEntry(const Board& board, Score value, Move move, Depth depth, int flag) {
-  TTEntry& r = recordOf(board.signature);
-  if (r.signature == board.signature) {
-    const std::int16_t newDepth = toDepthField(depth);
-    if (r.depth > newDepth) return;
-    if (r.depth == newDepth && static_cast<int>(r.flag) == (flag & 0xFF)) {
-      const std::int16_t newValue = toValueField(value);
-      const bool keep = board.sideToMove == WHITE_SIDE ? r.value >= newValue : r.value <= newValue;
-      if (keep) return;
-    }
-  } else if (r.signature != 0) {
-    ++collisions_;
-  }
-  ++stores_;
-  writeRecord(r, board.signature, value, move, depth, flag);
-}
+// ------------------------------------------------------- lines of play
 
-void TranspositionTable::storeLine(Board& board, Score score, const MoveList& line) {
+template <Edition E>
+void BasicTranspositionTable<E>::storeLine(Board& board, Score score, const MoveList& line) {
   const std::size_t n = line.size();
+  if (n < Policy::RULES.minStoredLine) return;
   MoveList scratch = makeMoveList();
   std::size_t made = 0;
   for (; made < n; ++made) {
     // A line may end in a move taken from a record whose signature only
     // collides with this position's; such a move is neither stored nor made.
-    const Move move = findLegalMove<Edition::Kestx>(board, line[made], scratch);
+    const Move move = findLegalMove<E>(board, line[made], scratch);
     if (move.isNull()) break;
     const std::int64_t value = made % 2 == 0 ? score : -static_cast<std::int64_t>(score);
-    const std::int64_t depth = static_cast<std::int64_t>(n - made) * 4;
-    writeRecord(recordOf(board.signature), board.signature, value, move, depth, EXACT);
-    makeMove<Edition::Kestx>(board, move);
+    const std::int64_t depth = static_cast<std::int64_t>(n - made) * Policy::RULES.depthPerMove;
+    Policy::write(records_.at(board.signature), board.signature, value, move, depth, EXACT);
+    playMove<E>(board, move);
   }
-  for (std::size_t i = made; i-- > 0;) unmakeMove<Edition::Kestx>(board, line[i]);
+  for (std::size_t i = made; i-- > 0;) takeBack<E>(board, line[i]);
 }
 
-Score TranspositionTable::retrieveLine(Board& board, MoveList& line) const {
+template <Edition E>
+Score BasicTranspositionTable<E>::retrieveLine(Board& board, MoveList& line) const {
+  constexpr bool guarded = Policy::RULES.lineGuards;
   line.clear();
   Score score = 0;
   std::vector<Key> visited;
-  visited.reserve(MAX_LINE + 1);
-  visited.push_back(board.signature);
+  if constexpr (guarded) {
+    visited.reserve(MAX_LINE + 1);
+    visited.push_back(board.signature);
+  }
   MoveList scratch = makeMoveList();
 
-  TTProbe probe = probeEntry(board);
-  if (probe.found && probe.entry->move != 0) {
-    int limit = 0;
-    while (line.size() < MAX_LINE && probe.entry->flag == EXACT && probe.entry->depth >= limit) {
-      const TTEntry record = *probe.entry;
+  Probe probe = probeEntry(board);
+  if (probe.found() && probe.hasMove()) {
+    Depth limit = 0;
+    while (line.size() < MAX_LINE && probe.flag() == EXACT && (!guarded || probe.depth() >= limit)) {
       // Castling and en-passant rights are not part of the signature, so
       // the stored move may be illegal here although the record matches.
-      const Move move = findLegalMove<Edition::Kestx>(board, Move(record.move), scratch);
+      const Move move = findLegalMove<E>(board, probe.move(), scratch);
       if (move.isNull()) break;
-      score = line.size() % 2 == 0 ? record.value : -record.value;
+      score = line.size() % 2 == 0 ? probe.value() : -probe.value();
       line.push_back(move);
-      limit = record.depth - 4;
-      makeMove<Edition::Kestx>(board, move);
-      if (std::find(visited.begin(), visited.end(), board.signature) != visited.end()) break;
-      visited.push_back(board.signature);
+      limit = probe.depth() - Policy::RULES.depthPerMove;
+      playMove<E>(board, move);
+      if constexpr (guarded) {
+        if (std::find(visited.begin(), visited.end(), board.signature) != visited.end()) break;
+        visited.push_back(board.signature);
+      }
       probe = probeEntry(board);
-      if (!probe.found || probe.entry->move == 0) break;
+      if (!probe.found() || !probe.hasMove()) break;
     }
   }
 
-  for (std::size_t i = line.size(); i-- > 0;) unmakeMove<Edition::Kestx>(board, line[i]);
+  for (std::size_t i = line.size(); i-- > 0;) takeBack<E>(board, line[i]);
   return score;
 }
 
-void TranspositionTable::printLookup(std::ostream& out, const Board& board) const {
-  const TTProbe probe = probeEntry(board);
-  if (!probe.found) {
-    out << "- - -\n" << std::flush;
+// ------------------------------------------------------------- displays
+
+// The full edition prints numbers through the stream, so that the value
+// takes the stream's precision; the earlier edition in fixed formats.
+template <Edition E>
+void BasicTranspositionTable<E>::printLookup(std::ostream& out, const Board& board) const {
+  const Probe p = probeEntry(board);
+  if (!p.found()) {
+    out << (E == Edition::Kestx ? "- - -\n" : "Hash entry not found\n") << std::flush;
     return;
   }
-  const TTEntry& e = *probe.entry;
   out << "Hash entry found:\n";
-  out << "best move    = " << (e.move != 0 ? shortMoveText(Move(e.move)) : std::string("- - -")) << '\n';
-  out << "search depth = " << static_cast<int>(e.depth) << '\n';
-  out << "value        = " << static_cast<double>(e.value) / 100.0 << '\n';
-  switch (e.flag) {
-    case EXACT: out << "flag         = EXACT \n"; break;
-    case ALPHA: out << "flag         = ALPHA \n"; break;
-    case BETA: out << "flag         = BETA \n"; break;
-    default: out << "flag unknown \n"; break;
+  out << "best move    = " << bestMoveText(p.move()) << '\n';
+  if constexpr (E == Edition::Kestx) {
+    out << "search depth = " << p.depth() << '\n';
+    out << "value        = " << static_cast<double>(p.value()) / 100.0 << '\n';
+  } else {
+    printFormatted(out, "search depth = %d \n", p.depth());
+    printFormatted(out, "value        = %+6.2f\n", static_cast<double>(p.value()) / 100.0);
   }
-  out << std::flush;
+  out << boundText(p.flag()) << std::flush;
 }
 
-std::int64_t TranspositionTable::usedRecords() const {
-  return std::count_if(records_, records_ + entryCount_, [](const TTEntry& e) { return e.signature != 0; });
-}
-
-void TranspositionTable::printStatistics(std::ostream& out) {
-  const std::int64_t entries = hashEntries();
-  const std::int64_t bytes = static_cast<std::int64_t>(sizeof(TTEntry));
+template <Edition E>
+void BasicTranspositionTable<E>::printStatistics(std::ostream& out) {
+  const MainTableFigures f{hashEntries(), bytesPerRecord(), usedRecords(), hits_, misses_, stores_, collisions_};
   out << "\nHash table statistics:\n=====================\n";
-  out << "main transposition table = " << bytes * entries / BYTES_PER_MEGABYTE << "MB,\n";
-  out << "(" << entries << " records, " << bytes << " bytes/record)\n";
-  const std::int64_t used = usedRecords();
-  out << "main table full:       " << percentage(used, entries) << "%, " << used << " records\n";
-  const std::int64_t probes = hits_ + misses_;
-  if (probes < 1) {
+  if constexpr (E == Edition::Kestx) {
+    out << "main transposition table = " << f.megabytes() << "MB,\n";
+    out << "(" << f.entries << " records, " << f.bytes << " bytes/record)\n";
+    out << "main table full:       " << percentage(f.used, f.entries) << "%, " << f.used << " records\n";
+  } else {
+    printFormatted(out, "main transposition table = %4lldMB,\n (%lld records, %d bytes/record)\n",
+                   static_cast<long long>(f.megabytes()), static_cast<long long>(f.entries),
+                   static_cast<int>(f.bytes));
+    printFormatted(out, "main table full:       %5.1f%%, %lld records\n", percentage(f.used, f.entries),
+                   static_cast<long long>(f.used));
+  }
+  if (f.probes() < 1) {
     out << "main table hits:        -----\n";
     out << "main table misses:      -----\n";
+  } else if constexpr (E == Edition::Kestx) {
+    out << "main table hits:       " << percentage(f.hits, f.probes()) << "%\n";
+    out << "main table misses:     " << percentage(f.misses, f.probes()) << "%\n";
   } else {
-    out << "main table hits:       " << percentage(hits_, probes) << "%\n";
-    out << "main table misses:     " << percentage(misses_, probes) << "%\n";
+    printFormatted(out, "main table hits:       %5.1f%%\n", percentage(f.hits, f.probes()));
+    printFormatted(out, "main table misses:     %5.1f%%\n", percentage(f.misses, f.probes()));
   }
-  const std::int64_t writes = stores_ + collisions_;
-  if (writes < 1)
+  if (f.writes() < 1)
     out << "main table collisions:  -----\n";
+  else if constexpr (E == Edition::Kestx)
+    out << "main table collisions: " << percentage(f.collisions, f.writes()) << "%\n\n";
   else
-    out << "main table collisions: " << percentage(collisions_, writes) << "%\n\n";
+    printFormatted(out, "main table collisions: %5.1f%%\n\n", percentage(f.collisions, f.writes()));
   out << std::flush;
   hits_ = 0;
   misses_ = 0;
   collisions_ = 0;
 }
+
+template class BasicTranspositionTable<Edition::Kestx>;
+template class BasicTranspositionTable<Edition::Kest>;
 
 }  // namespace kest

@@ -1,28 +1,35 @@
 #pragma once
-// The full edition's main transposition table: one 16-byte record per index
-// (signature modulo the number of records, no second probe), a replacement
-// rule that prefers deeper results, whole principal variations written and
-// read back, and the console displays of a record and of the statistics.
+// The main transposition table of either edition: one 16-byte record per
+// index (signature modulo the number of records, no second probe), whole
+// principal variations written and read back, and the console displays of
+// a record and of the statistics.
+//
+// What the editions do differently sits in TranspositionPolicy<E>: the
+// record layout and the depth unit, the full edition's replacement rule
+// (the earlier edition overwrites on every store) and the rules for lines;
+// the print formats differ in the displays.
 
 #include <cstdint>
-#include <cstdlib>
-#include <memory>
 #include <ostream>
 
 #include "core/board.h"
 #include "core/move.h"
 #include "core/types.h"
+#include "search/transposition_table_records.h"
 
 namespace kest {
 
-// Bound types of a stored score. A record's flag is 0 while it is empty.
+// Bound types of a stored score, as the search of either edition names
+// them. Each edition's record keeps them in its own code (the full edition
+// 1, 2, 3 with 0 for an empty record; the earlier edition 0, 1, 2).
 constexpr int EXACT = 1;  // the score itself
 constexpr int ALPHA = 2;  // upper bound: the true score is at most the value
 constexpr int BETA = 3;   // lower bound: the true score is at least the value
 
-// One record: the position's signature (0 marks an empty record), the score
-// from the point of view of the side to move there, the remaining depth in
-// quarter plies, the low 24 bits of the best move (0 = none) and the bound.
+// A full-edition record: the position's signature (0 marks an empty
+// record), the score from the point of view of the side to move there, the
+// remaining depth in quarter plies, the low 24 bits of the best move
+// (0 = none) and the bound.
 struct TTEntry {
   std::uint64_t signature;
   std::int16_t value;
@@ -32,37 +39,106 @@ struct TTEntry {
 };
 static_assert(sizeof(TTEntry) == 16, "a main-table record is 16 bytes");
 
-// The record found for a position and whether it belongs to that position.
-struct TTProbe {
-  const TTEntry* entry;
-  bool found;
+// An earlier-edition record: signature, a 32-bit score, the low 24 bits of
+// the move, and one byte holding the depth in whole plies (5 bits) and the
+// bound (2 bits: 0 exact, 1 upper bound, 2 lower bound).
+struct KestTTEntry {
+  std::uint64_t signature;
+  std::int32_t value;
+  std::uint32_t move : 24;
+  std::uint32_t depth : 5;
+  std::uint32_t flag : 2;
+  std::uint32_t unused : 1;
 };
+static_assert(sizeof(KestTTEntry) == 16, "a main-table record is 16 bytes");
+
+// The figures in which the editions' tables differ.
+struct TableRules {
+  std::int64_t defaultEntries;
+  int flagOffset;              // EXACT, ALPHA, BETA = record flag + this
+  Depth depthPerMove;          // one ply in the edition's depth unit
+  std::size_t maxLine;         // the longest line retrieveLine follows
+  std::size_t minStoredLine;   // the shortest line storeLine writes
+  bool lineGuards;             // retrieveLine stops where the depth falls too far or a position repeats
+};
+
+// How an edition's records are written: the full edition clamps value and
+// depth (quarter plies) to their 16 bits and keeps a deeper or better record
+// of the same position; the earlier edition keeps the depth (whole plies)
+// in 5 bits, 32 becoming 0, and overwrites on every store.
+template <Edition E>
+struct TranspositionPolicy;
+
+template <>
+struct TranspositionPolicy<Edition::Kestx> {
+  using Record = TTEntry;
+  static constexpr TableRules RULES = {8'120'000, 0, 4, 64, 1, true};
+  static void write(Record& r, Key signature, std::int64_t value, Move move, std::int64_t depth, int flag);
+  // Whether a store for the record's own position leaves the record as it is.
+  static bool keeps(const Record& r, int sideToMove, std::int64_t value, std::int64_t depth, int flag);
+};
+
+template <>
+struct TranspositionPolicy<Edition::Kest> {
+  using Record = KestTTEntry;
+  static constexpr TableRules RULES = {10'000'000, EXACT, 1, 32, 2, false};
+  static void write(Record& r, Key signature, std::int64_t value, Move move, std::int64_t depth, int flag);
+  static bool keeps(const Record&, int, std::int64_t, std::int64_t, int) { return false; }
+};
+
+// What probeEntry found: the record at the position's index, read through
+// the edition's policy. The values mean something only when found().
+template <Edition E>
+class TableProbe {
+ public:
+  using Policy = TranspositionPolicy<E>;
+  TableProbe(const typename Policy::Record& r, bool found) : record_(&r), found_(found) {}
+
+  bool found() const { return found_; }
+  Score value() const { return record_->value; }
+  Depth depth() const { return static_cast<Depth>(record_->depth); }  // the edition's own unit
+  // EXACT, ALPHA or BETA (0 or 4 for a bound no store writes).
+  int flag() const { return static_cast<int>(record_->flag) + Policy::RULES.flagOffset; }
+  Move move() const { return Move{record_->move}; }
+  bool hasMove() const { return record_->move != 0; }
+
+ private:
+  const typename Policy::Record* record_;
+  bool found_;
+};
+using TTProbe = TableProbe<Edition::Kestx>;
+using KestTTProbe = TableProbe<Edition::Kest>;
 
 // Records in a table of the given size in megabytes, after clamping the
 // request to 1 ... 512 (1 MB gives 65,536 records). Computed in 64 bits so
-// that no request can overflow.
+// that no request can overflow. Both editions' records are 16 bytes.
 std::int64_t hashEntriesForMegabytes(std::int64_t megabytes);
 
 // The main table with its statistics. All records are zero after
 // allocation and clearing. A table that has not been allocated, or whose
 // allocation failed, holds a single empty record so that probes and stores
 // stay valid.
-class TranspositionTable {
+template <Edition E>
+class BasicTranspositionTable {
  public:
-  static constexpr std::int64_t DEFAULT_HASH_ENTRIES = 8'120'000;
+  using Policy = TranspositionPolicy<E>;
+  using Record = typename Policy::Record;
+  using Probe = TableProbe<E>;
+
+  static constexpr std::int64_t DEFAULT_HASH_ENTRIES = Policy::RULES.defaultEntries;
   static constexpr int MIN_MEGABYTES = 1;
   static constexpr int MAX_MEGABYTES = 512;
   // Longest line retrieveLine follows.
-  static constexpr std::size_t MAX_LINE = 64;
+  static constexpr std::size_t MAX_LINE = Policy::RULES.maxLine;
 
-  TranspositionTable() = default;
-  TranspositionTable(const TranspositionTable&) = delete;
-  TranspositionTable& operator=(const TranspositionTable&) = delete;
+  BasicTranspositionTable() = default;
+  BasicTranspositionTable(const BasicTranspositionTable&) = delete;
+  BasicTranspositionTable& operator=(const BasicTranspositionTable&) = delete;
 
   // Replaces the records by `entries` zeroed records and sets all four
   // counters to 0. Returns false when the memory cannot be had (or entries
   // is below 1); the table then holds a single empty record.
-  bool allocate(std::int64_t entries);
+  bool allocate(std::int64_t entries = DEFAULT_HASH_ENTRIES);
 
   // Reallocates the table for a request in megabytes (clamped to 1 ... 512).
   // hits, misses and collisions restart from 0; stores keeps its count.
@@ -72,18 +148,31 @@ class TranspositionTable {
   // Zeroes every record and all four counters.
   void clear();
 
-  // Writes the position's record by the replacement rule: another position
-  // or an empty record is always overwritten; for the same position a
-  // deeper record is kept, a shallower one replaced, a different bound
-  // replaced, and with equal depth and bound the value better for the side
-  // to move (higher for white, lower for black) is kept.
-  void storeEntry(const Board& board, Score value, Move move, Depth depth, int flag);
+  // Writes the position's record. Depth is in the edition's unit (quarter
+  // plies in the full edition, whole plies in the earlier one); flag is
+  // EXACT, ALPHA or BETA. The earlier edition always overwrites. The full
+  // edition's rule: another position or an empty record is always
+  // overwritten; for the same position a deeper record is kept, a
+  // shallower one replaced, a different bound replaced, and with equal
+  // depth and bound the value better for the side to move (higher for
+  // white, lower for black) is kept. Every write counts a store, a write
+  // over another position also a collision.
+  void storeEntry(const Board& board, Score value, Move move, Depth depth, int flag) {
+    Record& r = records_.at(board.signature);
+    if (r.signature == board.signature) {
+      if (Policy::keeps(r, board.sideToMove, value, depth, flag)) return;
+    } else if (r.signature != 0) {
+      ++collisions_;
+    }
+    ++stores_;
+    Policy::write(r, board.signature, value, move, depth, flag);
+  }
 
   // The record at the position's index and whether its signature is the
   // position's. Counts nothing: the search decides what a hit is.
-  TTProbe probeEntry(const Board& board) const {
-    const TTEntry& e = records_[board.signature % entryCount_];
-    return {&e, e.signature == board.signature};
+  Probe probeEntry(const Board& board) const {
+    const Record& r = records_.at(board.signature);
+    return Probe(r, r.signature == board.signature);
   }
 
   // Probe statistics kept for the search: a probe that ends a node is a hit,
@@ -92,52 +181,55 @@ class TranspositionTable {
   void countMiss() { ++misses_; }
 
   // Writes the records of a whole line from the current position without
-  // the replacement rule: exact scores alternating in sign, depth 4 per
-  // remaining move. The line is followed only as far as its moves are legal
-  // in the positions reached. The board is restored afterwards.
+  // the replacement rule and without counting: exact scores alternating in
+  // sign, the depth of the moves left (one ply per move, in the edition's
+  // unit). The earlier edition writes only lines of two moves or more. The
+  // line is followed only as far as its moves are legal in the positions
+  // reached. The board is restored afterwards.
   void storeLine(Board& board, Score score, const MoveList& line);
 
   // Reads back the expected line from the current position by following
-  // exact records with a move, at most 64 moves, while the depth falls by no
-  // more than one ply per move and no position repeats. A stored move joins
-  // the line only when it is legal in the position reached (the signature
-  // does not see castling and en-passant rights). Returns the score from the
-  // current position's point of view; the board is restored afterwards.
+  // exact records with a move: the full edition at most 64 moves, while the
+  // depth falls by no more than one ply per move and no position repeats;
+  // the earlier edition at most 32 moves, without those two conditions. A
+  // stored move joins the line only when it is legal in the position
+  // reached (the signature does not see castling and en-passant rights).
+  // Returns the score from the current position's point of view; the board
+  // is restored afterwards.
   Score retrieveLine(Board& board, MoveList& line) const;
 
   // The "hashlookup" display of the current position's record.
   void printLookup(std::ostream& out, const Board& board) const;
 
   // The "dh" display of the main table; afterwards hits, misses and
-  // collisions restart from 0. Percentages use the stream's own format.
+  // collisions restart from 0. The full edition prints percentages in the
+  // stream's own format, the earlier edition in fixed formats.
   void printStatistics(std::ostream& out);
 
-  std::int64_t hashEntries() const { return static_cast<std::int64_t>(entryCount_); }
-  int bytesPerRecord() const { return static_cast<int>(sizeof(TTEntry)); }
+  std::int64_t hashEntries() const { return static_cast<std::int64_t>(records_.count()); }
+  int bytesPerRecord() const { return static_cast<int>(sizeof(Record)); }
   std::int64_t hits() const { return hits_; }
   std::int64_t misses() const { return misses_; }
   std::int64_t stores() const { return stores_; }
   std::int64_t collisions() const { return collisions_; }
 
   // Number of records that hold a position (walks the whole table).
-  std::int64_t usedRecords() const;
+  std::int64_t usedRecords() const { return records_.used(); }
 
  private:
-  struct FreeRecords {
-    void operator()(TTEntry* p) const { std::free(p); }
-  };
-
-  TTEntry& recordOf(Key signature) { return records_[signature % entryCount_]; }
   void resetCounters();
 
-  std::unique_ptr<TTEntry[], FreeRecords> owned_;
-  TTEntry fallback_{};  // the single record of an unallocated table
-  TTEntry* records_ = &fallback_;
-  std::uint64_t entryCount_ = 1;
+  HashRecords<Record> records_;
   std::int64_t hits_ = 0;
   std::int64_t misses_ = 0;
   std::int64_t stores_ = 0;
   std::int64_t collisions_ = 0;
 };
+
+using TranspositionTable = BasicTranspositionTable<Edition::Kestx>;
+using KestTranspositionTable = BasicTranspositionTable<Edition::Kest>;
+
+extern template class BasicTranspositionTable<Edition::Kestx>;
+extern template class BasicTranspositionTable<Edition::Kest>;
 
 }  // namespace kest

@@ -133,6 +133,7 @@ TEST(PawnTableTest, TableWithoutRecordsCachesNothing) {
 TEST(PawnTableTest, StatisticsOfCountsBeyond32Bits) {
   PawnTableCounts c;
   c.entries = 4'294'967'296;
+  c.bytesPerRecord = 32;
   c.used = 3'221'225'472;
   c.hits = 3'000'000'000;
   c.misses = 1'000'000'000;

@@ -246,11 +246,11 @@ TEST_F(SearcherTest, MatedAndStalematedNodesStoreTheirScores) {
     const Move m = move(c.move);
     makeMove<X>(board, m);
     const TTProbe p = table.probeEntry(board);
-    ASSERT_TRUE(p.found);
-    EXPECT_EQ(p.entry->value, c.value);
-    EXPECT_EQ(p.entry->flag, static_cast<unsigned>(EXACT));
-    EXPECT_EQ(p.entry->move, 0u);
-    EXPECT_GT(p.entry->depth, 0);
+    ASSERT_TRUE(p.found());
+    EXPECT_EQ(p.value(), c.value);
+    EXPECT_EQ(p.flag(), EXACT);
+    EXPECT_EQ(p.move().uInt, 0u);
+    EXPECT_GT(p.depth(), 0);
     unmakeMove<X>(board, m);
   }
 }
@@ -382,13 +382,13 @@ TEST_F(SearcherTest, ThirdOccurrenceInsideTheSearchScoresTheDraw) {
     makeMove<X>(board, ke8);
     makeMove<X>(board, nf3);
     const TTProbe p = table.probeEntry(board);
-    ASSERT_TRUE(p.found);
+    ASSERT_TRUE(p.found());
     if (c.draw) {
-      EXPECT_EQ(p.entry->value, DRAW_SCORE);
-      EXPECT_EQ(p.entry->flag, static_cast<unsigned>(EXACT));
-      EXPECT_EQ(p.entry->move, 0u);
+      EXPECT_EQ(p.value(), DRAW_SCORE);
+      EXPECT_EQ(p.flag(), EXACT);
+      EXPECT_EQ(p.move().uInt, 0u);
     } else {
-      EXPECT_LT(p.entry->value, -500);  // black, a queen down
+      EXPECT_LT(p.value(), -500);  // black, a queen down
     }
     unmakeMove<X>(board, nf3);
     unmakeMove<X>(board, ke8);
@@ -651,7 +651,7 @@ TEST_F(SearcherTest, StoreLineStopsAtAMoveThatDoesNotFit) {
   EXPECT_EQ(retrieved, MoveList{e4});
   // Nothing was written from the position where the line went wrong on.
   makeMove<X>(board, e4);
-  EXPECT_FALSE(table.probeEntry(board).found);
+  EXPECT_FALSE(table.probeEntry(board).found());
   unmakeMove<X>(board, e4);
 }
 

@@ -116,7 +116,7 @@ struct Snapshot {
   }
   Key signature, psignature;
   int side, plies, castling;
-  std::uint8_t square[64];
+  Piece square[64];
   Bitboard pieces[16];
   Bitboard occupied[4];
   int sums[2][4];
@@ -180,12 +180,11 @@ TEST_F(TranspositionTableTest, ReplacementRuleForTheSamePosition) {
     table.storeEntry(board, c.secondValue, second, c.secondDepth, c.secondFlag);
 
     const TTProbe p = table.probeEntry(board);
-    ASSERT_TRUE(p.found);
-    EXPECT_EQ(p.entry->signature, board.signature);
-    EXPECT_EQ(p.entry->move, (c.secondWins ? second : first).uInt);
-    EXPECT_EQ(p.entry->value, c.secondWins ? c.secondValue : c.firstValue);
-    EXPECT_EQ(p.entry->depth, c.secondWins ? c.secondDepth : c.firstDepth);
-    EXPECT_EQ(static_cast<int>(p.entry->flag), c.secondWins ? c.secondFlag : c.firstFlag);
+    ASSERT_TRUE(p.found());
+    EXPECT_EQ(p.move().uInt, (c.secondWins ? second : first).uInt);
+    EXPECT_EQ(p.value(), c.secondWins ? c.secondValue : c.firstValue);
+    EXPECT_EQ(p.depth(), c.secondWins ? c.secondDepth : c.firstDepth);
+    EXPECT_EQ(p.flag(), c.secondWins ? c.secondFlag : c.firstFlag);
     EXPECT_EQ(table.stores(), c.secondWins ? 2 : 1);
     EXPECT_EQ(table.collisions(), 0);
   }
@@ -200,17 +199,17 @@ TEST_F(TranspositionTableTest, AnotherPositionIsAlwaysReplacedAndCountsACollisio
 
   MoveList made = play({"g1f3"});
   ASSERT_NE(board.signature, start);
-  EXPECT_FALSE(table.probeEntry(board).found);
+  EXPECT_FALSE(table.probeEntry(board).found());
   table.storeEntry(board, -7, Move{}, -8, ALPHA);  // shallower, other flag
   EXPECT_EQ(table.stores(), 2);
   EXPECT_EQ(table.collisions(), 1);
   const TTProbe p = table.probeEntry(board);
-  ASSERT_TRUE(p.found);
-  EXPECT_EQ(p.entry->value, -7);
-  EXPECT_EQ(p.entry->depth, -8);
-  EXPECT_EQ(p.entry->move, 0u);
+  ASSERT_TRUE(p.found());
+  EXPECT_EQ(p.value(), -7);
+  EXPECT_EQ(p.depth(), -8);
+  EXPECT_EQ(p.move().uInt, 0u);
   takeBackAll(made);
-  EXPECT_FALSE(table.probeEntry(board).found);
+  EXPECT_FALSE(table.probeEntry(board).found());
 
   // Same position again: overwriting its own record is no collision, and a
   // store the rule refuses counts nothing.
@@ -226,8 +225,8 @@ TEST_F(TranspositionTableTest, StoredMoveKeepsOnlyItsLow24Bits) {
   Move wide;
   wide.uInt = m.uInt | 0xAB000000u;
   table.storeEntry(board, 0, wide, 4, EXACT);
-  EXPECT_EQ(table.probeEntry(board).entry->move, m.uInt);
-  EXPECT_EQ(static_cast<int>(table.probeEntry(board).entry->flag), EXACT);
+  EXPECT_EQ(table.probeEntry(board).move().uInt, m.uInt);
+  EXPECT_EQ(table.probeEntry(board).flag(), EXACT);
 }
 
 // ------------------------------------------------ allocation and clearing
@@ -269,7 +268,7 @@ TEST_F(TranspositionTableTest, ResizeGivesTheClampedSizeAndKeepsOnlyStores) {
   EXPECT_EQ(table.misses(), 0);
   EXPECT_EQ(table.collisions(), 0);
   EXPECT_EQ(table.usedRecords(), 0);
-  EXPECT_FALSE(table.probeEntry(board).found);
+  EXPECT_FALSE(table.probeEntry(board).found());
 }
 
 TEST_F(TranspositionTableTest, AllocateStartsEmptyWithZeroCounters) {
@@ -280,7 +279,7 @@ TEST_F(TranspositionTableTest, AllocateStartsEmptyWithZeroCounters) {
   EXPECT_EQ(table.usedRecords(), 0);
   EXPECT_EQ(table.stores(), 0);
   EXPECT_EQ(table.hits(), 0);
-  EXPECT_FALSE(table.probeEntry(board).found);
+  EXPECT_FALSE(table.probeEntry(board).found());
 }
 
 TEST_F(TranspositionTableTest, FailedAllocationIsReportedAndLeavesAUsableTable) {
@@ -292,7 +291,7 @@ TEST_F(TranspositionTableTest, FailedAllocationIsReportedAndLeavesAUsableTable) 
     EXPECT_EQ(table.usedRecords(), 0);
     EXPECT_EQ(table.stores(), 0);
     table.storeEntry(board, 9, Move{}, 4, EXACT);
-    EXPECT_TRUE(table.probeEntry(board).found);
+    EXPECT_TRUE(table.probeEntry(board).found());
     MoveList line;
     EXPECT_EQ(table.retrieveLine(board, line), 0);
     EXPECT_TRUE(line.empty());
@@ -312,7 +311,7 @@ TEST_F(TranspositionTableTest, ClearZeroesRecordsAndAllCounters) {
   EXPECT_EQ(table.hits(), 0);
   EXPECT_EQ(table.misses(), 0);
   EXPECT_EQ(table.collisions(), 0);
-  EXPECT_FALSE(table.probeEntry(board).found);
+  EXPECT_FALSE(table.probeEntry(board).found());
 }
 
 // ------------------------------------------------------- lines of play
@@ -345,14 +344,14 @@ TEST_F(TranspositionTableTest, StoreLineWritesAlternatingExactRecords) {
   table.storeLine(board, 40, line);
   for (std::size_t i = 0; i < line.size(); ++i) {
     const TTProbe p = table.probeEntry(board);
-    ASSERT_TRUE(p.found);
-    EXPECT_EQ(p.entry->value, i % 2 == 0 ? 40 : -40);
-    EXPECT_EQ(p.entry->depth, static_cast<int>(line.size() - i) * 4);
-    EXPECT_EQ(p.entry->move, line[i].uInt);
-    EXPECT_EQ(static_cast<int>(p.entry->flag), EXACT);
+    ASSERT_TRUE(p.found());
+    EXPECT_EQ(p.value(), i % 2 == 0 ? 40 : -40);
+    EXPECT_EQ(p.depth(), static_cast<int>(line.size() - i) * 4);
+    EXPECT_EQ(p.move().uInt, line[i].uInt);
+    EXPECT_EQ(p.flag(), EXACT);
     makeMove<X>(board, line[i]);
   }
-  EXPECT_FALSE(table.probeEntry(board).found);
+  EXPECT_FALSE(table.probeEntry(board).found());
   takeBackAll(line);
 
   // An empty line writes nothing.
@@ -367,9 +366,9 @@ TEST_F(TranspositionTableTest, StoreLineIgnoresTheReplacementRule) {
   takeBackAll(line);
   table.storeLine(board, 10, line);
   const TTProbe p = table.probeEntry(board);
-  EXPECT_EQ(p.entry->move, line[0].uInt);
-  EXPECT_EQ(p.entry->depth, 4);
-  EXPECT_EQ(p.entry->value, 10);
+  EXPECT_EQ(p.move().uInt, line[0].uInt);
+  EXPECT_EQ(p.depth(), 4);
+  EXPECT_EQ(p.value(), 10);
 }
 
 TEST_F(TranspositionTableTest, RetrieveLineStopsAfter64Moves) {
@@ -485,7 +484,7 @@ TEST_F(TranspositionTableTest, RetrieveLineDropsAnEnPassantCaptureThatIsNoLonger
   setup("4k3/8/3p4/4P3/8/8/8/4K3", "b", "-", "-");
   play({"d6d5"});
   ASSERT_EQ(board.signature, placement);
-  ASSERT_TRUE(table.probeEntry(board).found);
+  ASSERT_TRUE(table.probeEntry(board).found());
   const Snapshot before(board);
   EXPECT_EQ(table.retrieveLine(board, back), 0);
   EXPECT_TRUE(back.empty());

@@ -1,0 +1,43 @@
+#include "search/kest_move_ordering.h"
+
+#include "core/piece_tables.h"
+
+namespace kest {
+namespace {
+
+bool sameSquares(Move a, Move b) { return a.from() == b.from() && a.to() == b.to(); }
+
+}  // namespace
+
+std::int64_t kestCaptureScore(Move m, const TunableWeights& w) {
+  if (!m.isCapture()) return 0;
+  std::int64_t s = w.MOVE_SCORE_CAPT + MATERIAL_VALUE[m.capture()] * w.MOVE_SCORE_VICTIM -
+                   MATERIAL_VALUE[m.piece()] * w.MOVE_SCORE_ATTACKER;
+  if (m.isPromotion()) s += MATERIAL_VALUE[m.promote()] * w.MOVE_SCORE_VICTIM + w.MOVE_SCORE_PROMO;
+  return s;
+}
+
+std::int64_t kestPvScore(Move m, int ply, const MoveList& pv, const TunableWeights& w) {
+  std::int64_t s = 0;
+  if (ply >= 0 && static_cast<std::size_t>(ply) < pv.size() && sameSquares(pv[ply], m)) s += w.MOVE_SCORE_PV_MAJOR;
+  for (Move p : pv)
+    if (sameSquares(p, m)) s += w.MOVE_SCORE_PV_MINOR;
+  return s;
+}
+
+void BasicMoveOrderer<Edition::Kest>::orderCaptures(MoveList& moves, const TunableWeights& weights) {
+  sortByScore(
+      moves, scored_, [&](Move m) { return kestCaptureScore(m, weights); }, shellSortDescending);
+}
+
+void BasicMoveOrderer<Edition::Kest>::orderMoves(int ply, MoveList& moves, const MoveList& pv,
+                                                 const HistoryScores& history, const TunableWeights& weights) {
+  sortByScore(
+      moves, scored_,
+      [&](Move m) {
+        return history[m.from()][m.to()] + kestCaptureScore(m, weights) + kestPvScore(m, ply, pv, weights);
+      },
+      shellSortDescending);
+}
+
+}  // namespace kest

@@ -1,0 +1,90 @@
+#pragma once
+// The record array under both transposition tables (the main table and the
+// pawn table) of either edition: one record per index, the signature modulo
+// the number of records, no second probe.
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <limits>
+#include <memory>
+
+#include "core/types.h"
+
+namespace kest {
+
+// calloc hands out zeroed pages that the system maps only when they are
+// first written. Writing one byte of every page at allocation takes that
+// cost there instead of in the first search, which would overrun its time
+// by it.
+inline void touchPages(void* memory, std::size_t bytes) {
+  constexpr std::size_t PAGE = 4096;
+  volatile unsigned char* p = static_cast<volatile unsigned char*>(memory);
+  for (std::size_t i = 0; i < bytes; i += PAGE) p[i] = 0;
+}
+
+// An array of records, all zero after allocation and clearing. Every
+// record type starts with its 64-bit `signature`, 0 marking an empty
+// record. Before the first allocation (or after release) the array holds a
+// single empty record of its own, so that indexing never needs a test;
+// allocated() tells the two states apart.
+template <class Record>
+class HashRecords {
+ public:
+  // The largest array whose size in bytes a pointer difference can hold;
+  // larger requests fail without asking the allocator.
+  static constexpr std::int64_t MAX_RECORDS =
+      static_cast<std::int64_t>(std::numeric_limits<std::ptrdiff_t>::max() / sizeof(Record));
+
+  HashRecords() = default;
+  HashRecords(const HashRecords&) = delete;
+  HashRecords& operator=(const HashRecords&) = delete;
+
+  // Replaces the records by `entries` zeroed ones. When the memory cannot
+  // be had (or entries is below 1) it returns false and nothing changes.
+  bool allocate(std::int64_t entries) {
+    if (entries < 1 || entries > MAX_RECORDS) return false;
+    void* memory = std::calloc(static_cast<std::size_t>(entries), sizeof(Record));
+    if (memory == nullptr) return false;
+    touchPages(memory, static_cast<std::size_t>(entries) * sizeof(Record));
+    owned_.reset(static_cast<Record*>(memory));
+    records_ = owned_.get();
+    count_ = static_cast<std::uint64_t>(entries);
+    return true;
+  }
+
+  // Frees the records and goes back to the single record of its own.
+  void release() {
+    owned_.reset();
+    fallback_ = Record{};
+    records_ = &fallback_;
+    count_ = 1;
+  }
+
+  void clear() { std::fill_n(records_, count_, Record{}); }
+
+  Record& at(Key signature) { return records_[signature % count_]; }
+  const Record& at(Key signature) const { return records_[signature % count_]; }
+
+  // Number of records indexed (1 while unallocated).
+  std::uint64_t count() const { return count_; }
+  bool allocated() const { return owned_ != nullptr; }
+
+  // Records that hold a position (walks the whole array).
+  std::int64_t used() const {
+    return std::count_if(records_, records_ + count_, [](const Record& r) { return r.signature != 0; });
+  }
+
+ private:
+  struct FreeRecords {
+    void operator()(Record* p) const { std::free(p); }
+  };
+
+  std::unique_ptr<Record[], FreeRecords> owned_;
+  Record fallback_{};
+  Record* records_ = &fallback_;
+  std::uint64_t count_ = 1;
+};
+
+}  // namespace kest
