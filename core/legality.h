@@ -34,6 +34,20 @@ inline bool makeIfLegal(Board& pos, Move m) {
   return false;
 }
 
+// The same, handing the move to the other side in either edition (the
+// earlier edition's makeMove leaves that to its callers): the move stands
+// as a move of the game when the mover's king is safe.
+template <Edition E>
+[[gnu::always_inline]] inline bool playIfLegal(Board& pos, Move m) {
+  makeMove<E>(pos, m);
+  if (!moverKingAttacked(pos, m)) {
+    if constexpr (E == Edition::Kest) switchSide<E>(pos);
+    return true;
+  }
+  unmakeMove<E>(pos, m);
+  return false;
+}
+
 // The legal moves of the side to move, in generation order.
 template <Edition E>
 void generateLegalMoves(Board& pos, MoveList& list) {

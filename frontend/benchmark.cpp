@@ -27,55 +27,6 @@ class Report {
   FileHandle file_;
 };
 
-// Positions of the fixed signature: openings, middlegames with both sides
-// castled or not, tactical positions and endgames of every kind.
-constexpr const char* BENCH_POSITIONS[] = {
-    "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
-    "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
-    "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1",
-    "r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1",
-    "rnbq1k1r/pp1Pbppp/2p5/8/2B5/8/PPP1NnPP/RNBQK2R w KQ - 1 8",
-    "r4rk1/1pp1qppp/p1np1n2/2b1p1B1/2B1P1b1/P1NP1N2/1PP1QPPP/R4RK1 w - - 0 10",
-    "r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3",
-    "rnbqkb1r/pp2pppp/3p1n2/8/3NP3/8/PPP2PPP/RNBQKB1R w KQkq - 1 5",
-    "r1bq1rk1/ppp2ppp/2np1n2/2b1p3/2B1P3/2NP1N2/PPP2PPP/R1BQ1RK1 w - - 0 7",
-    "r2q1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N1PN2/PP2BPPP/R2Q1RK1 w - - 0 9",
-    "r1b2rk1/2q1bppp/p2ppn2/1p6/3BPP2/2N2B2/PPP3PP/R2Q1R1K w - - 0 14",
-    "2rq1rk1/pb1nbppp/1p2pn2/2pp4/2PP4/1PN1PN2/PB2BPPP/2RQ1RK1 w - - 2 12",
-    "r1bqr1k1/pp1n1pbp/2pp1np1/4p3/2PPP3/2N1BP2/PP1QN1PP/R3KB1R w KQ - 3 10",
-    "3r1rk1/p4ppp/1qp1bn2/4p3/4P3/1PN2Q2/P1P2PPP/R4RK1 w - - 0 18",
-    "r4rk1/pp3ppp/2n1b3/q1pp4/3P4/P1PBPN2/2Q2PPP/R4RK1 b - - 0 15",
-    "6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - 0 1",
-    "8/8/4k3/8/2p5/8/B2P2K1/8 w - - 0 1",
-    "8/5k2/3p4/1p1Pp2p/pP2Pp1P/P4P1K/8/8 b - - 0 1",
-    "8/8/8/5k2/8/8/3KB3/4N3 w - - 0 1",
-    "8/8/1k6/8/8/8/6R1/2K5 w - - 0 1",
-    "6k1/6p1/6Pp/ppp5/3pn2P/1P3K2/1PP2P2/3N4 b - - 0 1",
-    "3b4/5kp1/1p1p1p1p/pP1PpP1P/P1P1P3/3KN3/8/8 w - - 0 1",
-    "2K5/p7/7P/5pR1/8/5k2/r7/8 w - - 0 1",
-    "8/6pk/1p6/8/PP3p1p/5P2/4KP1q/3Q4 w - - 0 1",
-    "7k/3p2pp/4q3/8/4Q3/5Kp1/P6b/8 w - - 0 1",
-    "8/2p5/8/2kPKp1p/2p4P/2P5/3P4/8 w - - 0 1",
-    "1r3rk1/5ppp/p1q1p3/2p1P3/1pQ2P2/1P1R4/P5PP/3R2K1 w - - 0 24",
-    "r1b1k2r/ppppnppp/2n2q2/2b5/3NP3/2P1B3/PP3PPP/RN1QKB1R w KQkq - 0 1",
-    "rnb1kbnr/pppp1ppp/8/4p3/6Pq/5P2/PPPPP2P/RNBQKBNR w KQkq - 1 3",
-    "4k3/8/8/8/8/8/8/4K2R w K - 0 1",
-};
-
-std::vector<std::string> fieldsOf(const std::string& fen) {
-  std::vector<std::string> f;
-  std::size_t pos = 0;
-  while (f.size() < 4) {
-    std::size_t b = fen.find_first_not_of(' ', pos);
-    if (b == std::string::npos) break;
-    std::size_t e = fen.find(' ', b);
-    f.push_back(fen.substr(b, e == std::string::npos ? std::string::npos : e - b));
-    pos = e == std::string::npos ? fen.size() : e;
-  }
-  while (f.size() < 4) f.push_back("-");
-  return f;
-}
-
 }  // namespace
 
 void runBenchmark(KestxEngine& e, const std::string& fileName) {
@@ -116,49 +67,6 @@ void runBenchmark(KestxEngine& e, const std::string& fileName) {
                       totalMs / 1000.0));
   report.write(format("average search speed: %4llu knods/s \n",
                       static_cast<unsigned long long>(totalNodes / static_cast<std::uint64_t>(totalMs < 1 ? 1 : totalMs))));
-}
-
-std::uint64_t runBenchSignature(std::ostream& out, int depth) {
-  constexpr std::int64_t BENCH_TABLE_ENTRIES = 1 << 20;  // 16 MB of records
-  HashKeys keys;
-  LibcRandom random;
-  generateKeys(keys, random);
-  Board board(keys);
-  TranspositionTable table;
-  PawnTable pawnTable;
-  if (!table.allocate(BENCH_TABLE_ENTRIES) || !pawnTable.allocate()) {
-    out << "Error: cannot allocate hash table (" << hashTableMegabytes(BENCH_TABLE_ENTRIES) << " MB)\n";
-    return 0;
-  }
-  Evaluator evaluator(pawnTable);
-  StringInput noInput("");
-  SearchLimits limits;
-  limits.maxDepth = depth;
-  SilentReporter reporter;
-  Searcher<Edition::Kestx> searcher(board, table, evaluator, noInput, reporter);
-  MoveList line = makeMoveList();
-  std::uint64_t total = 0;
-  Stopwatch watch;
-  int n = 0;
-  for (const char* fen : BENCH_POSITIONS) {
-    ++n;
-    std::vector<std::string> f = fieldsOf(fen);
-    initBoard<Edition::Kestx>(board);
-    resetGameLine(board, StartRights{});
-    searcher.newGame();
-    table.clear();
-    setupFEN<Edition::Kestx>(board, f[0], f[1], f[2], f[3]);
-    searcher.think(line, limits);
-    out << format("position %2d: %10llu nodes  %s\n", n, static_cast<unsigned long long>(searcher.nodes()),
-                  line.empty() ? "" : shortMoveText(line[0]).c_str());
-    out.flush();
-    total += searcher.nodes();
-  }
-  const std::int64_t ms = watch.elapsedMs();
-  out << "Nodes searched: " << total << '\n';
-  out << "Nodes/second: " << total * 1000 / static_cast<std::uint64_t>(ms < 1 ? 1 : ms) << '\n';
-  out.flush();
-  return total;
 }
 
 }  // namespace kest

@@ -1,6 +1,5 @@
 #pragma once
-// The benchmark over a FEN file ("bench filename", report in bench.txt) and
-// the fixed search signature run from the command line ("kestx bench").
+// The benchmark over a FEN file ("bench filename", report in bench.txt).
 
 #include <cstdint>
 #include <ostream>
@@ -14,11 +13,5 @@ namespace kest {
 // the report "bench.txt". Leaves a new game on the board.
 void runBenchmark(KestxEngine& engine, const std::string& fileName);
 
-inline constexpr int BENCH_DEFAULT_DEPTH = 6;
-
-// Searches the built-in positions to a fixed depth, each after a new game
-// with cleared tables of a fixed size; prints each node count and the
-// total, which is the search's signature. Returns the total.
-std::uint64_t runBenchSignature(std::ostream& out, int depth);
 
 }  // namespace kest

@@ -8,7 +8,7 @@
 
 #include "core/stdin_input.h"
 #include "core/text_input.h"
-#include "frontend/benchmark.h"
+#include "search/bench_signature.h"
 #include "frontend/console_loop.h"
 #include "frontend/startup.h"
 
@@ -21,7 +21,7 @@ int main(int argc, char** argv) {
       std::cout << "usage: kestx bench [depth 1-64]\n";
       return 1;
     }
-    kest::runBenchSignature(std::cout, depth);
+    kest::runBenchSignature<kest::Edition::Kestx>(std::cout, depth);
     return 0;
   }
   kest::StdinInput input;

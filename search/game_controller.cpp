@@ -24,8 +24,9 @@ template <Edition E>
 SearchLimits GameController<E>::searchLimits() const {
   SearchLimits limits;
   limits.maxDepth = settings_.searchDepth;
-  limits.maxTimeMs = settings_.xboardMode ? allocateXboardTime(settings_.ownTime, settings_.opponentTime,
-                                                               settings_.levelIncrement, board_.plyCount())
+  const auto clockRule = E == Edition::Kestx ? allocateXboardTime : allocateKestXboardTime;
+  limits.maxTimeMs = settings_.xboardMode ? clockRule(settings_.ownTime, settings_.opponentTime,
+                                                      settings_.levelIncrement, board_.plyCount())
                                           : settings_.maxTime;
   limits.announceStart = settings_.postEnabled && !settings_.xboardMode;
   return limits;
@@ -42,7 +43,7 @@ Move GameController<E>::playEngineMove(MoveList& line, bool bookAllowed) {
   if (line.empty()) searcher_.think(line, limits);
   if (line.empty()) return Move{};
   const Move m = line.front();
-  makeMove<E>(board_, m);
+  playMove<E>(board_, m);
   observer_.engineMoved(m);
   if (&line == &expected_)
     line.erase(line.begin());
@@ -57,19 +58,19 @@ void GameController<E>::ponder(MoveList& line) {
   table_.retrieveLine(board_, expected);
   SearchLimits limits;
   limits.maxDepth = PONDER_DEPTH;
+  if constexpr (E == Edition::Kest) limits.maxTimeMs = KEST_PONDER_TIME_MS;
   limits.pondering = true;
   const bool moved = !expected.empty();
-  if (moved) {
-    limits.ponderMove = expected[0];
-    makeMove<E>(board_, expected[0]);
-  }
+  if (moved) limits.ponderMove = expected[0];
+  observer_.ponderStarts(limits.ponderMove);
+  if (moved) playMove<E>(board_, expected[0]);
   // Without an expected reply the position searched is the opponent's, and
   // so are its scores: the engine's own last score, which the draw and
   // resign rules read, stays as it was.
   const Score ownScore = searcher_.lastScore();
   searcher_.think(line, limits);
   if (moved)
-    unmakeMove<E>(board_, expected[0]);
+    kest::takeBack<E>(board_, expected[0]);
   else
     searcher_.setLastScore(ownScore);
 }
@@ -86,7 +87,7 @@ Move GameController<E>::findTypedMove(std::string_view text) {
 
 template <Edition E>
 void GameController<E>::playUserMove(Move move) {
-  makeMove<E>(board_, move);
+  playMove<E>(board_, move);
   if (!expected_.empty() && expected_.front() == move)
     expected_.erase(expected_.begin());
   else
@@ -96,21 +97,27 @@ void GameController<E>::playUserMove(Move move) {
 template <Edition E>
 bool GameController<E>::takeBack(int count) {
   if (board_.plyCount() < count) return false;
-  for (int i = 0; i < count; ++i) unmakeMove<E>(board_, board_.lastMove());
+  for (int i = 0; i < count; ++i) kest::takeBack<E>(board_, board_.lastMove());
   expected_.clear();
   return true;
 }
 
 template <Edition E>
 bool GameController<E>::checkResignAndGameEnd() {
-  const Score last = searcher_.lastScore();
-  if (last <= settings_.resignThreshold && last >= -9967 && settings_.ownTime > 60000) observer_.resigns();
-  const GameResult result = gameResult(board_);
-  if (result == GameResult::None) return false;
-  observer_.gameOver(result);
+  if constexpr (E == Edition::Kestx) {
+    const Score last = searcher_.lastScore();
+    if (last <= settings_.resignThreshold && last >= -9967 && settings_.ownTime > 60000) observer_.resigns();
+  }
+  const GameState state = gameState<E>(board_);
+  if constexpr (E == Edition::Kest)
+    if (state.result != GameResult::WhiteMates && state.result != GameResult::BlackMates)
+      observer_.positionCount(state.occurrences);
+  if (state.result == GameResult::None) return false;
+  observer_.gameOver(state.result);
   return true;
 }
 
 template class GameController<Edition::Kestx>;
+template class GameController<Edition::Kest>;
 
 }  // namespace kest

@@ -27,6 +27,12 @@ class GameObserver {
   virtual void gameOver(GameResult result) = 0;
   // The resign rule holds.
   virtual void resigns() = 0;
+  // The earlier edition's game-end check counted the earlier occurrences of
+  // the position (told at every check that finds no mate).
+  virtual void positionCount(int /*occurrences*/) {}
+  // Pondering starts after the opponent's expected reply, or on all his
+  // moves when `expected` is null.
+  virtual void ponderStarts(Move /*expected*/) {}
 };
 
 template <Edition E>
@@ -36,6 +42,8 @@ class GameController {
 
   static constexpr int PONDER_DEPTH = 32;
   static constexpr int BOOK_PROBE_ALLOWANCE = 30;  // milliseconds; the book needs three of these
+  // The earlier edition's ponder search has a time limit of a day.
+  static constexpr std::int64_t KEST_PONDER_TIME_MS = 86'400'000;
 
   GameController(Board& board, Searcher<E>& searcher, Table& table, const SearchSettings& settings,
                  GameObserver& observer, BookProbe& book)
@@ -78,7 +86,8 @@ class GameController {
   // many (false otherwise); the expected line is emptied.
   bool takeBack(int count);
 
-  // The resign rule, then the game-end test; true when the game is over.
+  // The resign rule (full edition), then the game-end test; true when the
+  // game is over.
   bool checkResignAndGameEnd();
 
   // The engine's own last score, the one the draw and resign rules read.

@@ -1,5 +1,7 @@
 #include "search/searcher.h"
 
+#include <algorithm>
+
 #include "core/attack_test.h"
 #include "core/legality.h"
 #include "core/make_move.h"
@@ -47,6 +49,12 @@ MoveList& Searcher<E>::lineAt(int ply) {
 }
 
 template <Edition E>
+MoveList& Searcher<E>::evasionLineAt(int ply) {
+  while (evasionLines_.size() <= static_cast<std::size_t>(ply)) evasionLines_.push_back(makeMoveList());
+  return evasionLines_[ply];
+}
+
+template <Edition E>
 void Searcher<E>::countNode() {
   if (nodes_ % POLL_INTERVAL == 0) checkTimeAndInput();
   ++nodes_;
@@ -70,14 +78,98 @@ void Searcher<E>::checkTimeAndInput() {
 template <Edition E>
 bool Searcher<E>::isDrawByRule() const {
   const GameHistory& h = board_.history;
-  int steps = 0, matches = 0;
-  int k = static_cast<int>(h.size()) - 1;
-  for (; k >= 0 && h[k].reversible; --k) {
-    ++steps;
-    if (h[k].signature == board_.signature) ++matches;
+  if constexpr (E == Edition::Kest) {
+    int before = 0;
+    for (const PlyRecord& r : h)
+      if (r.signature == board_.signature && ++before > 2) return true;
+    return false;
+  } else {
+    int steps = 0, matches = 0;
+    int k = static_cast<int>(h.size()) - 1;
+    for (; k >= 0 && h[k].reversible; --k) {
+      ++steps;
+      if (h[k].signature == board_.signature) ++matches;
+    }
+    if (k >= 0 && h[k].signature == board_.signature) ++matches;
+    return matches >= 3 || steps > 100;
   }
-  if (k >= 0 && h[k].signature == board_.signature) ++matches;
-  return matches >= 3 || steps > 100;
+}
+
+template <Edition E>
+typename Searcher<E>::NullMove Searcher<E>::tryNullMove(int side, int ply, Depth depth, Score beta, bool checked) {
+  Depth reduced;
+  Score window;
+  if constexpr (E == Edition::Kest) {
+    // Tried whatever the material, once per path, where depth is left.
+    const TunableWeights& w = options_.weights;
+    if (!options_.nullMoveEnabled || nullOnPath_ || checked || depth <= w.MOVE_DEPTH_REDUCTION)
+      return NullMove::NotTried;
+    reduced = depth - 1 - w.MOVE_DEPTH_REDUCTION;
+    window = w.NULL_MOVE_WINDOW;
+  } else {
+    // One flag for the whole tree: the node after a null move skips its own.
+    if (nullMoveMade_) {
+      nullMoveMade_ = false;
+      return NullMove::NotTried;
+    }
+    if (onFirstPath_ || board_.totalPieces[side] <= Traits::NULL_MOVE_MIN_PIECES || checked)
+      return NullMove::NotTried;
+    reduced = depth - Traits::NULL_MOVE_REDUCTION;
+    window = 1;
+  }
+  switchSide<E>(board_);
+  if constexpr (E == Edition::Kest)
+    nullOnPath_ = true;
+  else
+    nullMoveMade_ = true;
+  const Score v = -search(side ^ 1, ply + 1, reduced, -beta, -beta + window, nullLine_);
+  if constexpr (E == Edition::Kest) nullOnPath_ = false;
+  switchSide<E>(board_);
+  if (stopSearch_ || v < beta) return NullMove::Fails;
+  table_.storeEntry(board_, v, Move{}, depth, BETA);
+  return NullMove::Refutes;
+}
+
+template <Edition E>
+void Searcher<E>::orderMoves(int ply, MoveList& moves, Move hashMove) {
+  if constexpr (E == Edition::Kest)
+    orderer_.orderMoves(ply, moves, pvList_, history_.history, options_.weights);
+  else
+    orderer_.orderMoves(board_, ply, moves, hashMove, history_);
+}
+
+template <Edition E>
+void Searcher<E>::orderCaptures(MoveList& moves) {
+  if constexpr (E == Edition::Kest)
+    orderer_.orderCaptures(moves, options_.weights);
+  else
+    orderer_.orderCaptures(board_, moves);
+}
+
+template <Edition E>
+void Searcher<E>::rememberCutoff(int ply, Depth depth, Move m) {
+  if constexpr (E == Edition::Kest) {
+    // Every cutoff counts, captures included.
+    history_.history[m.from()][m.to()] += options_.weights.cutoffBonus(depth);
+  } else {
+    if (isCaptureOrPromotion(m)) return;
+    history_.history[m.from()][m.to()] += static_cast<std::int64_t>(depth) * depth;
+    if (ply < KILLER_PLIES && !(m == history_.killer1[ply])) {
+      history_.killer2[ply] = history_.killer1[ply];
+      history_.killer1[ply] = m;
+    }
+  }
+}
+
+template <Edition E>
+void Searcher<E>::mergeIntoPvList(const MoveList& line) {
+  MoveList merged = line;
+  for (Move old : pvList_) {
+    const bool inLine = std::any_of(line.begin(), line.end(),
+                                    [&](Move m) { return m.from() == old.from() && m.to() == old.to(); });
+    if (!inLine) merged.push_back(old);
+  }
+  pvList_ = std::move(merged);
 }
 
 template <Edition E>
@@ -104,7 +196,7 @@ Score Searcher<E>::search(int side, int ply, Depth depth, Score alpha, Score bet
 
   // Step 2: the table.
   Move hashMove;
-  const TTProbe probe = table_.probeEntry(board_);
+  const auto probe = table_.probeEntry(board_);
   if (probe.found()) {
     hashMove = probe.move();
     if (probe.depth() >= depth) {
@@ -139,24 +231,14 @@ Score Searcher<E>::search(int side, int ply, Depth depth, Score alpha, Score bet
 
   // Step 4: the null move.
   const bool checked = inCheck(board_);
-  if (nullMoveMade_) {
-    nullMoveMade_ = false;
-  } else if (!onFirstPath_ && board_.totalPieces[side] > Traits::NULL_MOVE_MIN_PIECES && !checked) {
-    switchSide<E>(board_);
-    nullMoveMade_ = true;
-    Score v = -search(side ^ 1, ply + 1, depth - Traits::NULL_MOVE_REDUCTION, -beta, -beta + 1, nullLine_);
-    switchSide<E>(board_);
-    if (stopSearch_) return 0;
-    if (v >= beta) {
-      table_.storeEntry(board_, v, Move{}, depth, BETA);
-      return beta;
-    }
-  }
+  const NullMove nullMove = tryNullMove(side, ply, depth, beta, checked);
+  if (nullMove != NullMove::NotTried && stopSearch_) return 0;
+  if (nullMove == NullMove::Refutes) return beta;
 
   // Step 5: the moves, in order.
   MoveList& moves = movesAt(ply);
   generateMoves<E>(board_, side, allTargets(board_, side), moves);
-  orderer_.orderMoves(board_, ply, moves, hashMove, history_);
+  orderMoves(ply, moves, hashMove);
 
   MoveList& child = lineAt(ply + 1);
   Move bestMove;
@@ -165,9 +247,11 @@ Score Searcher<E>::search(int side, int ply, Depth depth, Score alpha, Score bet
   bool fullWindow = true;
   for (std::size_t i = 0; i < moves.size(); ++i) {
     const Move m = moves[i];
-    if (!makeIfLegal<E>(board_, m)) continue;
+    if (!playIfLegal<E>(board_, m)) continue;
+    // A check is extended by a quarter ply near the root (full edition).
     Depth ext = 0;
-    if (inCheck(board_) && ply <= 2 * iterationDepth_) ext = 1;
+    if constexpr (E == Edition::Kestx)
+      if (inCheck(board_) && ply <= 2 * iterationDepth_) ext = 1;
     const Depth childDepth = depth - Traits::ONE_PLY + ext;
     Score v;
     if (fullWindow) {
@@ -176,17 +260,11 @@ Score Searcher<E>::search(int side, int ply, Depth depth, Score alpha, Score bet
       v = -search(side ^ 1, ply + 1, childDepth, -alpha - 1, -alpha, child);
       if (v > alpha && v < beta) v = -search(side ^ 1, ply + 1, childDepth, -beta, -alpha, child);
     }
-    unmakeMove<E>(board_, m);
+    takeBack<E>(board_, m);
     if (stopSearch_) return 0;
     anyLegal = true;
     if (v >= beta) {
-      if (!isCaptureOrPromotion(m)) {
-        history_.history[m.from()][m.to()] += static_cast<std::int64_t>(depth) * depth;
-        if (ply < KILLER_PLIES && !(m == history_.killer1[ply])) {
-          history_.killer2[ply] = history_.killer1[ply];
-          history_.killer1[ply] = m;
-        }
-      }
+      rememberCutoff(ply, depth, m);
       table_.storeEntry(board_, v, m, depth, BETA);
       return beta;
     }
@@ -210,8 +288,35 @@ Score Searcher<E>::search(int side, int ply, Depth depth, Score alpha, Score bet
 }
 
 template <Edition E>
+bool Searcher<E>::quiescenceTableHit(Depth depth, Score alpha, Score beta, Score& value) {
+  const auto probe = table_.probeEntry(board_);
+  if (probe.found() && probe.depth() >= depth) {
+    if (probe.flag() == EXACT && probe.hasMove()) {
+      table_.countHit();
+      value = probe.value();
+      return true;
+    }
+    if ((probe.flag() == ALPHA && probe.value() <= alpha) || (probe.flag() == BETA && probe.value() >= beta)) {
+      table_.countHit();
+      value = probe.flag() == ALPHA ? alpha : beta;
+      return true;
+    }
+  }
+  table_.countMiss();
+  return false;
+}
+
+template <Edition E>
 Score Searcher<E>::quiesce(int side, int ply, Depth depth, Score alpha, Score beta) {
   countNode();
+
+  if constexpr (E == Edition::Kest) {
+    // The table first; a side in check does not stand pat but tries every
+    // legal reply in a search of one ply.
+    Score stored;
+    if (quiescenceTableHit(depth, alpha, beta, stored)) return stored;
+    if (inCheck(board_)) return search(side, ply, Traits::ONE_PLY, alpha, beta, evasionLineAt(ply));
+  }
 
   // Stand pat.
   const Score e = evaluator_.evaluate(board_);
@@ -242,15 +347,15 @@ Score Searcher<E>::quiesce(int side, int ply, Depth depth, Score alpha, Score be
         moves.push_back(Move{s, t, pawn, board_.square[t], makePiece(side, kind)});
     }
   }
-  orderer_.orderCaptures(board_, moves);
+  orderCaptures(moves);
 
   Move bestMove;
   int flag = ALPHA;
   for (std::size_t i = 0; i < moves.size(); ++i) {
     const Move m = moves[i];
-    if (!makeIfLegal<E>(board_, m)) continue;
+    if (!playIfLegal<E>(board_, m)) continue;
     Score v = -quiesce(side ^ 1, ply + 1, depth - Traits::ONE_PLY, -beta, -alpha);
-    unmakeMove<E>(board_, m);
+    takeBack<E>(board_, m);
     if (stopSearch_) return 0;
     if (v > alpha) {
       if (v >= beta) {
@@ -274,17 +379,20 @@ Score Searcher<E>::searchRoot(int side, MoveList& rootMoves, Depth depth, Score 
   MoveList& child = lineAt(1);
   for (std::size_t i = 0; i < rootMoves.size(); ++i) {
     const Move m = rootMoves[i];
-    makeMove<E>(board_, m);
+    playMove<E>(board_, m);
     Score v;
-    if (onFirstPath_) {
+    // The earlier edition searches every root move with the full window.
+    if (onFirstPath_ || E == Edition::Kest) {
       v = -search(side ^ 1, 1, depth - Traits::ONE_PLY, -beta, -best, child);
     } else {
       v = -search(side ^ 1, 1, depth - Traits::ONE_PLY, -best - 1, -best, child);
       if (v > best && v < beta) v = -search(side ^ 1, 1, depth - Traits::ONE_PLY, -beta, -best, child);
     }
-    // Moving into a repetition or a fifty-move draw scores the draw.
-    if (isDrawByRule()) v = Traits::DRAW_SCORE;
-    unmakeMove<E>(board_, m);
+    // Moving into a repetition or a fifty-move draw scores the full
+    // edition's draw score, whatever the reply would find.
+    if constexpr (E == Edition::Kestx)
+      if (isDrawByRule()) v = Traits::DRAW_SCORE;
+    takeBack<E>(board_, m);
     if (stopSearch_) return 0;
     if (v > best) {
       best = v;
@@ -299,5 +407,6 @@ Score Searcher<E>::searchRoot(int side, MoveList& rootMoves, Depth depth, Score 
 }
 
 template class Searcher<Edition::Kestx>;
+template class Searcher<Edition::Kest>;
 
 }  // namespace kest

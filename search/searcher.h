@@ -36,6 +36,7 @@ class Searcher {
   using Traits = SearchTraits<E>;
   using Evaluator = typename Traits::Evaluator;
   using Table = typename Traits::Table;
+  using Options = typename Traits::Options;
 
   // Input waiting on `input` stops a search, unless setControl gives the
   // search another rule.
@@ -72,6 +73,11 @@ class Searcher {
   Score lastScore() const { return lastScore_; }
   void setLastScore(Score s) { lastScore_ = s; }
 
+  // The edition's switches and weights (the earlier edition's null-move
+  // switch and ordering weights).
+  Options& options() { return options_; }
+  const Options& options() const { return options_; }
+
   std::uint64_t nodes() const { return nodes_; }
   std::int64_t elapsedMs() const { return stopwatch_.elapsedMs(); }
   const SearchHistory& history() const { return history_; }
@@ -81,9 +87,25 @@ class Searcher {
   Score search(int side, int ply, Depth depth, Score alpha, Score beta, MoveList& line);
   Score quiesce(int side, int ply, Depth depth, Score alpha, Score beta);
 
-  // The repetition and fifty-move test of the search: the current position
-  // stands for the third time, or more than 100 reversible plies were made.
+  // The repetition and fifty-move test of the search. The full edition:
+  // the current position stands for the third time since the last pawn
+  // move or capture, or more than 100 reversible plies were made. The
+  // earlier edition: the position stood more than twice before a move of
+  // the game line and the search path.
   bool isDrawByRule() const;
+  // The null move of the node, when the edition's rule tries one; a null
+  // move that refutes the node has stored its bound.
+  enum class NullMove { NotTried, Fails, Refutes };
+  NullMove tryNullMove(int side, int ply, Depth depth, Score beta, bool checked);
+  // The edition's move ordering of a node's list and of a capture list.
+  void orderMoves(int ply, MoveList& moves, Move hashMove);
+  void orderCaptures(MoveList& moves);
+  // What a beta cutoff by a move teaches the ordering.
+  void rememberCutoff(int ply, Depth depth, Move m);
+  // The earlier edition: the position's record ends a quiescence node.
+  bool quiescenceTableHit(Depth depth, Score alpha, Score beta, Score& value);
+  // The earlier edition: the principal-variation list takes in a line.
+  void mergeIntoPvList(const MoveList& line);
   // Counts a node; every POLL_INTERVAL nodes looks at the clock and input.
   void countNode();
   // Sets the stop flag when time is up, input is waiting, or the input has
@@ -95,6 +117,7 @@ class Searcher {
   // Per-ply storage reused from node to node.
   MoveList& movesAt(int ply);
   MoveList& lineAt(int ply);
+  MoveList& evasionLineAt(int ply);
 
   Board& board_;
   Table& table_;
@@ -108,12 +131,16 @@ class Searcher {
   Stopwatch stopwatch_;
   std::deque<MoveList> moves_;  // a deque keeps references valid as it grows
   std::deque<MoveList> lines_;
+  std::deque<MoveList> evasionLines_;  // earlier edition: check evasions of the quiescence search
   MoveList nullLine_;
+  MoveList pvList_;  // earlier edition: the principal-variation list
+  Options options_;
 
   SearchLimits limits_;
   std::uint64_t nodes_ = 0;
   bool stopSearch_ = false;
-  bool nullMoveMade_ = false;
+  bool nullMoveMade_ = false;  // full edition: a null move was just made
+  bool nullOnPath_ = false;    // earlier edition: a null move is in progress on the path
   bool onFirstPath_ = false;
   int iterationDepth_ = 0;
   Score lastScore_ = 0;

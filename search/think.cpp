@@ -23,15 +23,27 @@ Score Searcher<E>::think(MoveList& line, const SearchLimits& limits) {
   stopSearch_ = false;
   stopwatch_.start();
 
+  // The expected line from the table starts the search. The full edition
+  // goes on from its length (and stops there when it is already deep
+  // enough, or when there is only one move); the earlier edition takes it
+  // into its principal-variation list and deepens from the first ply.
   const Score s0 = table_.retrieveLine(board_, line);
   int d = 1;
-  if (!line.empty()) {
-    d = static_cast<int>(line.size());
-    report(line, d, s0);
-  }
-  if (rootMoves.size() == 1) {
-    line.assign(1, rootMoves[0]);
-    return 0;
+  if constexpr (E == Edition::Kest) {
+    pvList_.clear();
+    if (!line.empty()) {
+      report(line, 1, s0);
+      mergeIntoPvList(line);
+    }
+  } else {
+    if (!line.empty()) {
+      d = static_cast<int>(line.size());
+      report(line, d, s0);
+    }
+    if (rootMoves.size() == 1) {
+      line.assign(1, rootMoves[0]);
+      return 0;
+    }
   }
   iterationDepth_ = d;
   if (d > limits_.maxDepth) return s0;
@@ -39,7 +51,9 @@ Score Searcher<E>::think(MoveList& line, const SearchLimits& limits) {
   for (;;) {
     nullMoveMade_ = false;
     onFirstPath_ = true;
-    orderer_.orderMoves(board_, 0, rootMoves, line.empty() ? Move{} : line[0], history_);
+    // The earlier edition's history holds the cutoffs of this iteration only.
+    if constexpr (E == Edition::Kest) history_.clearHistory();
+    orderMoves(0, rootMoves, line.empty() ? Move{} : line[0]);
     const Score v =
         searchRoot(board_.sideToMove, rootMoves, Traits::ONE_PLY * d, -INFINITE_SCORE, INFINITE_SCORE, line);
     if (stopSearch_) {
@@ -50,6 +64,7 @@ Score Searcher<E>::think(MoveList& line, const SearchLimits& limits) {
     }
     report(line, d, v);
     if (!limits_.pondering || Traits::PONDER_STORES_LINES) table_.storeLine(board_, v, line);
+    if constexpr (E == Edition::Kest) mergeIntoPvList(line);
     if (v < -Traits::MATE_FOUND || v > Traits::MATE_FOUND) return v;
     ++d;
     iterationDepth_ = d;
@@ -58,5 +73,6 @@ Score Searcher<E>::think(MoveList& line, const SearchLimits& limits) {
 }
 
 template Score Searcher<Edition::Kestx>::think(MoveList&, const SearchLimits&);
+template Score Searcher<Edition::Kest>::think(MoveList&, const SearchLimits&);
 
 }  // namespace kest

@@ -26,7 +26,7 @@ const ClockCase CASES[] = {
     {"14 plies: no cap", 1000000, 1000000, 0, 14, 13684},
     // The increment is added, and a clock below it is spent whole.
     {"increment", 100000, 100000, 2000, 40, 3650},
-    {"clock below the increment", 2500, 2500, 5000, 40, 1240},
+    {"clock below the increment", 2500, 2500, 5000, 40, 1488},
     // The floor of 50 ms, and 500 ms for the first two plies instead.
     {"floor", 3000, 3000, 0, 30, 50},
     {"first two plies get 500 ms", 5000, 5000, 0, 1, 500},
@@ -36,7 +36,7 @@ const ClockCase CASES[] = {
     {"floor at 1.5 s", 1500, 1500, 0, 30, 37},
     {"floor at 0.2 s", 200, 300, 0, 30, 5},
     {"below a second the reserve is a quarter", 800, 800, 0, 30, 20},
-    {"clock below the increment, nearly empty", 100, 100, 1000, 40, 40},
+    {"clock below the increment, nearly empty", 100, 100, 1000, 40, 48},
     {"nothing left", 0, 1000, 0, 40, 0},
     {"a clock already run out", -500, 1000, 0, 40, 0},
 };
@@ -48,16 +48,36 @@ TEST(TimeControl, TimePerMove) {
   }
 }
 
-// Whatever the clocks, a move never takes more than half of what is left.
-TEST(TimeControl, NeverMoreThanHalfTheClock) {
-  for (int own : {0, 10, 60, 500, 999, 1000, 2000, 5000, 60000, 600000})
-    for (int opponent : {0, 1000, 100000})
-      for (int increment : {0, 100, 5000})
-        for (int plies : {0, 1, 2, 5, 13, 40, 200}) {
-          const int t = allocateXboardTime(own, opponent, increment, plies);
-          EXPECT_GE(t, 0);
-          EXPECT_LE(t, own / 2) << own << ' ' << opponent << ' ' << increment << ' ' << plies;
-        }
+// The earlier edition's rule keeps no reserve and holds 100 ms back.
+const ClockCase KEST_CASES[] = {
+    {"a lead above a minute is three quarters spent", 300000, 100000, 0, 20, 154185},
+    {"even clocks", 300000, 300000, 0, 20, 4185},
+    {"a lead below a minute is a tenth spent", 50000, 20000, 2000, 20, 5414},
+    {"first two plies", 60000, 60000, 0, 1, 750},
+    {"at least 100 ms", 5000, 5000, 0, 10, 100},
+    {"near an empty clock the floor shrinks", 1000, 1000, 0, 10, 25},
+    {"a clock already run out", -500, 1000, 0, 40, 0},
+};
+
+TEST(TimeControl, EarlierEditionTimePerMove) {
+  for (const ClockCase& c : KEST_CASES) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(allocateKestXboardTime(c.ownTime, c.opponentTime, c.increment, c.plies), c.expected);
+  }
+}
+
+// Whatever the clocks, a move never takes more than three fifths of what is
+// left, by either rule.
+TEST(TimeControl, NeverMoreThanThreeFifthsOfTheClock) {
+  for (auto rule : {allocateXboardTime, allocateKestXboardTime})
+    for (int own : {0, 10, 60, 500, 999, 1000, 2000, 5000, 60000, 600000})
+      for (int opponent : {0, 1000, 100000})
+        for (int increment : {0, 100, 5000})
+          for (int plies : {0, 1, 2, 5, 13, 40, 200}) {
+            const int t = rule(own, opponent, increment, plies);
+            EXPECT_GE(t, 0);
+            EXPECT_LE(t, own * 3 / 5) << own << ' ' << opponent << ' ' << increment << ' ' << plies;
+          }
 }
 
 }  // namespace
