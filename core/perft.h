@@ -38,9 +38,9 @@ class Perft {
   bool stopped() const { return stopped_; }
 
  private:
-  // Interior nodes between two looks at the input: a few hundredths of a
-  // second of walking.
-  static constexpr int POLL_INTERVAL = 1 << 16;
+  // Interior nodes between two looks at the input: a few milliseconds of
+  // walking.
+  static constexpr int POLL_INTERVAL = 1 << 12;
 
   std::uint64_t walk(Board& pos, int depth, int ply);
   void reserve(int depth);
