@@ -190,6 +190,12 @@ constinit const BitboardTable SQUARE_BIT = bitsOf(identity());
 constinit const BitboardTable SQUARE_BIT_045 = bitsOf(buildRotate045());
 constinit const BitboardTable SQUARE_BIT_090 = bitsOf(buildRotate090());
 constinit const BitboardTable SQUARE_BIT_315 = bitsOf(buildRotate315());
+constinit const std::array<RotatedBits, 64> ROTATED_BITS = [] {
+  std::array<RotatedBits, 64> t{};
+  const BitboardTable b045 = bitsOf(buildRotate045()), b090 = bitsOf(buildRotate090()), b315 = bitsOf(buildRotate315());
+  for (int s = 0; s < 64; ++s) t[s] = {b045[s], b090[s], b315[s]};
+  return t;
+}();
 
 constinit const SquareTable RANK_SHIFT = [] {
   SquareTable t{};

@@ -28,6 +28,12 @@ extern const BitboardTable SQUARE_BIT_045;
 extern const BitboardTable SQUARE_BIT_090;
 extern const BitboardTable SQUARE_BIT_315;
 
+// The three rotated bits of a square together, for the updates of a move.
+struct RotatedBits {
+  Bitboard b045, b090, b315;
+};
+extern const std::array<RotatedBits, 64> ROTATED_BITS;
+
 // Right shifts that bring a square's line state to the low six bits.
 extern const SquareTable RANK_SHIFT;
 extern const SquareTable FILE_SHIFT;

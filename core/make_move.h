@@ -26,58 +26,61 @@ inline constexpr std::array<Key, 16> PSIGNATURE_MASK = [] {
   return m;
 }();
 
+// Material bookkeeping of one man by piece code, so that a man leaving or
+// entering the board costs one table row.
+struct MaterialRow {
+  int value, index, minors, majors, total;
+};
+inline constexpr std::array<MaterialRow, 16> MATERIAL_ROWS = [] {
+  std::array<MaterialRow, 16> t{};
+  for (int p = 0; p < 16; ++p)
+    t[p] = {MATERIAL_VALUE[p], MATERIAL_INDEX_WEIGHT[p], MINOR_COUNT[p], MAJOR_UNITS[p], PIECE_TOTAL_WEIGHT[p]};
+  return t;
+}();
+
 // The only code of make and unmake that changes men on the board: square
 // array, bitboards, signatures, piece-square sums, material counters and
-// occupancies.
+// occupancies. The square array, the piece bitboards and the side unions
+// change as the men move; the signatures, the piece-square sums and the
+// four occupancies collect their changes and are written once, by
+// commit(), so that each of those fields is read and written a single time
+// per move.
 template <Edition E>
 class BoardWriter {
  public:
-  explicit BoardWriter(Board& pos) : p_(pos), keys_(*pos.keys), pst_(pieceSquareTables<E>()) {}
+  [[gnu::always_inline]] explicit BoardWriter(Board& pos)
+      : p_(pos), keys_(*pos.keys), pst_(pieceSquareTables<E>()) {}
 
-  void remove(Piece pc, Square s) {
-    int c = colourOf(pc);
-    p_.square[s] = EMPTY;
-    p_.pieces[pc] ^= bit(s);
-    p_.sidePieces[c] ^= bit(s);
-    const Key k = keys_.KEY[s][pc];
-    p_.signature ^= k;
-    p_.psignature ^= k & PSIGNATURE_MASK[pc];
-    p_.valPos[c] -= pst_[pc][s];
-  }
+  [[gnu::always_inline]] void remove(Piece pc, Square s) { leaveOrEnter(pc, s, -1); }
 
-  void put(Piece pc, Square s) {
-    int c = colourOf(pc);
-    p_.square[s] = pc;
-    p_.pieces[pc] ^= bit(s);
-    p_.sidePieces[c] ^= bit(s);
-    const Key k = keys_.KEY[s][pc];
-    p_.signature ^= k;
-    p_.psignature ^= k & PSIGNATURE_MASK[pc];
-    p_.valPos[c] += pst_[pc][s];
-    if (kindOf(pc) == KING) p_.kingLocation[c] = s;
+  [[gnu::always_inline]] void put(Piece pc, Square s) {
+    leaveOrEnter(pc, s, +1);
+    if (kindOf(pc) == KING) p_.kingLocation[colourOf(pc)] = s;
   }
 
   // Material bookkeeping of a man leaving (sign -1) or entering (+1) the board.
-  void count(Piece pc, int sign) {
-    int c = colourOf(pc);
-    p_.valMat[c] += sign * MATERIAL_VALUE[pc];
-    p_.matIndex[c] += sign * MATERIAL_INDEX_WEIGHT[pc];
+  [[gnu::always_inline]] void count(Piece pc, int sign) {
+    const int c = colourOf(pc);
+    const MaterialRow& row = MATERIAL_ROWS[pc];
+    p_.valMat[c] += sign * row.value;
+    p_.matIndex[c] += sign * row.index;
     p_.pieceCount[pc] += sign;
-    p_.minors[c] += sign * MINOR_COUNT[pc];
-    p_.majors[c] += sign * MAJOR_UNITS[pc];
-    p_.totalPieces[c] += sign * PIECE_TOTAL_WEIGHT[pc];
+    p_.minors[c] += sign * row.minors;
+    p_.majors[c] += sign * row.majors;
+    p_.totalPieces[c] += sign * row.total;
   }
 
   // Flips the occupancy of one square in all four orientations.
-  void toggle(Square s) {
-    p_.occupiedSquares000 ^= bit(s);
-    p_.occupiedSquares045 ^= SQUARE_BIT_045[s];
-    p_.occupiedSquares090 ^= SQUARE_BIT_090[s];
-    p_.occupiedSquares315 ^= SQUARE_BIT_315[s];
+  [[gnu::always_inline]] void toggle(Square s) {
+    const RotatedBits& r = ROTATED_BITS[s];
+    occ000_ ^= bit(s);
+    occ045_ ^= r.b045;
+    occ090_ ^= r.b090;
+    occ315_ ^= r.b315;
   }
 
   // Moves a man between two squares; the occupancies are left to the caller.
-  void relocate(Piece pc, Square from, Square to) {
+  [[gnu::always_inline]] void relocate(Piece pc, Square from, Square to) {
     const int c = colourOf(pc);
     const Bitboard both = bit(from) | bit(to);
     p_.square[from] = EMPTY;
@@ -85,26 +88,51 @@ class BoardWriter {
     p_.pieces[pc] ^= both;
     p_.sidePieces[c] ^= both;
     const Key k = keys_.KEY[from][pc] ^ keys_.KEY[to][pc];
-    p_.signature ^= k;
-    p_.psignature ^= k & PSIGNATURE_MASK[pc];
-    p_.valPos[c] += pst_[pc][to] - pst_[pc][from];
+    signature_ ^= k;
+    psignature_ ^= k & PSIGNATURE_MASK[pc];
+    valPos_[c] += pst_[pc][to] - pst_[pc][from];
     if (kindOf(pc) == KING) p_.kingLocation[c] = to;
   }
 
-  // Moves a man to an empty square. Both squares go into each occupancy
-  // with one exclusive-or: this runs at every move of the search.
-  void shift(Piece pc, Square from, Square to) {
+  // Moves a man to an empty square: both squares change their occupancy.
+  [[gnu::always_inline]] void shift(Piece pc, Square from, Square to) {
     relocate(pc, from, to);
-    p_.occupiedSquares000 ^= bit(from) | bit(to);
-    p_.occupiedSquares045 ^= SQUARE_BIT_045[from] | SQUARE_BIT_045[to];
-    p_.occupiedSquares090 ^= SQUARE_BIT_090[from] | SQUARE_BIT_090[to];
-    p_.occupiedSquares315 ^= SQUARE_BIT_315[from] | SQUARE_BIT_315[to];
+    toggle(from);
+    toggle(to);
+  }
+
+  // Writes the collected changes of the signatures, the piece-square sums
+  // and the occupancies; `sideKey` goes into the signature as well.
+  [[gnu::always_inline]] void commit(Key sideKey = 0) {
+    p_.signature ^= signature_ ^ sideKey;
+    p_.psignature ^= psignature_;
+    p_.valPos[WHITE_SIDE] += valPos_[WHITE_SIDE];
+    p_.valPos[BLACK_SIDE] += valPos_[BLACK_SIDE];
+    p_.occupiedSquares000 ^= occ000_;
+    p_.occupiedSquares045 ^= occ045_;
+    p_.occupiedSquares090 ^= occ090_;
+    p_.occupiedSquares315 ^= occ315_;
   }
 
  private:
+  [[gnu::always_inline]] void leaveOrEnter(Piece pc, Square s, int sign) {
+    const int c = colourOf(pc);
+    p_.square[s] = sign > 0 ? pc : EMPTY;
+    p_.pieces[pc] ^= bit(s);
+    p_.sidePieces[c] ^= bit(s);
+    const Key k = keys_.KEY[s][pc];
+    signature_ ^= k;
+    psignature_ ^= k & PSIGNATURE_MASK[pc];
+    valPos_[c] += sign * pst_[pc][s];
+  }
+
   Board& p_;
   const HashKeys& keys_;
   const PieceSquareTables& pst_;
+  Key signature_ = 0;
+  Key psignature_ = 0;
+  int valPos_[2] = {0, 0};
+  Bitboard occ000_ = 0, occ045_ = 0, occ090_ = 0, occ315_ = 0;
 };
 
 // Rook squares of a castling move, by the king's destination.
@@ -186,9 +214,11 @@ template <Edition E>
 
   const auto castling = static_cast<std::uint16_t>(castlingBefore & CASTLE_KEEP[from] & CASTLE_KEEP[to]);
   if constexpr (E == Edition::Kestx) {
+    w.commit();
     switchSide<E>(pos);
     pos.history.push() = PlyRecord{m, reversible, castling, pos.signature, 0};
   } else {
+    w.commit();
     const bool irreversible = capture != EMPTY || kindOf(piece) == PAWN;
     const auto index = static_cast<std::int32_t>(pos.history.size());
     pos.history.push() =
@@ -201,7 +231,6 @@ template <Edition E>
 template <Edition E>
 [[gnu::always_inline]] inline void unmakeMove(Board& pos, Move m) {
   detail::BoardWriter<E> w(pos);
-  if constexpr (E == Edition::Kestx) switchSide<E>(pos);
 
   const Square from = m.from(), to = m.to();
   const Piece piece = m.piece(), capture = m.capture(), promote = m.promote();
@@ -240,6 +269,8 @@ template <Edition E>
       w.toggle(to);
     }
   }
+  w.commit();
+  if constexpr (E == Edition::Kestx) switchSide<E>(pos);
   pos.history.pop();
   KEST_CHECK_CONSISTENCY(E, pos);
 }
