@@ -13,7 +13,7 @@ Score BasicEvaluator<Edition::Kestx>::evaluate(const Board& b) {
 
   // Step 2: material and the pawn block.
   int score =
-      b.valMat[WHITE_SIDE] - b.valMat[BLACK_SIDE] + pawnBlockTerms(lastPawnBlock_, whiteIndex, blackIndex);
+      b.valMat[WHITE_SIDE] - b.valMat[BLACK_SIDE] + pawnBlockTerms(*lastPawnBlock_, whiteIndex, blackIndex);
 
   // Step 3: king, bishop and knight against a bare king is decided by the
   // corner alone.

@@ -36,20 +36,19 @@ class BasicEvaluator {
   // no lazy cut-off: a search window would not change anything.
   Score evaluate(const Board& board);
 
-  // The pawn block of the position last evaluated.
-  const Block& lastPawnBlock() const { return lastPawnBlock_; }
+  // The pawn block of the position last evaluated, valid until the pawn
+  // table is next used or changed.
+  const Block& lastPawnBlock() const { return *lastPawnBlock_; }
 
  private:
   // Step 1 of either evaluation: the pawn block into lastPawnBlock_.
   void loadPawnBlock(const Board& b) {
-    if (!table_.probe(b.psignature, lastPawnBlock_)) {
-      lastPawnBlock_ = computePawnBlock<E>(b);
-      table_.store(b.psignature, lastPawnBlock_);
-    }
+    lastPawnBlock_ = &table_.lookUp(b.psignature, [&](Block& block) { computePawnBlock<E>(b, block); });
   }
 
   BasicPawnTable<E>& table_;
-  Block lastPawnBlock_;
+  const Block* lastPawnBlock_ = &none_;
+  Block none_;
 };
 
 template <>

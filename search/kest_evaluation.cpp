@@ -10,7 +10,7 @@ template <>
 Score BasicEvaluator<Edition::Kest>::evaluate(const Board& b) {
   // The pawn block: structure and shelter, both unscaled.
   loadPawnBlock(b);
-  const KestPawnBlock& p = lastPawnBlock_;
+  const KestPawnBlock& p = *lastPawnBlock_;
   int score = b.valMat[WHITE_SIDE] - b.valMat[BLACK_SIDE];
   score += (p.whitePawnScore - p.blackPawnScore) + (p.whiteKingShelter - p.blackKingShelter);
   score += kestTropism<WHITE_SIDE>(b) - kestTropism<BLACK_SIDE>(b);

@@ -118,11 +118,10 @@ int kingShelter(const Board& b) {
 }  // namespace
 
 template <Edition E>
-PawnBlockOf<E> computePawnBlock(const Board& b) {
+void computePawnBlock(const Board& b, PawnBlockOf<E>& block) {
   assert(b.kingLocation[WHITE_SIDE] < 64 && b.kingLocation[BLACK_SIDE] < 64);
   const PawnScores white = scorePawns<E, WHITE_SIDE>(b);
   const PawnScores black = scorePawns<E, BLACK_SIDE>(b);
-  PawnBlockOf<E> block;
   if constexpr (E == Edition::Kestx) {
     block.whitePawnScore = white.structure;
     block.whitePassedScore = white.passed;
@@ -134,10 +133,9 @@ PawnBlockOf<E> computePawnBlock(const Board& b) {
   }
   block.whiteKingShelter = kingShelter<E, WHITE_SIDE>(b);
   block.blackKingShelter = kingShelter<E, BLACK_SIDE>(b);
-  return block;
 }
 
-template PawnBlock computePawnBlock<Edition::Kestx>(const Board&);
-template KestPawnBlock computePawnBlock<Edition::Kest>(const Board&);
+template void computePawnBlock<Edition::Kestx>(const Board&, PawnBlock&);
+template void computePawnBlock<Edition::Kest>(const Board&, KestPawnBlock&);
 
 }  // namespace kest

@@ -22,9 +22,16 @@ namespace kest {
 // a fixed penalty. The earlier edition gives passed pawns a flat bonus
 // within the structure.
 template <Edition E = Edition::Kestx>
-PawnBlockOf<E> computePawnBlock(const Board& board);
+void computePawnBlock(const Board& board, PawnBlockOf<E>& block);
 
-extern template PawnBlock computePawnBlock<Edition::Kestx>(const Board&);
-extern template KestPawnBlock computePawnBlock<Edition::Kest>(const Board&);
+template <Edition E = Edition::Kestx>
+PawnBlockOf<E> computePawnBlock(const Board& board) {
+  PawnBlockOf<E> block;
+  computePawnBlock<E>(board, block);
+  return block;
+}
+
+extern template void computePawnBlock<Edition::Kestx>(const Board&, PawnBlock&);
+extern template void computePawnBlock<Edition::Kest>(const Board&, KestPawnBlock&);
 
 }  // namespace kest

@@ -107,6 +107,29 @@ class BasicPawnTable {
   // Empties every record and zeroes the counters.
   void clear();
 
+  // The block of a pawn signature: the record's own on a hit; on a miss
+  // `compute` fills the record (overwriting whatever it held, which counts a
+  // collision when it held another position). Without records the block is
+  // computed into a spare one. The reference stays valid until the next
+  // look-up or the next change of the table.
+  template <class Compute>
+  const Block& lookUp(Key psignature, Compute&& compute) {
+    if (!records_.allocated()) {
+      compute(spare_);
+      return spare_;
+    }
+    Entry& e = records_.at(psignature);
+    if (e.signature == psignature) {
+      ++hits_;
+      return e.block;
+    }
+    ++misses_;
+    if (e.signature != 0) ++collisions_;
+    e.signature = psignature;
+    compute(e.block);
+    return e.block;
+  }
+
   // Looks up the record of a pawn signature and counts a hit or a miss. On a
   // hit the stored values are copied to `block`.
   bool probe(Key psignature, Block& block) {
@@ -140,6 +163,7 @@ class BasicPawnTable {
 
  private:
   HashRecords<Entry> records_;
+  Block spare_;
   std::uint64_t hits_ = 0;
   std::uint64_t misses_ = 0;
   std::uint64_t collisions_ = 0;

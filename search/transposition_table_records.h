@@ -11,6 +11,8 @@
 #include <memory>
 
 #include "core/types.h"
+#include "search/fast_modulo.h"
+#include "search/table_memory.h"
 
 namespace kest {
 
@@ -35,12 +37,13 @@ class HashRecords {
   // be had (or entries is below 1) it returns false and nothing changes.
   bool allocate(std::int64_t entries) {
     if (entries < 1 || entries > MAX_RECORDS) return false;
-    void* memory = std::calloc(static_cast<std::size_t>(entries), sizeof(Record));
+    const std::size_t bytes = static_cast<std::size_t>(entries) * sizeof(Record);
+    void* memory = allocateZeroedPages(bytes);
     if (memory == nullptr) return false;
-    touchPages(memory, static_cast<std::size_t>(entries) * sizeof(Record));
     owned_.reset(static_cast<Record*>(memory));
     records_ = owned_.get();
     count_ = static_cast<std::uint64_t>(entries);
+    index_ = FastModulo(count_);
     return true;
   }
 
@@ -50,12 +53,13 @@ class HashRecords {
     fallback_ = Record{};
     records_ = &fallback_;
     count_ = 1;
+    index_ = FastModulo(1);
   }
 
   void clear() { std::fill_n(records_, count_, Record{}); }
 
-  Record& at(Key signature) { return records_[signature % count_]; }
-  const Record& at(Key signature) const { return records_[signature % count_]; }
+  Record& at(Key signature) { return records_[index_(signature)]; }
+  const Record& at(Key signature) const { return records_[index_(signature)]; }
 
   // Number of records indexed (1 while unallocated).
   std::uint64_t count() const { return count_; }
@@ -67,16 +71,6 @@ class HashRecords {
   }
 
  private:
-  // calloc hands out zeroed pages that the system maps only when they are
-  // first written. Writing one byte of every page takes that cost at
-  // allocation instead of in the first search, which would overrun its
-  // time by it.
-  static void touchPages(void* memory, std::size_t bytes) {
-    constexpr std::size_t PAGE = 4096;
-    volatile unsigned char* p = static_cast<volatile unsigned char*>(memory);
-    for (std::size_t i = 0; i < bytes; i += PAGE) p[i] = 0;
-  }
-
   struct FreeRecords {
     void operator()(Record* p) const { std::free(p); }
   };
@@ -85,6 +79,7 @@ class HashRecords {
   Record fallback_{};
   Record* records_ = &fallback_;
   std::uint64_t count_ = 1;
+  FastModulo index_{1};  // signature modulo count_
 };
 
 }  // namespace kest
