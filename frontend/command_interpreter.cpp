@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "book/book_menu.h"
 #include "core/attack_test.h"
 #include "core/bitmap_menu.h"
 #include "core/display.h"
@@ -357,8 +358,9 @@ void CommandInterpreter::book(std::string_view) {
     e_.out << "Error: there is no opening book\n";
     return;
   }
-  // The maintenance menu of an open book is not part of this program yet.
-  typedMove("book");
+  bookMenu(e_.bookContext);
+  e_.settings.hashEntries = static_cast<int>(e_.table.hashEntries());
+  e_.state.expectedLine.clear();
 }
 
 void CommandInterpreter::engineReply() {

@@ -6,6 +6,8 @@
 
 #include <ostream>
 
+#include "book/book_context.h"
+#include "book/book_lookup.h"
 #include "book/opening_book.h"
 #include "core/board.h"
 #include "core/fen_file.h"
@@ -46,8 +48,9 @@ struct KestxEngine {
   PawnTable pawnTable;
   Evaluator evaluator{pawnTable};
   AnalysisLines analysisLines{out, settings.search};
-  NoBook noBook;
-  Searcher searcher{board, table, evaluator, input, settings.search, analysisLines, noBook};
+  BookContext bookContext{book, keys, board, random, input, out, settings.search.xboardMode, &table, &pawnTable};
+  BookLookup bookLookup{bookContext};
+  Searcher searcher{board, table, evaluator, input, settings.search, analysisLines, bookLookup};
 
   bool xboardMode() const { return settings.search.xboardMode; }
 };

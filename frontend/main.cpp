@@ -3,9 +3,12 @@
 #include <csignal>
 #include <iostream>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include <cstring>
 
+#include "book/book_builder.h"
 #include "core/stdin_input.h"
 #include "core/text_input.h"
 #include "frontend/benchmark.h"
@@ -23,6 +26,14 @@ int main(int argc, char** argv) {
     }
     kest::runBenchSignature(std::cout, depth);
     return 0;
+  }
+  if (argc > 1 && std::strcmp(argv[1], "makebook") == 0) {
+    kest::StdinInput input;
+    auto engine = std::make_unique<kest::KestxEngine>(input, std::cout);
+    kest::CommandInterpreter interpreter(*engine);
+    engine->settings.programDirectory = kest::programDirectoryOf(argv[0]);
+    kest::readSettingsFile(*engine, interpreter);
+    return kest::runMakeBook(engine->bookContext, std::vector<std::string>(argv + 2, argv + argc));
   }
   kest::StdinInput input;
   auto engine = std::make_unique<kest::KestxEngine>(input, std::cout);
