@@ -60,8 +60,9 @@ BookMove decodeBookMove(const unsigned char* b) {
   return {readLittleEndian32(b), static_cast<std::int32_t>(readLittleEndian32(b + 4)), b[8]};
 }
 
-// "total book = " in bytes, KB, or MB above 1073741824 bytes.
-void printTotal(std::ostream& out, std::int64_t t) {
+}  // namespace
+
+void printBookTotal(std::ostream& out, std::int64_t t) {
   out << "total book = ";
   if (t < 1024)
     out << t << " bytes";
@@ -71,8 +72,6 @@ void printTotal(std::ostream& out, std::int64_t t) {
     out << t / 1024 << " KB";
   out << '\n';
 }
-
-}  // namespace
 
 void OpeningBook::close() {
   file_.reset();
@@ -217,7 +216,7 @@ bool OpeningBook::writeBook(std::ostream& out, const OpeningPositions& book, con
   out << "section 2 (positions) = " << layout.section2Size << " bytes\n";
   out << "section 3 (addresses) = " << layout.section3Size << " bytes\n";
   out << "section 4 (moves) = " << layout.section4Size << " bytes\n";
-  printTotal(out, layout.total);
+  printBookTotal(out, layout.total);
   out.flush();
 
   w.put32(static_cast<std::uint32_t>(BOOK_ID));

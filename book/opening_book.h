@@ -101,6 +101,10 @@ class OpeningBook {
   bool open_ = false;
 };
 
+// The line "total book = " with the size of a book file of t bytes: in
+// bytes below 1024, in KB up to 1073741824 bytes, in MB above.
+void printBookTotal(std::ostream& out, std::int64_t t);
+
 // The statistics of the open book: name, version, moves, positions and
 // file size.
 void printBookStatistics(const OpeningBook& book, std::ostream& out);
