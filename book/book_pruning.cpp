@@ -62,7 +62,7 @@ bool readPrunedRecords(OpeningPositions& book, std::ostream& out) {
       book.addMove(r.move);
     }
   }
-  if (got == CheckedReader::Result::End) return true;
+  if (got != CheckedReader::Result::Failed) return true;  // a piece of a record at the end ends the reading
   book.clear();
   reportTemporaryFileError(out);
   return false;

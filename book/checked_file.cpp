@@ -140,7 +140,10 @@ bool CheckedReader::refill() {
 CheckedReader::Result CheckedReader::read(unsigned char* data, std::size_t n) {
   std::size_t got = 0;
   while (got < n) {
-    if (pos_ == end_ && !refill()) return got == 0 && !failed_ && fd_ >= 0 ? Result::End : Result::Failed;
+    if (pos_ == end_ && !refill()) {
+      if (failed_ || fd_ < 0) return Result::Failed;
+      return got == 0 ? Result::End : Result::Partial;
+    }
     const std::size_t part = std::min(n - got, end_ - pos_);
     std::memcpy(data + got, buffer_.data() + pos_, part);
     pos_ += part;

@@ -62,7 +62,9 @@ class CheckedWriter {
 // A file read through a buffer.
 class CheckedReader {
  public:
-  enum class Result { Full, End, Failed };  // End: nothing was left; Failed: error or a partial read
+  // End: nothing was left; Partial: the file ended inside the bytes asked
+  // for; Failed: the file could not be read.
+  enum class Result { Full, End, Partial, Failed };
 
   explicit CheckedReader(int fd);  // takes the descriptor over
   ~CheckedReader();
