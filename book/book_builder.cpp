@@ -47,7 +47,7 @@ bool buildBook(BookContext& c, std::FILE* pgn, const std::string& pgnName, int d
   return written;
 }
 
-int runMakeBook(BookContext& c, const std::vector<std::string>& args) {
+int runMakeBook(BookContext& c, const std::vector<std::string>& args, const std::function<void()>& readSettings) {
   std::ostream& out = c.out;
   int depth = WHOLE_GAME_DEPTH, moveType = ALL_MOVES;
   if (args.empty() || args.size() > 3 || args[0].empty() || (args.size() > 1 && (!wholeNumber(args[1], depth) || depth < 1)) ||
@@ -55,6 +55,7 @@ int runMakeBook(BookContext& c, const std::vector<std::string>& args) {
     out << MAKEBOOK_USAGE << '\n';
     return 1;
   }
+  readSettings();
   // The keys in use: those of the book there is, or else the generated ones.
   generateKeys(c.keys, c.random);
   c.book.openForReading(out, c.keys);

@@ -5,6 +5,7 @@
 // line runs it as "kestx makebook FILE.pgn [depth [type]]".
 
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,10 +24,11 @@ inline constexpr int ALL_MOVES = 3;
 bool buildBook(BookContext& context, std::FILE* pgn, const std::string& pgnName, int depth, int moveType);
 
 // "kestx makebook FILE.pgn [depth [type]]" (`args` holds the words after
-// makebook): takes the keys of the book in use (or the generated ones),
-// builds the book, opens it and prints its statistics. Returns the exit
-// status: 0, or 1 after a usage error, a PGN file that cannot be opened
-// or a book that could not be written.
-int runMakeBook(BookContext& context, const std::vector<std::string>& args);
+// makebook): checks the arguments, lets `readSettings` name the book, takes
+// the keys of the book in use (or the generated ones), builds the book,
+// opens it and prints its statistics. Returns the exit status: 0, or 1
+// after a usage error, a PGN file that cannot be opened or a book that
+// could not be written.
+int runMakeBook(BookContext& context, const std::vector<std::string>& args, const std::function<void()>& readSettings);
 
 }  // namespace kest

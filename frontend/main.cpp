@@ -32,8 +32,8 @@ int main(int argc, char** argv) {
     auto engine = std::make_unique<kest::KestxEngine>(input, std::cout);
     kest::CommandInterpreter interpreter(*engine);
     engine->settings.programDirectory = kest::programDirectoryOf(argv[0]);
-    kest::readSettingsFile(*engine, interpreter);
-    return kest::runMakeBook(engine->bookContext, std::vector<std::string>(argv + 2, argv + argc));
+    return kest::runMakeBook(engine->bookContext, std::vector<std::string>(argv + 2, argv + argc),
+                             [&] { kest::readSettingsFile(*engine, interpreter); });
   }
   kest::StdinInput input;
   auto engine = std::make_unique<kest::KestxEngine>(input, std::cout);

@@ -138,7 +138,9 @@ TEST_F(BookMenuTest, PgnFileThatCannotBeOpenedIsNamed) {
   for (const char* option : {"2", "5"})
     for (const char* name : {"nosuch.pgn", "games"}) {
       run(std::string(option) + "\n" + name + "\n");
-      EXPECT_EQ(output, std::string(MENU) + "enter pgn filename: error opening file: " + name + "\n");
+      std::string expected = MENU;
+      expected.append("enter pgn filename: error opening file: ").append(name).append("\n");
+      EXPECT_EQ(output, expected);
     }
   EXPECT_EQ(bookBytes(), before);
 }

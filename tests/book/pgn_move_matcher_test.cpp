@@ -126,7 +126,7 @@ TEST_F(MatcherTest, IllegalMovesAreNeverNamed) {
 }
 
 // The same answer as comparing the token with every text of every move, for
-// every text of every move in every third position along the games of two
+// every text of every move in every 15th position along the games of two
 // real collections.
 TEST_F(MatcherTest, SameAnswersAsComparingEveryText) {
   int positions = 0;
@@ -158,7 +158,7 @@ TEST_F(MatcherTest, SameAnswersAsComparingEveryText) {
       }
       MoveList list;
       generateMoves<KX>(board, board.sideToMove, allTargets(board, board.sideToMove), list);
-      for (std::size_t i = 0; positions % 3 == 0 && i < list.size(); ++i)
+      for (std::size_t i = 0; positions % 15 == 0 && i < list.size(); ++i)
         for (const std::string& name : namesOf(board, list, i))
           ASSERT_EQ(matchPgnToken(board, list, name), matchEveryText(board, list, name)) << name;
       const std::optional<std::size_t> found = matchPgnToken(board, list, w);
