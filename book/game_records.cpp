@@ -14,11 +14,14 @@ namespace {
 constexpr std::size_t FIRST_CAPACITY = 1 << 12;
 constexpr std::size_t RECORD_BYTES = 12;
 
-bool recordBefore(const GameMoveRecord& a, const GameMoveRecord& b) {
-  if (a.signatureHigh != b.signatureHigh) return a.signatureHigh < b.signatureHigh;
-  if (a.signatureLow != b.signatureLow) return a.signatureLow < b.signatureLow;
-  return a.move < b.move;
-}
+// Ascending signature as an unsigned number, then ascending move word. A
+// function object, so that the sort can inline it.
+struct RecordBefore {
+  bool operator()(const GameMoveRecord& a, const GameMoveRecord& b) const {
+    const Key sa = a.signature(), sb = b.signature();
+    return sa != sb ? sa < sb : a.move < b.move;
+  }
+};
 
 void reportOutOfOrder(std::ostream& out) { out << "ERROR FOUND WHILE READING THE TMP FILE!!\n"; }
 
@@ -39,7 +42,7 @@ bool GameRecordList::grow() {
   return true;
 }
 
-void GameRecordList::sort() { std::sort(data_, data_ + size_, recordBefore); }
+void GameRecordList::sort() { std::sort(data_, data_ + size_, RecordBefore{}); }
 
 void GameRecordList::clear() {
   std::free(data_);
