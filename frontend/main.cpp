@@ -27,17 +27,14 @@ int main(int argc, char** argv) {
     kest::runBenchSignature(std::cout, depth);
     return 0;
   }
+  kest::StdinInput input;
+  auto engine = std::make_unique<kest::KestxEngine>(input, std::cout);
+  kest::CommandInterpreter interpreter(*engine);
   if (argc > 1 && std::strcmp(argv[1], "makebook") == 0) {
-    kest::StdinInput input;
-    auto engine = std::make_unique<kest::KestxEngine>(input, std::cout);
-    kest::CommandInterpreter interpreter(*engine);
     engine->settings.programDirectory = kest::programDirectoryOf(argv[0]);
     return kest::runMakeBook(engine->bookContext, std::vector<std::string>(argv + 2, argv + argc),
                              [&] { kest::readSettingsFile(*engine, interpreter); });
   }
-  kest::StdinInput input;
-  auto engine = std::make_unique<kest::KestxEngine>(input, std::cout);
-  kest::CommandInterpreter interpreter(*engine);
   if (!kest::initialise(*engine, interpreter, argc, argv)) return 1;
   kest::consoleLoop(*engine, interpreter);
   return 0;
