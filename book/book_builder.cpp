@@ -55,15 +55,15 @@ int runMakeBook(BookContext& c, const std::vector<std::string>& args, const std:
     out << MAKEBOOK_USAGE << '\n';
     return 1;
   }
-  readSettings();
-  // The keys in use: those of the book there is, or else the generated ones.
-  generateKeys(c.keys, c.random);
-  c.book.openForReading(out, c.keys);
   FileHandle pgn(openRegularStream(args[0]));
   if (!pgn) {
     out << "error opening file: " << args[0] << '\n';
     return 1;
   }
+  readSettings();
+  // The keys in use: those of the book there is, or else the generated ones.
+  generateKeys(c.keys, c.random);
+  c.book.openForReading(out, c.keys);
   Stopwatch watch;
   if (!buildBook(c, pgn.get(), args[0], depth, moveType)) return 1;
   if (!c.book.openForReading(out, c.keys)) return 1;

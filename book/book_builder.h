@@ -24,11 +24,12 @@ inline constexpr int ALL_MOVES = 3;
 bool buildBook(BookContext& context, std::FILE* pgn, const std::string& pgnName, int depth, int moveType);
 
 // "kestx makebook FILE.pgn [depth [type]]" (`args` holds the words after
-// makebook): checks the arguments, lets `readSettings` name the book, takes
-// the keys of the book in use (or the generated ones), builds the book,
-// opens it and prints its statistics. Returns the exit status: 0, or 1
-// after a usage error, a PGN file that cannot be opened or a book that
-// could not be written.
+// makebook): checks the arguments and opens the PGN file, lets
+// `readSettings` name the book, takes the keys of the book in use (or the
+// generated ones), builds the book, opens it and prints its statistics.
+// Returns the exit status: 0, or 1 after a usage error, a PGN file that
+// cannot be opened, no move recorded, or a book that could not be written;
+// each failure prints its reason.
 int runMakeBook(BookContext& context, const std::vector<std::string>& args, const std::function<void()>& readSettings);
 
 }  // namespace kest

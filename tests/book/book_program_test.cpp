@@ -77,7 +77,7 @@ TEST_F(BookProgramTest, MakebookRefusesBadArgumentsAndKeepsTheBook) {
   for (const std::string& missing : {std::string("nosuch.pgn"), dir.path()}) {
     const RunResult r = makebook({missing});
     EXPECT_EQ(r.exitStatus, 1);
-    EXPECT_NE(r.output.find("\nerror opening file: " + missing + "\n"), std::string::npos) << r.output;
+    EXPECT_EQ(r.output, "error opening file: " + missing + "\n");
   }
   EXPECT_EQ(book(), before);
 }
