@@ -1,39 +1,25 @@
 #include "book/opening_book.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
-#include <array>
+#include <cerrno>
+#include <cstdio>
+#include <functional>
+#include <iomanip>
+#include <limits>
 #include <memory>
-#include <vector>
+
+#include "book/checked_file.h"
+#include "book/little_endian.h"
 
 namespace kest {
 namespace {
 
-bool readBytes(std::FILE* f, unsigned char* buf, std::size_t n) { return std::fread(buf, 1, n, f) == n; }
-
-std::uint32_t littleEndian32(const unsigned char* b) {
-  return static_cast<std::uint32_t>(b[0]) | (static_cast<std::uint32_t>(b[1]) << 8) |
-         (static_cast<std::uint32_t>(b[2]) << 16) | (static_cast<std::uint32_t>(b[3]) << 24);
-}
-
-std::uint64_t littleEndian64(const unsigned char* b) {
-  return static_cast<std::uint64_t>(littleEndian32(b)) | (static_cast<std::uint64_t>(littleEndian32(b + 4)) << 32);
-}
-
-bool readInt32(std::FILE* f, std::int32_t& v) {
-  unsigned char b[4];
-  if (!readBytes(f, b, 4)) return false;
-  v = static_cast<std::int32_t>(littleEndian32(b));
-  return true;
-}
-
-bool readUint32At(std::FILE* f, std::int64_t offset, std::uint32_t& v) {
-  unsigned char b[4];
-  if (fseeko(f, offset, SEEK_SET) != 0 || !readBytes(f, b, 4)) return false;
-  v = littleEndian32(b);
-  return true;
-}
+constexpr std::int64_t KEY_TABLE_OFFSET = 32;
+constexpr std::size_t KEY_TABLE_BYTES = 64 * 16 * 8 + 8;
+constexpr std::size_t READ_CHUNK = 1 << 20;
 
 // Keys that can tell positions apart: none of those the signatures use (the
 // side key and the keys of the twelve men on every square) is zero, and no
@@ -50,11 +36,60 @@ bool usableKeys(const HashKeys& keys) {
   return used.front() != 0 && std::adjacent_find(used.begin(), used.end()) == used.end();
 }
 
+// Sizes and offsets of a book of n positions and m moves, as the header
+// stores them; false when such a book cannot be described by the format
+// (signed 32-bit sizes, unsigned 32-bit addresses).
+struct BookLayout {
+  std::int64_t section2Size, section3Size, section4Size, section2Offset, section3Offset, total;
+};
+
+bool layoutOf(std::int64_t n, std::int64_t m, BookLayout& layout) {
+  constexpr std::int64_t MAX_SIZE = std::numeric_limits<std::int32_t>::max();
+  if (n < 0 || m < 0 || n > MAX_SIZE / BOOK_SIGNATURE_SIZE || m > MAX_SIZE / BOOK_MOVE_SIZE) return false;
+  layout.section2Size = BOOK_SIGNATURE_SIZE * n;
+  layout.section3Size = BOOK_ADDRESS_SIZE * n + BOOK_ADDRESS_SIZE;
+  layout.section4Size = BOOK_MOVE_SIZE * m;
+  layout.section2Offset = BOOK_HEADER_SIZE;
+  layout.section3Offset = BOOK_HEADER_SIZE + layout.section2Size;
+  layout.total = BOOK_HEADER_SIZE + layout.section2Size + layout.section3Size + layout.section4Size;
+  return layout.total <= std::numeric_limits<std::uint32_t>::max() && layout.section3Offset <= MAX_SIZE;
+}
+
+// A book move of section 4: move word, frequency, reserved byte.
+BookMove decodeBookMove(const unsigned char* b) {
+  return {readLittleEndian32(b), static_cast<std::int32_t>(readLittleEndian32(b + 4)), b[8]};
+}
+
 }  // namespace
+
+void printBookTotal(std::ostream& out, std::int64_t t) {
+  out << "total book = ";
+  if (t < 1024)
+    out << t << " bytes";
+  else if (t > 1073741824)
+    out << t / 1048576 << " MB";
+  else
+    out << t / 1024 << " KB";
+  out << '\n';
+}
 
 void OpeningBook::close() {
   file_.reset();
   open_ = false;
+  fileSize_ = 0;
+}
+
+bool OpeningBook::readAt(std::int64_t offset, unsigned char* buffer, std::size_t n) const {
+  if (!file_ || offset < 0) return false;
+  const int fd = fileno(file_.get());
+  std::size_t got = 0;
+  while (got < n) {
+    const ssize_t r = pread(fd, buffer + got, n - got, static_cast<off_t>(offset + static_cast<std::int64_t>(got)));
+    if (r < 0 && errno == EINTR) continue;
+    if (r <= 0) return false;
+    got += static_cast<std::size_t>(r);
+  }
+  return true;
 }
 
 bool OpeningBook::openForReading(std::ostream& out, HashKeys& keys) {
@@ -63,52 +98,56 @@ bool OpeningBook::openForReading(std::ostream& out, HashKeys& keys) {
   file_ = openRegularFileForReading(name, "rb");
   if (!file_) {
     out << "warning: opening book (" << name << ") not found\n";
+    out.flush();
     return false;
   }
-  std::FILE* f = file_.get();
   out << "Opening book: " << name << '\n';
   auto foreign = [&] {
     out << "\nwarning: opening book (" << name << ") is not created by Kest\n";
+    out.flush();
     return false;
   };
-  std::int32_t id = 0;
-  if (!readInt32(f, id) || id != BOOK_ID) return foreign();
-  std::int32_t v = 0;
-  if (!readInt32(f, v)) return foreign();
+  struct stat st{};
+  if (fstat(fileno(file_.get()), &st) != 0) return foreign();
+  fileSize_ = st.st_size;
+
+  unsigned char head[KEY_TABLE_OFFSET];
+  if (!readAt(0, head, 8) || static_cast<std::int32_t>(readLittleEndian32(head)) != BOOK_ID) return foreign();
+  const auto v = static_cast<std::int32_t>(readLittleEndian32(head + 4));
   version = v;
   if (v != BOOK_VERSION) {
     out << "warning: opening book (" << name << ") version = " << v << '\n';
     out << "expected version is " << BOOK_VERSION << ", this book is not supported.\n";
+    out.flush();
     return false;
   }
 
   // Header and keys go into temporaries; they are taken over only when the
   // whole file agrees with them.
+  if (!readAt(0, head, sizeof head)) return foreign();
   std::int32_t h[6];
-  for (std::int32_t& x : h)
-    if (!readInt32(f, x)) return foreign();
+  for (int i = 0; i < 6; ++i) h[i] = static_cast<std::int32_t>(readLittleEndian32(head + 8 + 4 * i));
+  std::vector<unsigned char> keyBytes(KEY_TABLE_BYTES);
+  if (!readAt(KEY_TABLE_OFFSET, keyBytes.data(), keyBytes.size())) return foreign();
   auto stored = std::make_unique<HashKeys>();
-  std::array<unsigned char, 8> kb{};
+  const unsigned char* k = keyBytes.data();
   for (auto& square : stored->KEY)
-    for (Key& k : square) {
-      if (!readBytes(f, kb.data(), 8)) return foreign();
-      k = littleEndian64(kb.data());
+    for (Key& key : square) {
+      key = readLittleEndian64(k);
+      k += 8;
     }
-  if (!readBytes(f, kb.data(), 8)) return foreign();
-  stored->KEY_BLACK_TO_MOVE = littleEndian64(kb.data());
+  stored->KEY_BLACK_TO_MOVE = readLittleEndian64(k);
   if (!usableKeys(*stored)) return foreign();
 
   const std::int64_t n = h[0];
-  struct stat st{};
-  if (fstat(fileno(f), &st) != 0) return foreign();
-  const std::int64_t fileSize = st.st_size;
-  if (n < 0 || h[1] != 8 * n || h[2] != 4 * n + 4 || h[3] < 0 || h[3] % 9 != 0 || h[4] != BOOK_HEADER_SIZE ||
-      h[5] != BOOK_HEADER_SIZE + 8 * n || BOOK_HEADER_SIZE + 12 * n + 4 > fileSize ||
-      BOOK_HEADER_SIZE + 12 * n + 4 + h[3] != fileSize)
+  BookLayout layout{};
+  if (n < 0 || h[3] < 0 || h[3] % BOOK_MOVE_SIZE != 0 || !layoutOf(n, h[3] / BOOK_MOVE_SIZE, layout) ||
+      h[1] != layout.section2Size || h[2] != layout.section3Size || h[4] != layout.section2Offset ||
+      h[5] != layout.section3Offset || layout.total != fileSize_)
     return foreign();
-  std::uint32_t first = 0, last = 0;
-  if (!readUint32At(f, h[5], first) || !readUint32At(f, h[5] + 4 * n, last)) return foreign();
-  if (first != BOOK_HEADER_SIZE + 12 * n + 4 || last != fileSize) return foreign();
+  unsigned char a[4];
+  if (!readAt(h[5], a, 4) || readLittleEndian32(a) != layout.section3Offset + layout.section3Size) return foreign();
+  if (!readAt(h[5] + BOOK_ADDRESS_SIZE * n, a, 4) || readLittleEndian32(a) != fileSize_) return foreign();
 
   positions = h[0];
   section2Size = h[1];
@@ -117,10 +156,174 @@ bool OpeningBook::openForReading(std::ostream& out, HashKeys& keys) {
   section2Offset = h[4];
   section3Offset = h[5];
   keys = *stored;
-  const std::int64_t kb_total = (static_cast<std::int64_t>(section2Size) + section3Size + section4Size + BOOK_HEADER_SIZE) / 1024;
-  out << '(' << kb_total << " KB)\n";
+  out << '(' << sizeInKilobytes() << " KB)\n";
+  out.flush();
   open_ = true;
   return true;
+}
+
+std::int64_t OpeningBook::sizeInKilobytes() const {
+  return (static_cast<std::int64_t>(section2Size) + section3Size + section4Size + BOOK_HEADER_SIZE) / 1024;
+}
+
+bool OpeningBook::readBookSignature(std::int64_t i, Key& signature) const {
+  if (!open_ || i < 0 || i >= positions) return false;
+  unsigned char b[8];
+  if (!readAt(section2Offset + BOOK_SIGNATURE_SIZE * i, b, 8)) return false;
+  signature = readLittleEndian64(b);
+  return true;
+}
+
+bool OpeningBook::readBookAddress(std::int64_t i, BookAddress& where) const {
+  if (!open_ || i < 0 || i >= positions) return false;
+  unsigned char b[8];
+  if (!readAt(section3Offset + BOOK_ADDRESS_SIZE * i, b, 8)) return false;
+  const std::uint32_t first = readLittleEndian32(b), next = readLittleEndian32(b + 4);
+  const std::int64_t movesStart = static_cast<std::int64_t>(section3Offset) + section3Size;
+  if (first < movesStart || next < first || next > fileSize_) return false;
+  where.address = first;
+  where.count = (next - first) / BOOK_MOVE_SIZE;
+  return true;
+}
+
+void OpeningBook::readBookMoves(const BookAddress& where, std::vector<BookMove>& moves) const {
+  moves.clear();
+  if (where.count <= 0) return;
+  readRecords(where.address, where.count, BOOK_MOVE_SIZE, [&](const unsigned char* b) { moves.push_back(decodeBookMove(b)); });
+}
+
+std::int64_t OpeningBook::totalBookMoves() const {
+  BookAddress first, last;
+  if (positions <= 0 || !readBookAddress(0, first) || !readBookAddress(positions - 1, last)) return 0;
+  return (static_cast<std::int64_t>(last.address) - first.address) / BOOK_MOVE_SIZE + last.count;
+}
+
+bool OpeningBook::writeBook(std::ostream& out, const OpeningPositions& book, const HashKeys& keys) {
+  const std::string newName = bookFileName + ".new";
+  const std::int64_t n = static_cast<std::int64_t>(book.size());
+  BookLayout layout{};
+  if (!layoutOf(n, static_cast<std::int64_t>(book.totalMoves()), layout)) {
+    out << "Kest> error writing book file: " << bookFileName << " (too many positions or moves)\n";
+    return false;
+  }
+  const int fd = createFreshFile(newName);
+  if (fd < 0) {
+    out << "Kest> error opening file: " << newName << '\n';
+    return false;
+  }
+  CheckedWriter w(fd);
+  out << "section 1 (header) = " << BOOK_HEADER_SIZE << " bytes\n";
+  out << "section 2 (positions) = " << layout.section2Size << " bytes\n";
+  out << "section 3 (addresses) = " << layout.section3Size << " bytes\n";
+  out << "section 4 (moves) = " << layout.section4Size << " bytes\n";
+  printBookTotal(out, layout.total);
+  out.flush();
+
+  w.put32(static_cast<std::uint32_t>(BOOK_ID));
+  w.put32(static_cast<std::uint32_t>(BOOK_VERSION));
+  for (std::int64_t v : {n, layout.section2Size, layout.section3Size, layout.section4Size, layout.section2Offset,
+                         layout.section3Offset})
+    w.put32(static_cast<std::uint32_t>(v));
+  for (const auto& square : keys.KEY)
+    for (Key k : square) w.put64(k);
+  w.put64(keys.KEY_BLACK_TO_MOVE);
+  for (std::size_t i = 0; i < book.size(); ++i) w.put64(book.signature(i));
+  std::int64_t address = layout.section3Offset + layout.section3Size;
+  for (std::size_t i = 0; i < book.size(); ++i) {
+    w.put32(static_cast<std::uint32_t>(address));
+    address += BOOK_MOVE_SIZE * static_cast<std::int64_t>(book.moves(i).size());
+  }
+  w.put32(static_cast<std::uint32_t>(address));
+  for (std::size_t i = 0; i < book.size(); ++i)
+    for (const BookMove& m : book.moves(i)) {
+      w.put32(m.move & 0xFFFFFF);
+      w.put32(static_cast<std::uint32_t>(m.frequency));
+      w.put8(m.reserved);
+    }
+  if (!w.finish(true) || std::rename(newName.c_str(), bookFileName.c_str()) != 0) {
+    ::unlink(newName.c_str());
+    out << "Kest> error writing book file: " << bookFileName << '\n';
+    return false;
+  }
+  close();
+  version = BOOK_VERSION;
+  positions = static_cast<std::int32_t>(n);
+  section2Size = static_cast<std::int32_t>(layout.section2Size);
+  section3Size = static_cast<std::int32_t>(layout.section3Size);
+  section4Size = static_cast<std::int32_t>(layout.section4Size);
+  section2Offset = static_cast<std::int32_t>(layout.section2Offset);
+  section3Offset = static_cast<std::int32_t>(layout.section3Offset);
+  return true;
+}
+
+bool OpeningBook::readRecords(std::int64_t offset, std::int64_t count, std::int64_t size,
+                              const std::function<void(const unsigned char*)>& each) const {
+  std::vector<unsigned char> bytes;
+  while (count > 0) {
+    const std::int64_t part = std::min<std::int64_t>(count, static_cast<std::int64_t>(READ_CHUNK) / size);
+    bytes.resize(static_cast<std::size_t>(part * size));
+    if (!readAt(offset, bytes.data(), bytes.size())) return false;
+    for (std::int64_t j = 0; j < part; ++j) each(bytes.data() + j * size);
+    offset += part * size;
+    count -= part;
+  }
+  return true;
+}
+
+bool OpeningBook::loadBook(std::ostream& out, HashKeys& keys, OpeningPositions& book) {
+  book.clear();
+  if (!openForReading(out, keys)) return false;
+  const std::int64_t n = positions;
+  const std::int64_t movesStart = static_cast<std::int64_t>(section3Offset) + section3Size;
+  std::vector<Key> signatures;
+  signatures.reserve(static_cast<std::size_t>(n));
+  if (!readRecords(section2Offset, n, BOOK_SIGNATURE_SIZE,
+                   [&](const unsigned char* b) { signatures.push_back(readLittleEndian64(b)); }))
+    return false;
+  // The addresses must run without gaps from the start of section 4 to the
+  // end of the file.
+  std::vector<std::uint32_t> counts;
+  counts.reserve(static_cast<std::size_t>(n));
+  std::int64_t previous = -1;
+  bool gapless = true;
+  if (!readRecords(section3Offset, n + 1, BOOK_ADDRESS_SIZE, [&](const unsigned char* b) {
+        const std::int64_t a = readLittleEndian32(b);
+        if (previous < 0)
+          gapless = gapless && a == movesStart;
+        else if (a < previous || (a - previous) % BOOK_MOVE_SIZE != 0)
+          gapless = false;
+        else
+          counts.push_back(static_cast<std::uint32_t>((a - previous) / BOOK_MOVE_SIZE));
+        previous = a;
+      }) ||
+      !gapless || previous != fileSize_)
+    return false;
+  book.reserve(signatures.size(), static_cast<std::size_t>(section4Size / BOOK_MOVE_SIZE));
+  std::size_t i = 0;
+  std::uint32_t left = 0;
+  const bool read = readRecords(movesStart, section4Size / BOOK_MOVE_SIZE, BOOK_MOVE_SIZE, [&](const unsigned char* b) {
+    while (left == 0 && i < signatures.size()) {
+      book.addPosition(signatures[i]);
+      left = counts[i++];
+    }
+    if (left == 0) return;  // cannot happen: the addresses add up to section 4
+    book.addMove(decodeBookMove(b));
+    --left;
+  });
+  // Positions after the last move have none of their own.
+  while (read && i < signatures.size()) book.addPosition(signatures[i++]);
+  if (!read) book.clear();
+  return read;
+}
+
+void printBookStatistics(const OpeningBook& book, std::ostream& out) {
+  out << "\nOpening book statistics:\n========================\n\n";
+  out << "file     : " << book.bookFileName << '\n';
+  out << "version  : " << book.version << '\n';
+  out << "moves    : " << std::setw(10) << book.totalBookMoves() << '\n';
+  out << "positions: " << std::setw(10) << book.positions << '\n';
+  out << "file size: " << std::setw(10) << book.sizeInKilobytes() << " KB\n\n";
+  out.flush();
 }
 
 }  // namespace kest

@@ -1,12 +1,16 @@
 #pragma once
 // The opening book file: a header with the signature keys, the sorted
 // position signatures, their move addresses and the book moves. This file
-// owns the open book and its header.
+// owns the open book and its header, reading one entry at a time from the
+// file, writing a whole new book, and reading one back whole.
 
 #include <cstdint>
+#include <functional>
 #include <ostream>
 #include <string>
+#include <vector>
 
+#include "book/opening_positions.h"
 #include "core/file_handle.h"
 #include "core/hash_keys.h"
 
@@ -15,6 +19,15 @@ namespace kest {
 inline constexpr std::int32_t BOOK_ID = 10101;
 inline constexpr std::int32_t BOOK_VERSION = 1;
 inline constexpr std::int64_t BOOK_HEADER_SIZE = 8232;
+inline constexpr std::int64_t BOOK_SIGNATURE_SIZE = 8;
+inline constexpr std::int64_t BOOK_ADDRESS_SIZE = 4;
+inline constexpr std::int64_t BOOK_MOVE_SIZE = 9;
+
+// Where a position's moves lie in the file.
+struct BookAddress {
+  std::uint32_t address = 0;  // file offset of the first move
+  std::int64_t count = 0;     // number of moves
+};
 
 // The book file and its settings: the name, the threshold and selectivity
 // of the choice, and the header of the book last opened.
@@ -43,9 +56,57 @@ class OpeningBook {
 
   void close();
 
+  // Signature i of section 2 (0 <= i < positions); false when it cannot
+  // be read.
+  bool readBookSignature(std::int64_t i, Key& signature) const;
+
+  // Address i and the number of moves of position i. False when the two
+  // addresses cannot be read or do not describe moves inside section 4.
+  bool readBookAddress(std::int64_t i, BookAddress& where) const;
+
+  // Empties `moves` and appends the moves stored there; stops early when
+  // the file ends.
+  void readBookMoves(const BookAddress& where, std::vector<BookMove>& moves) const;
+
+  // File size in KB as the header gives it.
+  std::int64_t sizeInKilobytes() const;
+
+  // Number of book moves: from the addresses of the first and last
+  // positions; 0 without positions or when they cannot be read.
+  std::int64_t totalBookMoves() const;
+
+  // Writes a complete book of `book` with `keys` and prints the size of
+  // each section. The new file is written beside the old one and renamed
+  // over it only when every write, the flush and the close succeeded; on
+  // failure it is removed, the old file is left as it was and an error
+  // line is printed. After success the old file is closed; callers open
+  // the new one.
+  bool writeBook(std::ostream& out, const OpeningPositions& book, const HashKeys& keys);
+
+  // Opens the book for reading again (which takes its keys over) and reads
+  // all of it into `book`. False, with `book` empty, when the book does not
+  // open or its addresses do not describe its moves.
+  bool loadBook(std::ostream& out, HashKeys& keys, OpeningPositions& book);
+
  private:
+  // Reads n bytes at an absolute offset; false on a short read.
+  bool readAt(std::int64_t offset, unsigned char* buffer, std::size_t n) const;
+  // Reads `count` records of `size` bytes from `offset` on and hands each to
+  // `each`; false on a short read.
+  bool readRecords(std::int64_t offset, std::int64_t count, std::int64_t size,
+                   const std::function<void(const unsigned char*)>& each) const;
+
   FileHandle file_;
+  std::int64_t fileSize_ = 0;
   bool open_ = false;
 };
+
+// The line "total book = " with the size of a book file of t bytes: in
+// bytes below 1024, in KB up to 1073741824 bytes, in MB above.
+void printBookTotal(std::ostream& out, std::int64_t t);
+
+// The statistics of the open book: name, version, moves, positions and
+// file size.
+void printBookStatistics(const OpeningBook& book, std::ostream& out);
 
 }  // namespace kest

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "book/book_menu.h"
 #include "core/attack_test.h"
 #include "core/bitmap_menu.h"
 #include "core/display.h"
@@ -311,8 +312,11 @@ void CommandInterpreter::book(std::string_view) {
     e_.out << "Error: there is no opening book\n";
     return;
   }
-  // The maintenance menu of an open book is not part of this program yet.
-  typedMove("book");
+  bookMenu(e_.bookContext);
+  e_.settings.hashEntries = static_cast<int>(e_.table.hashEntries());
+  // The menu may have moved the board on: what the engine expected no
+  // longer holds.
+  e_.game.expectedLine().clear();
 }
 
 void CommandInterpreter::go(std::string_view) {

@@ -6,6 +6,8 @@
 
 #include <ostream>
 
+#include "book/book_context.h"
+#include "book/book_lookup.h"
 #include "book/opening_book.h"
 #include "core/board.h"
 #include "core/display.h"
@@ -49,10 +51,12 @@ struct KestxEngine {
   PawnTable pawnTable;
   Evaluator evaluator{pawnTable};
   AnalysisLines analysisLines{out, settings.search};
-  NoBook noBook;
+  BookContext bookContext{book,  keys, board, random, input, out, settings.search.xboardMode, &table, &pawnTable,
+                          &orientation};
+  BookLookup bookLookup{bookContext};
   Searcher<Edition::Kestx> searcher{board, table, evaluator, input, analysisLines};
   GameAnnouncer announcer{out, gameFile, settings.search};
-  GameController<Edition::Kestx> game{board, searcher, table, settings.search, announcer, noBook};
+  GameController<Edition::Kestx> game{board, searcher, table, settings.search, announcer, bookLookup};
   BoardOrientation orientation;
 
   bool xboardMode() const { return settings.search.xboardMode; }

@@ -3,9 +3,12 @@
 #include <csignal>
 #include <iostream>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include <cstring>
 
+#include "book/book_builder.h"
 #include "core/stdin_input.h"
 #include "core/text_input.h"
 #include "search/bench_signature.h"
@@ -27,6 +30,11 @@ int main(int argc, char** argv) {
   kest::StdinInput input;
   auto engine = std::make_unique<kest::KestxEngine>(input, std::cout);
   kest::CommandInterpreter interpreter(*engine);
+  if (argc > 1 && std::strcmp(argv[1], "makebook") == 0) {
+    engine->settings.programDirectory = kest::programDirectoryOf(argv[0]);
+    return kest::runMakeBook(engine->bookContext, std::vector<std::string>(argv + 2, argv + argc),
+                             [&] { kest::readSettingsFile(*engine, interpreter); });
+  }
   if (!kest::initialise(*engine, interpreter, argc, argv)) return 1;
   kest::consoleLoop(*engine, interpreter);
   return 0;

@@ -1,0 +1,22 @@
+#pragma once
+// Pruning the open book: moves played no more often than the move
+// threshold go, and so do positions whose remaining moves were played no
+// more often than the position threshold in all. The pruned book goes
+// through the temporary file and replaces the old one.
+
+#include "book/book_context.h"
+
+namespace kest {
+
+// One pruned move, 17 bytes in the temporary file.
+struct PrunedMoveRecord {
+  Key signature = 0;
+  BookMove move;
+};
+
+// Prunes the book with the two thresholds and writes it anew. False when a
+// step failed; the old book file is then left as it was and the failure
+// has been printed.
+bool pruneBook(BookContext& context, int positionThreshold, int moveThreshold);
+
+}  // namespace kest

@@ -1,0 +1,131 @@
+#include "book/checked_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "book/little_endian.h"
+#include "core/file_handle.h"
+
+namespace kest {
+namespace {
+
+constexpr std::size_t BUFFER_SIZE = 1 << 20;
+
+}  // namespace
+
+int openFileForRewriting(const std::string& path) {
+  // Not truncated on opening: a link or a second name must be refused
+  // before anything of the file it points to is lost.
+  int fd = keepIfRegular(::open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600), true);
+  if (fd >= 0 && ftruncate(fd, 0) != 0) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+int createFreshFile(const std::string& path) {
+  ::unlink(path.c_str());
+  return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+}
+
+int openFileForReading(const std::string& path) {
+  return keepIfRegular(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC), false);
+}
+
+CheckedWriter::CheckedWriter(int fd) : fd_(fd), ok_(fd >= 0) {
+  if (ok_) buffer_.resize(BUFFER_SIZE);
+}
+
+CheckedWriter::~CheckedWriter() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+bool CheckedWriter::flushBuffer() {
+  std::size_t done = 0;
+  while (ok_ && done < used_) {
+    const ssize_t n = ::write(fd_, buffer_.data() + done, used_ - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) ok_ = false;
+    else done += static_cast<std::size_t>(n);
+  }
+  used_ = 0;
+  return ok_;
+}
+
+void CheckedWriter::write(const void* data, std::size_t n) {
+  const auto* bytes = static_cast<const unsigned char*>(data);
+  while (ok_ && n > 0) {
+    if (used_ == buffer_.size() && !flushBuffer()) return;
+    const std::size_t part = std::min(n, buffer_.size() - used_);
+    std::memcpy(buffer_.data() + used_, bytes, part);
+    used_ += part;
+    bytes += part;
+    n -= part;
+  }
+}
+
+void CheckedWriter::put32(std::uint32_t v) {
+  unsigned char b[4];
+  writeLittleEndian32(b, v);
+  write(b, 4);
+}
+
+void CheckedWriter::put64(std::uint64_t v) {
+  unsigned char b[8];
+  writeLittleEndian64(b, v);
+  write(b, 8);
+}
+
+bool CheckedWriter::finish(bool syncToDisk) {
+  if (fd_ < 0) return false;
+  flushBuffer();
+  if (ok_ && syncToDisk && fsync(fd_) != 0) ok_ = false;
+  if (::close(fd_) != 0) ok_ = false;
+  fd_ = -1;
+  return ok_;
+}
+
+CheckedReader::CheckedReader(int fd) : fd_(fd) {
+  if (fd_ >= 0) buffer_.resize(BUFFER_SIZE);
+}
+
+CheckedReader::~CheckedReader() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+bool CheckedReader::refill() {
+  if (failed_ || ended_ || fd_ < 0) return false;
+  for (;;) {
+    const ssize_t n = ::read(fd_, buffer_.data(), buffer_.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) failed_ = true;
+    if (n == 0) ended_ = true;
+    if (n <= 0) return false;
+    pos_ = 0;
+    end_ = static_cast<std::size_t>(n);
+    return true;
+  }
+}
+
+CheckedReader::Result CheckedReader::read(unsigned char* data, std::size_t n) {
+  std::size_t got = 0;
+  while (got < n) {
+    if (pos_ == end_ && !refill()) {
+      if (failed_ || fd_ < 0) return Result::Failed;
+      return got == 0 ? Result::End : Result::Partial;
+    }
+    const std::size_t part = std::min(n - got, end_ - pos_);
+    std::memcpy(data + got, buffer_.data() + pos_, part);
+    pos_ += part;
+    got += part;
+  }
+  return Result::Full;
+}
+
+}  // namespace kest

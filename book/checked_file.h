@@ -1,0 +1,86 @@
+#pragma once
+// Files the book code writes and reads in bulk: the new book file and the
+// temporary record file. They are opened without following a symbolic
+// link and only when they are regular files, written through a buffer
+// with every write, the flush and the close checked, and read back
+// through a buffer that tells a clean end from a short or failed read.
+
+#include <cstddef>
+#include <cstdio>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace kest {
+
+// Opens an existing or new regular file for writing and empties it. A
+// symbolic link, a file with a second name, a directory, a FIFO or a
+// device is refused. Returns the descriptor, or -1.
+int openFileForRewriting(const std::string& path);
+
+// Creates a fresh file for writing; a file or link of that name is
+// removed first. Returns the descriptor, or -1.
+int createFreshFile(const std::string& path);
+
+// Opens a regular file for reading without following a symbolic link and
+// without waiting on a FIFO. Returns the descriptor, or -1.
+int openFileForReading(const std::string& path);
+
+// A file written through a buffer. The first failure is remembered; later
+// writes do nothing and finish() reports it.
+class CheckedWriter {
+ public:
+  explicit CheckedWriter(int fd);  // takes the descriptor over (-1: failed from the start)
+  ~CheckedWriter();
+  CheckedWriter(const CheckedWriter&) = delete;
+  CheckedWriter& operator=(const CheckedWriter&) = delete;
+
+  void write(const void* data, std::size_t n);
+  void put8(std::uint8_t v) { write(&v, 1); }
+  void put32(std::uint32_t v);
+  void put64(std::uint64_t v);
+
+  // Writes what is buffered, optionally forces it to the disk, and closes
+  // the file. True when every step since the start succeeded.
+  bool finish(bool syncToDisk);
+
+  bool ok() const { return ok_; }
+
+ private:
+  bool flushBuffer();
+
+  int fd_;
+  bool ok_;
+  std::vector<unsigned char> buffer_;
+  std::size_t used_ = 0;
+};
+
+// A file read through a buffer.
+class CheckedReader {
+ public:
+  // End: nothing was left; Partial: the file ended inside the bytes asked
+  // for; Failed: the file could not be read.
+  enum class Result { Full, End, Partial, Failed };
+
+  explicit CheckedReader(int fd);  // takes the descriptor over
+  ~CheckedReader();
+  CheckedReader(const CheckedReader&) = delete;
+  CheckedReader& operator=(const CheckedReader&) = delete;
+
+  bool isOpen() const { return fd_ >= 0; }
+
+  // Reads exactly n bytes.
+  Result read(unsigned char* data, std::size_t n);
+
+ private:
+  bool refill();
+
+  int fd_;
+  std::vector<unsigned char> buffer_;
+  std::size_t pos_ = 0;
+  std::size_t end_ = 0;
+  bool failed_ = false;
+  bool ended_ = false;
+};
+
+}  // namespace kest

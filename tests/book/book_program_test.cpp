@@ -1,0 +1,254 @@
+// The book in the real program: "kestx makebook", the book found at the
+// next start, book moves played at the console and under xboard, the
+// settings that reach the book, the menu at the end of input, and damaged
+// books that leave the engine playing.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "book/opening_book.h"
+#include "tests/book/book_workbench.h"
+#include "tests/frontend/kestx_run.h"
+
+namespace kest::testing {
+namespace {
+
+const std::string SAMPLE = fixturePath("engine-games-sample.pgn");
+
+class BookProgramTest : public ::testing::Test {
+ protected:
+  RunResult kestx(const std::vector<std::string>& args, const std::string& input = "") {
+    return ProgramDriver::run(KESTX, args, dir.path(), input);
+  }
+  RunResult makebook(const std::vector<std::string>& args) {
+    std::vector<std::string> all = {"makebook"};
+    all.insert(all.end(), args.begin(), args.end());
+    return kestx(all);
+  }
+  std::string book() const { return dir.exists("book.bk") ? dir.read("book.bk") : ""; }
+
+  TempDirectory dir;
+};
+
+TEST_F(BookProgramTest, MakebookInAFreshDirectoryGivesTheBookOfTheNextStart) {
+  const RunResult made = makebook({SAMPLE});
+  ASSERT_EQ(made.exitStatus, 0) << made.output;
+  EXPECT_NE(made.output.find("warning: opening book (book.bk) not found\n" + std::string(40, '.') +
+                             "\nsorting tmp data ... done \nsaving tmp file ... done\n"
+                             "reading tmp file ... done\nemptying tmp file ... done\nsorting moves ... done\n"
+                             "writing new book file ... section 1 (header) = 8232 bytes\n"),
+            std::string::npos)
+      << made.output;
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(made.output, m,
+                                std::regex("done\nOpening book: book.bk\n\\(([0-9]+) KB\\)\n"
+                                           "time required to create book: [0-9]+ s\n\n"
+                                           "Opening book statistics:\n========================\n\n"
+                                           "file     : book.bk\nversion  : 1\nmoves    : +([0-9]+)\n"
+                                           "positions: +([0-9]+)\nfile size: +[0-9]+ KB\n\n$")))
+      << made.output;
+  const std::size_t moves = std::stoul(m[2]), positions = std::stoul(m[3]);
+  EXPECT_EQ(book().size(), 8232 + 12 * positions + 4 + 9 * moves);
+  EXPECT_EQ(std::to_string(book().size() / 1024), m[1]);
+  EXPECT_EQ(dir.read("~$kestx.tmp"), "");
+
+  const RunResult next = kestx({"m=6"});
+  EXPECT_NE(next.output.find("Opening book: book.bk\n(" + std::string(m[1]) + " KB)\nHash table size"), std::string::npos)
+      << next.output;
+}
+
+TEST_F(BookProgramTest, MakebookRefusesBadArgumentsAndKeepsTheBook) {
+  ASSERT_EQ(makebook({fixturePath("filters.pgn")}).exitStatus, 0);
+  const std::string before = book();
+  const std::string usage = "usage: kestx makebook FILE.pgn [depth (1 or more, 999 = whole games) [type 1-3]]\n";
+  const std::vector<std::vector<std::string>> bad = {
+      {}, {SAMPLE, "0"}, {SAMPLE, "abc"}, {SAMPLE, "12x"}, {SAMPLE, "10", "4"}, {SAMPLE, "10", "0"}, {SAMPLE, "10", "3", "x"},
+  };
+  for (const auto& args : bad) {
+    const RunResult r = makebook(args);
+    EXPECT_EQ(r.exitStatus, 1);
+    EXPECT_EQ(r.output, usage);
+  }
+  for (const std::string& missing : {std::string("nosuch.pgn"), dir.path()}) {
+    const RunResult r = makebook({missing});
+    EXPECT_EQ(r.exitStatus, 1);
+    EXPECT_EQ(r.output, "error opening file: " + missing + "\n");
+  }
+  EXPECT_EQ(book(), before);
+}
+
+// PGN files that give no book, or a book that cannot be written, leave the
+// book there was byte for byte and end with status 1.
+TEST_F(BookProgramTest, MakebookThatCannotFinishKeepsTheOldBook) {
+  ASSERT_EQ(makebook({fixturePath("filters.pgn")}).exitStatus, 0);
+  const std::string before = book();
+  std::string binary;
+  for (int i = 0; i < 100000; ++i) binary.push_back(static_cast<char>((i * 7919) % 251));
+  dir.write("empty.pgn", "");
+  dir.write("binary.pgn", binary);
+  dir.write("crlf.pgn", "[Result \"1-0\"]\r\n\r\n1. e4\r\ne5 1-0\r\n");
+  for (const char* pgn : {"empty.pgn", "binary.pgn", "crlf.pgn"}) {
+    const RunResult r = makebook({dir.file(pgn)});
+    EXPECT_EQ(r.exitStatus, 1) << pgn;
+    EXPECT_NE(r.output.find("Kest> no moves recorded from "), std::string::npos) << r.output.substr(0, 2000);
+    EXPECT_EQ(book(), before) << pgn;
+  }
+  ::unlink(dir.file("~$kestx.tmp").c_str());
+  ASSERT_EQ(mkdir(dir.file("~$kestx.tmp").c_str(), 0755), 0);
+  const RunResult r = makebook({SAMPLE});
+  EXPECT_EQ(r.exitStatus, 1);
+  EXPECT_NE(r.output.find("saving tmp file ... Kest> error opening file: ~$kestx.tmp\n"), std::string::npos) << r.output;
+  EXPECT_EQ(book(), before);
+}
+
+TEST_F(BookProgramTest, MakebookOverADirectoryNamedLikeTheBookFails) {
+  ASSERT_EQ(mkdir(dir.file("book.bk").c_str(), 0755), 0);
+  dir.write("book.bk/inside", "x");
+  const RunResult r = makebook({SAMPLE});
+  EXPECT_EQ(r.exitStatus, 1);
+  EXPECT_NE(r.output.find("Kest> error writing book file: book.bk\n"), std::string::npos) << r.output;
+  EXPECT_EQ(dir.read("book.bk/inside"), "x");
+  EXPECT_FALSE(dir.exists("book.bk.new"));
+  // The engine starts without a book and plays.
+  const RunResult e = kestx({"m=6"}, "book\n");
+  EXPECT_NE(e.output.find("warning: opening book (book.bk) not found\n"), std::string::npos);
+  EXPECT_NE(e.output.find("wt> Error: there is no opening book\n"), std::string::npos);
+}
+
+// The keys of a book travel with it: a book whose keys differ from the
+// generated ones gives them to the next book built beside it, and a later
+// run finds its positions with them.
+TEST_F(BookProgramTest, BookMovesAreFoundWithTheKeysTheBookCarries) {
+  BookWorkbench w;
+  HashKeys other = generatedKeys();
+  for (auto& square : other.KEY)
+    for (Key& k : square) k = k * 0x9E3779B97F4A7C15ull + 1;
+  other.KEY_BLACK_TO_MOVE ^= 0x5555;
+  w.book.bookFileName = dir.file("book.bk");
+  ASSERT_TRUE(w.book.writeBook(w.out, OpeningPositions{}, other));
+  ASSERT_EQ(makebook({fixturePath("move_numbers.pgn")}).exitStatus, 0);
+  std::ostringstream ignored;
+  HashKeys read = generatedKeys();
+  ASSERT_TRUE(w.book.openForReading(ignored, read));
+  EXPECT_EQ(read.KEY[10][WHITE_ROOK], other.KEY[10][WHITE_ROOK]);
+
+  ConsoleSession console(dir.path());
+  ASSERT_TRUE(console.started());
+  console.command("time 2");
+  const std::string first = console.command("go");
+  EXPECT_TRUE(std::regex_search(first, std::regex("^e4 \\(1/1:[0-9]+ms\\)\n"))) << first;
+  console.command("e7e5");
+  EXPECT_TRUE(std::regex_search(console.command("go"), std::regex("^Nf3 \\(1/1:[0-9]+ms\\)\n")));
+}
+
+// At the console "go" in a book position plays a book move and prints its
+// line; out of the book the engine searches.
+TEST_F(BookProgramTest, ConsolePlaysFromTheBookAndSearchesOutsideIt) {
+  ASSERT_EQ(makebook({SAMPLE}).exitStatus, 0);
+  ConsoleSession console(dir.path());
+  ASSERT_TRUE(console.started());
+  console.command("time 2");
+  console.command("depth 3");
+  const std::string first = console.command("go");
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(first, m, std::regex("^([a-h][1-8]|N[a-h][1-8]) \\(([0-9]+)/40:[0-9]+ms\\)\n")))
+      << first;
+  EXPECT_EQ(first.find("ply score"), std::string::npos);
+  EXPECT_NE(first.find("bl> "), std::string::npos);
+  // h2h3 h7h6 is in no game of the sample: the engine searches.
+  console.command("new");
+  console.command("h2h3");
+  const std::string out = console.command("go");
+  EXPECT_NE(out.find("ply score knodes   t  knps best line\n"), std::string::npos) << out;
+  // A time per move of 90 ms or less asks no book.
+  console.command("new");
+  console.command("time 0");
+  EXPECT_EQ(console.command("go").find("/40:"), std::string::npos);
+}
+
+// Under xboard the book line is a thinking line of depth 0, and the move
+// follows it.
+TEST_F(BookProgramTest, XboardPlaysBookMovesWithTheThinkingLineBeforeThem) {
+  ASSERT_EQ(makebook({SAMPLE}).exitStatus, 0);
+  ProgramDriver d(KESTX, {"m=6"}, dir.path());
+  ASSERT_TRUE(d.waitFor("wt> "));
+  d.sendLine("xboard");
+  d.sendLine("new");
+  d.sendLine("easy");
+  d.sendLine("level 0 5 0");
+  d.sendLine("time 30000");
+  d.sendLine("otim 30000");
+  d.sendLine("go");
+  ASSERT_TRUE(d.waitFor("move "));
+  ASSERT_TRUE(d.waitFor("\n"));
+  const std::string out = d.output();
+  EXPECT_TRUE(std::regex_search(out, std::regex("\n0 0 0 0 [A-Za-z0-9=]+ \\([0-9]+/40:[0-9]+ms\\)\nmove [a-h][1-8][a-h][1-8]\n")))
+      << out;
+  d.sendLine("quit");
+  EXPECT_EQ(d.finish(), 0);
+}
+
+// The settings keys reach the book: its name, the threshold and the
+// selectivity shown by the menu's lookup.
+TEST_F(BookProgramTest, SettingsNameTheBookAndShapeTheChoice) {
+  dir.write("kestx.ini", "book other.bk\nthreshold 0\nselectivity 77\n");
+  ASSERT_EQ(makebook({SAMPLE}).exitStatus, 0);
+  EXPECT_TRUE(dir.exists("other.bk"));
+  EXPECT_FALSE(dir.exists("book.bk"));
+  const RunResult r = kestx({"m=6"}, "book\n1\n");
+  EXPECT_NE(r.output.find("Opening book: other.bk\n"), std::string::npos);
+  EXPECT_NE(r.output.find(", book threshold = 0%, cutoff frequency = 0\n"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find(", book selectivity = 77\n"), std::string::npos);
+  EXPECT_EQ(r.exitStatus, 0);
+}
+
+// The menu ends with the input, whatever it waits for.
+TEST_F(BookProgramTest, MenuAtTheEndOfInputEndsTheProgram) {
+  ASSERT_EQ(makebook({fixturePath("filters.pgn")}).exitStatus, 0);
+  dir.write("x.pgn", "[Result \"1-0\"]\n1. e4! e5\n");
+  for (const std::string& input : {std::string("book\n"), std::string("book\nabc\n"), std::string("book\n5\nx.pgn\n"),
+                                   std::string("book\n2\nx.pgn\n5\n"), std::string("book\n4\n1\n")}) {
+    const RunResult r = kestx({"m=6"}, input);
+    EXPECT_EQ(r.exitStatus, 0) << input;
+    EXPECT_EQ(r.output.substr(r.output.size() - 5), "quit\n") << input;
+  }
+}
+
+// Damaged books leave the keys and the engine as they would be without a
+// book: the engine starts, searches and plays.
+TEST_F(BookProgramTest, DamagedBooksLeaveTheEnginePlaying) {
+  ASSERT_EQ(makebook({SAMPLE}).exitStatus, 0);
+  const std::string good = book();
+  std::vector<std::string> damaged = {good.substr(0, 100), good.substr(0, 8232), good.substr(0, good.size() / 2)};
+  for (std::uint32_t n : {0xFFFFFFFFu, 1000000000u}) {
+    std::string b = good;
+    for (int i = 0; i < 4; ++i) b[8 + i] = static_cast<char>((n >> (8 * i)) & 0xFF);
+    damaged.push_back(b);
+  }
+  for (const std::string& bytes : damaged) {
+    dir.write("book.bk", bytes);
+    const RunResult r = kestx({"m=6"}, "depth 2\ngo\nbook\n");
+    EXPECT_NE(r.output.find("warning: opening book (book.bk) is not created by Kest\n"), std::string::npos);
+    EXPECT_NE(r.output.find("bl> Error: there is no opening book\n"), std::string::npos) << r.output;
+    EXPECT_EQ(r.exitStatus, 0);
+  }
+  // Damage inside the sections: addresses that decrease and frequencies of
+  // 0 leave whatever they spoil out of play.
+  std::string b = good;
+  const std::uint32_t n = static_cast<unsigned char>(b[8]) | (static_cast<unsigned char>(b[9]) << 8) |
+                          (static_cast<unsigned char>(b[10]) << 16);
+  for (std::size_t i = 8232 + 8 * n + 4; i < 8232 + 12 * n; i += 4) b[i + 1] = static_cast<char>(b[i + 1] ^ 0x40);
+  for (std::size_t i = 8232 + 12 * n + 4 + 4; i + 4 < b.size(); i += 9) b[i] = b[i + 1] = b[i + 2] = b[i + 3] = 0;
+  dir.write("book.bk", b);
+  const RunResult r = kestx({"m=6"}, "time 2\ndepth 2\ngo\ngo\ngo\nbook\n1\n");
+  EXPECT_EQ(r.exitStatus, 0);
+  EXPECT_NE(r.output.find("time required to lookup position: "), std::string::npos) << r.output;
+}
+
+}  // namespace
+}  // namespace kest::testing
