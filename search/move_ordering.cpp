@@ -14,42 +14,50 @@ int captureScore(const Board& board, Move m) {
   return s;
 }
 
+namespace {
+
+// The groups of the main search's order.
+enum Group : std::int32_t { HASH_MOVE, GOOD_CAPTURE, KILLER, BAD_CAPTURE, QUIET };
+
+// Writes the moves back in the picker's order.
+void takeAll(MovePicker& picker, MoveList& moves) {
+  std::size_t n = 0;
+  for (Move m; picker.next(m);) moves[n++] = m;
+}
+
+}  // namespace
+
+void BasicMoveOrderer<Edition::Kestx>::pickCaptures(const Board& board, const MoveList& moves, MovePicker& picker) {
+  picker.start(moves, [&](Move m) { return MoveKey{0, captureScore(board, m)}; });
+}
+
+void BasicMoveOrderer<Edition::Kestx>::pickMoves(const Board& board, int ply, const MoveList& moves, Move hashMove,
+                                                 const SearchHistory& history, MovePicker& picker) {
+  bool hashFound = false;
+  const bool killersHere = ply < KILLER_PLIES;
+  picker.start(moves, [&](Move m) {
+    if (!hashMove.isNull() && !hashFound && m == hashMove) {
+      hashFound = true;
+      return MoveKey{HASH_MOVE, 0};
+    }
+    if (isCaptureOrPromotion(m)) {
+      const int s = captureScore(board, m);
+      return MoveKey{s >= 0 ? GOOD_CAPTURE : BAD_CAPTURE, s};
+    }
+    if (killersHere && (m == history.killer1[ply] || m == history.killer2[ply])) return MoveKey{KILLER, 0};
+    return MoveKey{QUIET, history.history[m.from()][m.to()]};
+  });
+}
+
 void BasicMoveOrderer<Edition::Kestx>::orderCaptures(const Board& board, MoveList& moves) {
-  sortByScore(
-      moves, scored_, [&](Move m) { return captureScore(board, m); }, stableSortDescending);
+  pickCaptures(board, moves, picker_);
+  takeAll(picker_, moves);
 }
 
 void BasicMoveOrderer<Edition::Kestx>::orderMoves(const Board& board, int ply, MoveList& moves, Move hashMove,
                                                   const SearchHistory& history) {
-  good_.clear();
-  bad_.clear();
-  quiet_.clear();
-  killers_.clear();
-  bool hashFound = false;
-  const bool killersHere = ply < KILLER_PLIES;
-  for (Move m : moves) {
-    if (!hashMove.isNull() && !hashFound && m == hashMove) {
-      hashFound = true;
-      continue;
-    }
-    if (isCaptureOrPromotion(m)) {
-      int s = captureScore(board, m);
-      (s >= 0 ? good_ : bad_).push_back({m, s});
-    } else if (killersHere && (m == history.killer1[ply] || m == history.killer2[ply])) {
-      killers_.push_back(m);
-    } else {
-      quiet_.push_back({m, history.history[m.from()][m.to()]});
-    }
-  }
-  stableSortDescending(good_);
-  stableSortDescending(bad_);
-  stableSortDescending(quiet_);
-  std::size_t n = 0;
-  if (hashFound) moves[n++] = hashMove;
-  for (const ScoredMove& s : good_) moves[n++] = s.move;
-  for (Move m : killers_) moves[n++] = m;
-  for (const ScoredMove& s : bad_) moves[n++] = s.move;
-  for (const ScoredMove& s : quiet_) moves[n++] = s.move;
+  pickMoves(board, ply, moves, hashMove, history, picker_);
+  takeAll(picker_, moves);
 }
 
 }  // namespace kest

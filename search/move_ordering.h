@@ -9,6 +9,7 @@
 #include "core/board.h"
 #include "core/move.h"
 #include "search/move_ordering_sort.h"
+#include "search/move_picker.h"
 #include "search/search_history.h"
 
 namespace kest {
@@ -39,9 +40,13 @@ class BasicMoveOrderer<Edition::Kestx> {
   // descending history; equal scores keep their list order.
   void orderMoves(const Board& board, int ply, MoveList& moves, Move hashMove, const SearchHistory& history);
 
+  // The same orders handed out one move at a time by `picker`.
+  static void pickCaptures(const Board& board, const MoveList& moves, MovePicker& picker);
+  static void pickMoves(const Board& board, int ply, const MoveList& moves, Move hashMove,
+                        const SearchHistory& history, MovePicker& picker);
+
  private:
-  std::vector<ScoredMove> good_, bad_, quiet_, scored_;
-  std::vector<Move> killers_;
+  MovePicker picker_;
 };
 
 using MoveOrderer = BasicMoveOrderer<Edition::Kestx>;

@@ -139,11 +139,29 @@ void Searcher<E>::orderMoves(int ply, MoveList& moves, Move hashMove) {
 }
 
 template <Edition E>
-void Searcher<E>::orderCaptures(MoveList& moves) {
-  if constexpr (E == Edition::Kest)
+void Searcher<E>::pickMoves(int ply, MoveList& moves, Move hashMove, MovePicker& picker) {
+  if constexpr (E == Edition::Kest) {
+    orderer_.orderMoves(ply, moves, pvList_, history_.history, options_.weights);
+    picker.startInOrder(moves);
+  } else {
+    Traits::Orderer::pickMoves(board_, ply, moves, hashMove, history_, picker);
+  }
+}
+
+template <Edition E>
+void Searcher<E>::pickCaptures(MoveList& moves, MovePicker& picker) {
+  if constexpr (E == Edition::Kest) {
     orderer_.orderCaptures(moves, options_.weights);
-  else
-    orderer_.orderCaptures(board_, moves);
+    picker.startInOrder(moves);
+  } else {
+    Traits::Orderer::pickCaptures(board_, moves, picker);
+  }
+}
+
+template <Edition E>
+MovePicker& Searcher<E>::pickerAt(int ply) {
+  while (pickers_.size() <= static_cast<std::size_t>(ply)) pickers_.emplace_back();
+  return pickers_[ply];
 }
 
 template <Edition E>
@@ -238,15 +256,15 @@ Score Searcher<E>::search(int side, int ply, Depth depth, Score alpha, Score bet
   // Step 5: the moves, in order.
   MoveList& moves = movesAt(ply);
   generateMoves<E>(board_, side, allTargets(board_, side), moves);
-  orderMoves(ply, moves, hashMove);
+  MovePicker& picker = pickerAt(ply);
+  pickMoves(ply, moves, hashMove, picker);
 
   MoveList& child = lineAt(ply + 1);
   Move bestMove;
   int flag = ALPHA;
   bool anyLegal = false;
   bool fullWindow = true;
-  for (std::size_t i = 0; i < moves.size(); ++i) {
-    const Move m = moves[i];
+  for (Move m; picker.next(m);) {
     if (!playIfLegal<E>(board_, m)) continue;
     // A check is extended by a quarter ply near the root (full edition).
     Depth ext = 0;
@@ -347,12 +365,12 @@ Score Searcher<E>::quiesce(int side, int ply, Depth depth, Score alpha, Score be
         moves.push_back(Move{s, t, pawn, board_.square[t], makePiece(side, kind)});
     }
   }
-  orderCaptures(moves);
+  MovePicker& picker = pickerAt(ply);
+  pickCaptures(moves, picker);
 
   Move bestMove;
   int flag = ALPHA;
-  for (std::size_t i = 0; i < moves.size(); ++i) {
-    const Move m = moves[i];
+  for (Move m; picker.next(m);) {
     if (!playIfLegal<E>(board_, m)) continue;
     Score v = -quiesce(side ^ 1, ply + 1, depth - Traits::ONE_PLY, -beta, -alpha);
     takeBack<E>(board_, m);

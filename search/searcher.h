@@ -97,9 +97,11 @@ class Searcher {
   // move that refutes the node has stored its bound.
   enum class NullMove { NotTried, Fails, Refutes };
   NullMove tryNullMove(int side, int ply, Depth depth, Score beta, bool checked);
-  // The edition's move ordering of a node's list and of a capture list.
+  // The edition's move ordering: of the root's list in place, and of a
+  // node's moves and a capture list handed out through a picker.
   void orderMoves(int ply, MoveList& moves, Move hashMove);
-  void orderCaptures(MoveList& moves);
+  void pickMoves(int ply, MoveList& moves, Move hashMove, MovePicker& picker);
+  void pickCaptures(MoveList& moves, MovePicker& picker);
   // What a beta cutoff by a move teaches the ordering.
   void rememberCutoff(int ply, Depth depth, Move m);
   // The earlier edition: the position's record ends a quiescence node.
@@ -118,6 +120,7 @@ class Searcher {
   MoveList& movesAt(int ply);
   MoveList& lineAt(int ply);
   MoveList& evasionLineAt(int ply);
+  MovePicker& pickerAt(int ply);
 
   Board& board_;
   Table& table_;
@@ -131,6 +134,7 @@ class Searcher {
   Stopwatch stopwatch_;
   std::deque<MoveList> moves_;  // a deque keeps references valid as it grows
   std::deque<MoveList> lines_;
+  std::deque<MovePicker> pickers_;
   std::deque<MoveList> evasionLines_;  // earlier edition: check evasions of the quiescence search
   MoveList nullLine_;
   MoveList pvList_;  // earlier edition: the principal-variation list
