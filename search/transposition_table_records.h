@@ -38,10 +38,10 @@ class HashRecords {
   bool allocate(std::int64_t entries) {
     if (entries < 1 || entries > MAX_RECORDS) return false;
     const std::size_t bytes = static_cast<std::size_t>(entries) * sizeof(Record);
-    void* memory = allocateZeroedPages(bytes);
+    TableMemory memory = allocateZeroedPages(bytes);
     if (memory == nullptr) return false;
-    owned_.reset(static_cast<Record*>(memory));
-    records_ = owned_.get();
+    owned_ = std::move(memory);
+    records_ = static_cast<Record*>(owned_.get());
     count_ = static_cast<std::uint64_t>(entries);
     index_ = FastModulo(count_);
     return true;
@@ -71,11 +71,7 @@ class HashRecords {
   }
 
  private:
-  struct FreeRecords {
-    void operator()(Record* p) const { std::free(p); }
-  };
-
-  std::unique_ptr<Record[], FreeRecords> owned_;
+  TableMemory owned_;
   Record fallback_{};
   Record* records_ = &fallback_;
   std::uint64_t count_ = 1;
