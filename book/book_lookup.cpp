@@ -31,7 +31,7 @@ std::int64_t interpolate(std::int64_t lo, std::int64_t hi, Key key, Key low, Key
 // makes them; a stored word that fits no legal move is dropped.
 std::vector<BookMove> legalBookMoves(Board& board, const std::vector<BookMove>& stored) {
   MoveList generated = makeMoveList();
-  generateMoves<KX>(board, board.sideToMove, allTargets(board, board.sideToMove), generated);
+  generateMoves<KX>(board, board.sideToMove(), allTargets(board, board.sideToMove()), generated);
   std::vector<BookMove> legal;
   for (const BookMove& b : stored)
     for (Move m : generated)
@@ -79,7 +79,7 @@ Move probeBook(const OpeningBook& book, Board& board, bool verbose, bool xboardM
   const std::int64_t t0 = monotonicMs();
   if (!book.isOpen()) return Move{};
   std::vector<BookMove> moves;
-  if (std::optional<std::int64_t> i = findBookPosition(book, board.signature).index) {
+  if (std::optional<std::int64_t> i = findBookPosition(book, board.signature()).index) {
     BookAddress where;
     if (book.readBookAddress(*i, where)) {
       where.count = std::min(where.count, MAX_BOOK_MOVES_READ);

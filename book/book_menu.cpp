@@ -172,14 +172,14 @@ void timeBookAccess(BookContext& c, std::int64_t budgetMs) {
   std::vector<Key> seen;
   do {
     startFromInitialPosition(c.board);
-    seen.assign(1, c.board.signature);
+    seen.assign(1, c.board.signature());
     for (Move m = probe(); !m.isNull() && elapsed() < budgetMs; m = probe()) {
       makeMove<Edition::Kestx>(c.board, m);
       // Book lines that come back to a position, or go on and on, end here.
-      if (std::find(seen.begin(), seen.end(), c.board.signature) != seen.end() ||
+      if (std::find(seen.begin(), seen.end(), c.board.signature()) != seen.end() ||
           static_cast<int>(seen.size()) > MAX_TIMED_LINE)
         break;
-      seen.push_back(c.board.signature);
+      seen.push_back(c.board.signature());
     }
   } while (elapsed() < budgetMs);
   const std::int64_t ms = elapsed();

@@ -183,13 +183,13 @@ class PgnReader {
       }
       if (isLetter(c)) {
         const std::string token = readToken(c);
-        generateMoves<KX>(board_, board_.sideToMove, allTargets(board_, board_.sideToMove), list_);
+        generateMoves<KX>(board_, board_.sideToMove(), allTargets(board_, board_.sideToMove()), list_);
         const std::optional<std::size_t> found = matchPgnToken(board_, list_, token);
         if (!found) return unmatched(token);
         const Move m = list_[*found];
         if (!how_.check && ply < how_.depth &&
-            moveTypeRecords(how_.moveType, outcome_, board_.sideToMove == WHITE_SIDE) &&
-            !records_.push_back(GameMoveRecord::of(board_.signature, m.uInt))) {
+            moveTypeRecords(how_.moveType, outcome_, board_.sideToMove() == WHITE_SIDE) &&
+            !records_.push_back(GameMoveRecord::of(board_.signature(), m.uInt))) {
           out_ << "Kest> not enough memory for the moves of the games\n";
           return PgnReadResult::Failed;
         }

@@ -11,22 +11,22 @@ namespace kest {
 // Whether any man of `side` attacks square t, by reverse lookups from t.
 inline bool isSquareAttacked(const Board& pos, int side, Square t) {
   const Piece base = side == WHITE_SIDE ? WHITE : BLACK;
-  const Bitboard queens = pos.pieces[base | QUEEN];
-  const Bitboard straight = pos.pieces[base | ROOK] | queens;
-  const Bitboard diagonal = pos.pieces[base | BISHOP] | queens;
+  const Bitboard queens = pos.pieces(base | QUEEN);
+  const Bitboard straight = pos.pieces(base | ROOK) | queens;
+  const Bitboard diagonal = pos.pieces(base | BISHOP) | queens;
   // The line lookups only matter when a slider stands on one of t's lines.
   if (straight & ROOK_RAYS[t]) {
-    if (rankAttacks(pos.occupiedSquares000, t) & straight) return true;
-    if (fileAttacks(pos.occupiedSquares090, t) & straight) return true;
+    if (rankAttacks(pos.occupiedSquares000(), t) & straight) return true;
+    if (fileAttacks(pos.occupiedSquares090(), t) & straight) return true;
   }
   if (diagonal & BISHOP_RAYS[t]) {
-    if (diagA8H1Attacks(pos.occupiedSquares045, t) & diagonal) return true;
-    if (diagA1H8Attacks(pos.occupiedSquares315, t) & diagonal) return true;
+    if (diagA8H1Attacks(pos.occupiedSquares045(), t) & diagonal) return true;
+    if (diagA1H8Attacks(pos.occupiedSquares315(), t) & diagonal) return true;
   }
-  if (KNIGHT_ATTACKS[t] & pos.pieces[base | KNIGHT]) return true;
+  if (KNIGHT_ATTACKS[t] & pos.pieces(base | KNIGHT)) return true;
   const Bitboard pawnReach = side == WHITE_SIDE ? BLACK_PAWN_ATTACKS[t] : WHITE_PAWN_ATTACKS[t];
-  if (pawnReach & pos.pieces[base | PAWN]) return true;
-  return (KING_ATTACKS[t] & pos.pieces[base | KING]) != 0;
+  if (pawnReach & pos.pieces(base | PAWN)) return true;
+  return (KING_ATTACKS[t] & pos.pieces(base | KING)) != 0;
 }
 
 // Whether `side` attacks any square of `targets`; an empty set gives false.
@@ -39,7 +39,7 @@ inline bool isAttacked(const Board& pos, int side, Bitboard targets) {
 
 // The side to move is in check.
 inline bool inCheck(const Board& pos) {
-  return isAttacked(pos, pos.sideToMove ^ 1, pos.pieces[makePiece(pos.sideToMove, KING)]);
+  return isAttacked(pos, pos.sideToMove() ^ 1, pos.pieces(makePiece(pos.sideToMove(), KING)));
 }
 
 }  // namespace kest

@@ -58,8 +58,8 @@ Bitboard boardBitmap(const Board& b, int choice) {
   const Bitboard bitmaps[FIRST_ARRAY] = {
       b.whiteKing(),        b.whiteQueens(),      b.whiteRooks(),      b.whiteBishops(), b.whiteKnights(),
       b.whitePawns(),       b.blackKing(),        b.blackQueens(),     b.blackRooks(),   b.blackBishops(),
-      b.blackKnights(),     b.blackPawns(),       b.whitePieces(),     b.blackPieces(),  b.occupiedSquares000,
-      b.occupiedSquares090, b.occupiedSquares315, b.occupiedSquares045};
+      b.blackKnights(),     b.blackPawns(),       b.whitePieces(),     b.blackPieces(),  b.occupiedSquares000(),
+      b.occupiedSquares090(), b.occupiedSquares315(), b.occupiedSquares045()};
   return bitmaps[choice];
 }
 
@@ -122,20 +122,20 @@ void showAttackEntry(std::ostream& out, const Board& board, int table, Square sq
   switch (table) {
     case 0:
       attacks = &RANK_ATTACKS;
-      state = rankState(board.occupiedSquares000, sq);
+      state = rankState(board.occupiedSquares000(), sq);
       break;
     case 1:
       attacks = &FILE_ATTACKS;
-      state = fileState(board.occupiedSquares090, sq);
+      state = fileState(board.occupiedSquares090(), sq);
       break;
     case 2:
       attacks = &DIAGA8H1_ATTACKS;
-      state = diagA8H1State(board.occupiedSquares045, sq);
+      state = diagA8H1State(board.occupiedSquares045(), sq);
       length = DIAGA8H1_LENGTH[sq];
       break;
     default:
       attacks = &DIAGA1H8_ATTACKS;
-      state = diagA1H8State(board.occupiedSquares315, sq);
+      state = diagA1H8State(board.occupiedSquares315(), sq);
       length = DIAGA1H8_LENGTH[sq];
       break;
   }

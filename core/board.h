@@ -29,76 +29,130 @@ struct StartRights {
   Square epSquare = NO_SQUARE;  // the square a pawn passed over, or NO_SQUARE
 };
 
+template <Edition E>
+class BoardWriter;
+
 // One chess position with its game line. Piece bitboards and per-colour
 // counters are indexed by piece code and by side (0 white, 1 black).
-struct Board {
-  explicit Board(const HashKeys& k) : keys(&k) {}
+//
+// Everything can be read; only a few places write: the board writer of
+// make and unmake (core/make_move.h), the set-up from a square array, the
+// side switch, and the start of a game line (core/board.cpp). So the
+// incremental fields can never drift from the square array unnoticed.
+class Board {
+ public:
+  explicit Board(const HashKeys& k) : keys_(&k) {}
 
-  Piece square[64] = {};  // not a character type, so that writes to it do not alias the rest
-  Bitboard pieces[16] = {};     // men by piece code
-  Bitboard sidePieces[2] = {};  // whitePieces, blackPieces
-  Bitboard occupiedSquares000 = 0;
-  Bitboard occupiedSquares045 = 0;
-  Bitboard occupiedSquares090 = 0;
-  Bitboard occupiedSquares315 = 0;
-  Key signature = 0;
-  Key psignature = 0;
-  int sideToMove = WHITE_SIDE;
-  int pieceCount[16] = {};
-  Square kingLocation[2] = {127, 127};
-  int valMat[2] = {};       // material: P 100, N 300, B 300, R 500, Q 900
-  int valPos[2] = {};       // sum of piece-square values
-  int minors[2] = {};       // knights + bishops
-  int majors[2] = {};       // rooks + 2 x queens
-  int totalPieces[2] = {};  // 3 N + 3 B + 5 R + 9 Q
-  int matIndex[2] = {};     // pawns + totalPieces
-  int castled[2] = {};      // 1 once castled, or when set up with the king off its home square
-
-  GameHistory history;  // one record per move of the game line
-  StartRights startRights;
-  const HashKeys* keys;
+  Piece square(Square s) const { return square_[s]; }
+  const Piece* squares() const { return square_; }  // the 64 codes, a1 first
+  Bitboard pieces(Piece p) const { return pieces_[p]; }  // men by piece code
+  Bitboard sidePieces(int side) const { return sidePieces_[side]; }
+  Bitboard occupiedSquares000() const { return occupiedSquares000_; }
+  Bitboard occupiedSquares045() const { return occupiedSquares045_; }
+  Bitboard occupiedSquares090() const { return occupiedSquares090_; }
+  Bitboard occupiedSquares315() const { return occupiedSquares315_; }
+  Key signature() const { return signature_; }
+  Key psignature() const { return psignature_; }
+  int sideToMove() const { return sideToMove_; }
+  int pieceCount(Piece p) const { return pieceCount_[p]; }
+  Square kingLocation(int side) const { return kingLocation_[side]; }
+  int valMat(int side) const { return valMat_[side]; }            // material: P 100, N 300, B 300, R 500, Q 900
+  int valPos(int side) const { return valPos_[side]; }            // sum of piece-square values
+  int minors(int side) const { return minors_[side]; }            // knights + bishops
+  int majors(int side) const { return majors_[side]; }            // rooks + 2 x queens
+  int totalPieces(int side) const { return totalPieces_[side]; }  // 3 N + 3 B + 5 R + 9 Q
+  int matIndex(int side) const { return matIndex_[side]; }        // pawns + totalPieces
+  // 1 once castled, or when set up with the king off its home square.
+  int castled(int side) const { return castled_[side]; }
+  const GameHistory& history() const { return history_; }  // one record per move of the game line
+  const StartRights& startRights() const { return startRights_; }
+  const HashKeys& keys() const { return *keys_; }
 
   // Names of the position record.
-  Bitboard whiteKing() const { return pieces[WHITE_KING]; }
-  Bitboard whiteQueens() const { return pieces[WHITE_QUEEN]; }
-  Bitboard whiteRooks() const { return pieces[WHITE_ROOK]; }
-  Bitboard whiteBishops() const { return pieces[WHITE_BISHOP]; }
-  Bitboard whiteKnights() const { return pieces[WHITE_KNIGHT]; }
-  Bitboard whitePawns() const { return pieces[WHITE_PAWN]; }
-  Bitboard blackKing() const { return pieces[BLACK_KING]; }
-  Bitboard blackQueens() const { return pieces[BLACK_QUEEN]; }
-  Bitboard blackRooks() const { return pieces[BLACK_ROOK]; }
-  Bitboard blackBishops() const { return pieces[BLACK_BISHOP]; }
-  Bitboard blackKnights() const { return pieces[BLACK_KNIGHT]; }
-  Bitboard blackPawns() const { return pieces[BLACK_PAWN]; }
-  Bitboard whitePieces() const { return sidePieces[WHITE_SIDE]; }
-  Bitboard blackPieces() const { return sidePieces[BLACK_SIDE]; }
-  Square whiteKingLocation() const { return kingLocation[WHITE_SIDE]; }
-  Square blackKingLocation() const { return kingLocation[BLACK_SIDE]; }
+  Bitboard whiteKing() const { return pieces_[WHITE_KING]; }
+  Bitboard whiteQueens() const { return pieces_[WHITE_QUEEN]; }
+  Bitboard whiteRooks() const { return pieces_[WHITE_ROOK]; }
+  Bitboard whiteBishops() const { return pieces_[WHITE_BISHOP]; }
+  Bitboard whiteKnights() const { return pieces_[WHITE_KNIGHT]; }
+  Bitboard whitePawns() const { return pieces_[WHITE_PAWN]; }
+  Bitboard blackKing() const { return pieces_[BLACK_KING]; }
+  Bitboard blackQueens() const { return pieces_[BLACK_QUEEN]; }
+  Bitboard blackRooks() const { return pieces_[BLACK_ROOK]; }
+  Bitboard blackBishops() const { return pieces_[BLACK_BISHOP]; }
+  Bitboard blackKnights() const { return pieces_[BLACK_KNIGHT]; }
+  Bitboard blackPawns() const { return pieces_[BLACK_PAWN]; }
+  Bitboard whitePieces() const { return sidePieces_[WHITE_SIDE]; }
+  Bitboard blackPieces() const { return sidePieces_[BLACK_SIDE]; }
+  Square whiteKingLocation() const { return kingLocation_[WHITE_SIDE]; }
+  Square blackKingLocation() const { return kingLocation_[BLACK_SIDE]; }
 
-  int plyCount() const { return static_cast<int>(history.size()); }
-  Move lastMove() const { return history.empty() ? Move{} : history.back().move; }
+  int plyCount() const { return static_cast<int>(history_.size()); }
+  Move lastMove() const { return history_.empty() ? Move{} : history_.back().move; }
 
   // Castling rights of the current position (start rights less those lost
   // by moves from or to the king and rook home squares).
-  int castlingRights() const { return history.empty() ? startRights.castling : history.back().castling; }
+  int castlingRights() const { return history_.empty() ? startRights_.castling : history_.back().castling; }
 
   // True when the last move was a double step of side c's pawn to q, or, on
   // an empty game line, when the start en-passant square lies behind q.
   bool lastMoveWasDoubleStep(Square q, int c) const {
-    if (history.empty()) return startRights.epSquare != NO_SQUARE && startRights.epSquare == q + (c == WHITE_SIDE ? -8 : 8);
-    Move m = history.back().move;
+    if (history_.empty())
+      return startRights_.epSquare != NO_SQUARE && startRights_.epSquare == q + (c == WHITE_SIDE ? -8 : 8);
+    Move m = history_.back().move;
     return m.piece() == makePiece(c, PAWN) && m.to() == q && m.from() == q + (c == WHITE_SIDE ? -16 : 16);
   }
 
   // The moves of the game line, oldest first.
   MoveList gameLine() const;
+
+ private:
+  template <Edition E>
+  friend class BoardWriter;
+  template <Edition E>
+  friend void setUpSquares(Board& pos, const Piece (&squares)[64], int sideToMove);
+  template <Edition E>
+  friend inline void switchSide(Board& pos);
+  friend void resetGameLine(Board& pos, const StartRights& rights);
+
+  Piece square_[64] = {};  // not a character type, so that writes to it do not alias the rest
+  Bitboard pieces_[16] = {};
+  Bitboard sidePieces_[2] = {};  // whitePieces, blackPieces
+  Bitboard occupiedSquares000_ = 0;
+  Bitboard occupiedSquares045_ = 0;
+  Bitboard occupiedSquares090_ = 0;
+  Bitboard occupiedSquares315_ = 0;
+  Key signature_ = 0;
+  Key psignature_ = 0;
+  int sideToMove_ = WHITE_SIDE;
+  int pieceCount_[16] = {};
+  Square kingLocation_[2] = {127, 127};
+  int valMat_[2] = {};
+  int valPos_[2] = {};
+  int minors_[2] = {};
+  int majors_[2] = {};
+  int totalPieces_[2] = {};
+  int matIndex_[2] = {};
+  int castled_[2] = {};
+  GameHistory history_;
+  StartRights startRights_;
+  const HashKeys* keys_;
 };
 
-// Recomputes bitboards, occupancies, signatures and counters from the square
-// array and sideToMove. The game line is not touched.
+// Sets the board to the 64 codes (a1 first) with `sideToMove` to move and
+// recomputes bitboards, occupancies, signatures and counters from them.
+// Codes that stand for no man leave their square empty. The game line is
+// not touched.
 template <Edition E>
-void initBoardFromSquares(Board& pos);
+void setUpSquares(Board& pos, const Piece (&squares)[64], int sideToMove);
+
+// The side switch of both editions: the side to move and its key in the
+// signature (in the earlier edition also in the pawn signature).
+template <Edition E>
+inline void switchSide(Board& pos) {
+  pos.sideToMove_ ^= 1;
+  pos.signature_ ^= pos.keys_->KEY_BLACK_TO_MOVE;
+  if constexpr (E == Edition::Kest) pos.psignature_ ^= pos.keys_->KEY_BLACK_TO_MOVE;
+}
 
 // The initial chess position, white to move, display not rotated.
 template <Edition E>

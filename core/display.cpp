@@ -37,7 +37,7 @@ void displayBoard(std::ostream& out, const Board& board, const BoardOrientation&
       out << SEPARATOR;
       putRankNumber(out, rank);
       out << " |";
-      for (int file = 1; file <= 8; ++file) putCell(out, board.square[squareAt(file, rank)]);
+      for (int file = 1; file <= 8; ++file) putCell(out, board.square(squareAt(file, rank)));
       out << '\n';
     }
     out << SEPARATOR << "      a   b   c   d   e   f   g   h\n\n";
@@ -45,7 +45,7 @@ void displayBoard(std::ostream& out, const Board& board, const BoardOrientation&
     out << "      h   g   f   e   d   c   b   a\n";
     for (int rank = 1; rank <= 8; ++rank) {
       out << SEPARATOR << "    |";
-      for (int file = 8; file >= 1; --file) putCell(out, board.square[squareAt(file, rank)]);
+      for (int file = 8; file >= 1; --file) putCell(out, board.square(squareAt(file, rank)));
       putRankNumber(out, rank);
       out << '\n';
     }
@@ -100,7 +100,7 @@ void displayDiagonalBitmap(std::ostream& out, Bitboard b, bool rotated) {
 }
 
 template <>
-void displaySignatures<Edition::Kestx>(std::ostream& out, const Board& board) {
+void writeSignatures<Edition::Kestx>(std::ostream& out, Key signature, Key psignature) {
   // High half right-aligned with blanks, low half zero-padded: together
   // they read as one number whenever the high half is not zero.
   auto halves = [](Key k) {
@@ -110,16 +110,24 @@ void displaySignatures<Edition::Kestx>(std::ostream& out, const Board& board) {
     return std::string(text);
   };
   out << "\nSignatures:\n================\n"
-      << "sign=" << halves(board.signature) << " Pawn sign=" << halves(board.psignature) << '\n'
+      << "sign=" << halves(signature) << " Pawn sign=" << halves(psignature) << '\n'
       << std::flush;
 }
 
 template <>
-void displaySignatures<Edition::Kest>(std::ostream& out, const Board& board) {
+void writeSignatures<Edition::Kest>(std::ostream& out, Key signature, Key psignature) {
   char text[96];
   std::snprintf(text, sizeof text, "sign=....%" PRIu64 "   Pawn sign=.....%" PRIu64 "\n",
-                static_cast<std::uint64_t>(board.signature), static_cast<std::uint64_t>(board.psignature));
+                static_cast<std::uint64_t>(signature), static_cast<std::uint64_t>(psignature));
   out << "\nSignatures:\n================\n" << text << std::flush;
 }
+
+template <Edition E>
+void displaySignatures(std::ostream& out, const Board& board) {
+  writeSignatures<E>(out, board.signature(), board.psignature());
+}
+
+template void displaySignatures<Edition::Kestx>(std::ostream&, const Board&);
+template void displaySignatures<Edition::Kest>(std::ostream&, const Board&);
 
 }  // namespace kest

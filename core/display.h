@@ -37,4 +37,8 @@ void displayDiagonalBitmap(std::ostream& out, Bitboard b, bool rotated);
 template <Edition E>
 void displaySignatures(std::ostream& out, const Board& board);
 
+// The same display for two given values.
+template <Edition E>
+void writeSignatures(std::ostream& out, Key signature, Key psignature);
+
 }  // namespace kest

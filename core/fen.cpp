@@ -76,10 +76,8 @@ std::optional<std::string> setupFEN(Board& board, std::string_view placement, st
                                     std::string_view castling, std::string_view enPassant) {
   std::optional<FenPosition> fen = parseFen(placement, side, castling, enPassant);
   if (!fen) return std::string(BAD_PLACEMENT_MESSAGE);
-  Board candidate(*board.keys);
-  for (int s = 0; s < 64; ++s) candidate.square[s] = fen->square[s];
-  candidate.sideToMove = fen->sideToMove;
-  initBoardFromSquares<E>(candidate);
+  Board candidate(board.keys());
+  setUpSquares<E>(candidate, fen->square, fen->sideToMove);
   if (std::optional<std::string_view> problem = positionProblem(candidate)) return std::string(*problem);
   StartRights rights = fen->rights;
   rights.castling = castlingRightsOnBoard(candidate, rights.castling);

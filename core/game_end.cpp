@@ -11,7 +11,7 @@ constexpr Edition KX = Edition::Kestx;
 template <Edition E>
 bool hasLegalMove(Board& board) {
   MoveList list;
-  generateMoves<E>(board, board.sideToMove, allTargets(board, board.sideToMove), list);
+  generateMoves<E>(board, board.sideToMove(), allTargets(board, board.sideToMove()), list);
   for (Move m : list)
     if (keepsKingSafe<E>(board, m)) return true;
   return false;
@@ -30,7 +30,7 @@ bool enPassantWasPossible(Board& board, Move m) {
     const int file = fileOf(m.to()) + df;
     if (file < 1 || file > 8) continue;
     const Square from = m.to() + df;
-    if (board.square[from] != capturer || board.square[behind] != EMPTY) continue;
+    if (board.square(from) != capturer || board.square(behind) != EMPTY) continue;
     if (keepsKingSafe<E>(board, Move{from, behind, capturer, m.piece(), capturer})) return true;
   }
   return false;
@@ -38,8 +38,8 @@ bool enPassantWasPossible(Board& board, Move m) {
 
 // The side to move is mated or stalemated.
 GameResult mateOrStalemate(Board& board, bool canMove) {
-  const int s = board.sideToMove;
-  const Bitboard king = board.pieces[makePiece(s, KING)];
+  const int s = board.sideToMove();
+  const Bitboard king = board.pieces(makePiece(s, KING));
   const bool inCheckNow = king != 0 && isAttacked(board, s ^ 1, king);
   if (inCheckNow && !canMove) return s == BLACK_SIDE ? GameResult::WhiteMates : GameResult::BlackMates;
   if (!canMove) return GameResult::Stalemate;
@@ -47,7 +47,7 @@ GameResult mateOrStalemate(Board& board, bool canMove) {
 }
 
 bool onlyKings(const Board& board) {
-  return (board.occupiedSquares000 & ~(board.pieces[WHITE_KING] | board.pieces[BLACK_KING])) == 0;
+  return (board.occupiedSquares000() & ~(board.pieces(WHITE_KING) | board.pieces(BLACK_KING))) == 0;
 }
 
 // The full edition counts the current position and the positions after
@@ -61,14 +61,14 @@ GameState fullEditionState(Board& board) {
   const int rights = board.castlingRights();
   const int n = board.plyCount();
   int k = n - 1;
-  for (; k >= 0 && board.history[k].reversible; --k) {
+  for (; k >= 0 && board.history()[k].reversible; --k) {
     ++reversibleCount;
-    const PlyRecord& r = board.history[k];
-    if (r.signature == board.signature && r.castling == rights) ++repetitionCount;
+    const PlyRecord& r = board.history()[k];
+    if (r.signature == board.signature() && r.castling == rights) ++repetitionCount;
   }
   if (k >= 0) {
-    const PlyRecord& r = board.history[k];
-    if (r.signature == board.signature && r.castling == rights &&
+    const PlyRecord& r = board.history()[k];
+    if (r.signature == board.signature() && r.castling == rights &&
         (k == n - 1 || !enPassantWasPossible<KX>(board, r.move)))
       ++repetitionCount;
   }
@@ -87,14 +87,14 @@ GameState earlierEditionState(Board& board) {
   const GameResult mate = mateOrStalemate(board, canMove);
   if (mate == GameResult::WhiteMates || mate == GameResult::BlackMates) return {mate, 0};
 
-  const GameHistory& h = board.history;
+  const GameHistory& h = board.history();
   const int n = board.plyCount();
   const int rights = board.castlingRights();
   const bool enPassantNow = n > 0 && enPassantWasPossible<Edition::Kest>(board, h[n - 1].move);
   int before = 0;
   for (int k = 0; k < n; ++k) {
-    if (h[k].signature != board.signature) continue;
-    const int rightsThen = k == 0 ? board.startRights.castling : h[k - 1].castling;
+    if (h[k].signature != board.signature()) continue;
+    const int rightsThen = k == 0 ? board.startRights().castling : h[k - 1].castling;
     const bool enPassantThen = k > 0 && enPassantWasPossible<Edition::Kest>(board, h[k - 1].move);
     if (rightsThen == rights && enPassantThen == enPassantNow) ++before;
   }

@@ -12,7 +12,7 @@ namespace kest {
 // after makeMove, in either edition).
 inline bool moverKingAttacked(const Board& pos, Move m) {
   const int mover = colourOf(m.piece());
-  return isAttacked(pos, mover ^ 1, pos.pieces[makePiece(mover, KING)]);
+  return isAttacked(pos, mover ^ 1, pos.pieces(makePiece(mover, KING)));
 }
 
 // Makes a pseudo-legal move and tells whether it keeps the mover's king safe.
@@ -51,7 +51,7 @@ template <Edition E>
 // The legal moves of the side to move, in generation order.
 template <Edition E>
 void generateLegalMoves(Board& pos, MoveList& list) {
-  generateMoves<E>(pos, pos.sideToMove, allTargets(pos, pos.sideToMove), list);
+  generateMoves<E>(pos, pos.sideToMove(), allTargets(pos, pos.sideToMove()), list);
   std::size_t kept = 0;
   for (Move m : list)
     if (keepsKingSafe<E>(pos, m)) list[kept++] = m;
@@ -64,7 +64,7 @@ void generateLegalMoves(Board& pos, MoveList& list) {
 // or a null move.
 template <Edition E>
 Move findLegalMove(Board& pos, Move wanted, MoveList& scratch) {
-  generateMoves<E>(pos, pos.sideToMove, allTargets(pos, pos.sideToMove), scratch);
+  generateMoves<E>(pos, pos.sideToMove(), allTargets(pos, pos.sideToMove()), scratch);
   for (Move m : scratch)
     if ((m.uInt & 0xFFFFFF) == (wanted.uInt & 0xFFFFFF)) return keepsKingSafe<E>(pos, m) ? m : Move{};
   return Move{};

@@ -38,103 +38,6 @@ inline constexpr std::array<MaterialRow, 16> MATERIAL_ROWS = [] {
   return t;
 }();
 
-// The only code of make and unmake that changes men on the board: square
-// array, bitboards, signatures, piece-square sums, material counters and
-// occupancies. The square array, the piece bitboards and the side unions
-// change as the men move; the signatures, the piece-square sums and the
-// four occupancies collect their changes and are written once, by
-// commit(), so that each of those fields is read and written a single time
-// per move.
-template <Edition E>
-class BoardWriter {
- public:
-  [[gnu::always_inline]] explicit BoardWriter(Board& pos)
-      : p_(pos), keys_(*pos.keys), pst_(pieceSquareTables<E>()) {}
-
-  [[gnu::always_inline]] void remove(Piece pc, Square s) { leaveOrEnter(pc, s, -1); }
-
-  [[gnu::always_inline]] void put(Piece pc, Square s) {
-    leaveOrEnter(pc, s, +1);
-    if (kindOf(pc) == KING) p_.kingLocation[colourOf(pc)] = s;
-  }
-
-  // Material bookkeeping of a man leaving (sign -1) or entering (+1) the board.
-  [[gnu::always_inline]] void count(Piece pc, int sign) {
-    const int c = colourOf(pc);
-    const MaterialRow& row = MATERIAL_ROWS[pc];
-    p_.valMat[c] += sign * row.value;
-    p_.matIndex[c] += sign * row.index;
-    p_.pieceCount[pc] += sign;
-    p_.minors[c] += sign * row.minors;
-    p_.majors[c] += sign * row.majors;
-    p_.totalPieces[c] += sign * row.total;
-  }
-
-  // Flips the occupancy of one square in all four orientations.
-  [[gnu::always_inline]] void toggle(Square s) {
-    const RotatedBits& r = ROTATED_BITS[s];
-    occ000_ ^= bit(s);
-    occ045_ ^= r.b045;
-    occ090_ ^= r.b090;
-    occ315_ ^= r.b315;
-  }
-
-  // Moves a man between two squares; the occupancies are left to the caller.
-  [[gnu::always_inline]] void relocate(Piece pc, Square from, Square to) {
-    const int c = colourOf(pc);
-    const Bitboard both = bit(from) | bit(to);
-    p_.square[from] = EMPTY;
-    p_.square[to] = pc;
-    p_.pieces[pc] ^= both;
-    p_.sidePieces[c] ^= both;
-    const Key k = keys_.KEY[from][pc] ^ keys_.KEY[to][pc];
-    signature_ ^= k;
-    psignature_ ^= k & PSIGNATURE_MASK[pc];
-    valPos_[c] += pst_[pc][to] - pst_[pc][from];
-    if (kindOf(pc) == KING) p_.kingLocation[c] = to;
-  }
-
-  // Moves a man to an empty square: both squares change their occupancy.
-  [[gnu::always_inline]] void shift(Piece pc, Square from, Square to) {
-    relocate(pc, from, to);
-    toggle(from);
-    toggle(to);
-  }
-
-  // Writes the collected changes of the signatures, the piece-square sums
-  // and the occupancies; `sideKey` goes into the signature as well.
-  [[gnu::always_inline]] void commit(Key sideKey = 0) {
-    p_.signature ^= signature_ ^ sideKey;
-    p_.psignature ^= psignature_;
-    p_.valPos[WHITE_SIDE] += valPos_[WHITE_SIDE];
-    p_.valPos[BLACK_SIDE] += valPos_[BLACK_SIDE];
-    p_.occupiedSquares000 ^= occ000_;
-    p_.occupiedSquares045 ^= occ045_;
-    p_.occupiedSquares090 ^= occ090_;
-    p_.occupiedSquares315 ^= occ315_;
-  }
-
- private:
-  [[gnu::always_inline]] void leaveOrEnter(Piece pc, Square s, int sign) {
-    const int c = colourOf(pc);
-    p_.square[s] = sign > 0 ? pc : EMPTY;
-    p_.pieces[pc] ^= bit(s);
-    p_.sidePieces[c] ^= bit(s);
-    const Key k = keys_.KEY[s][pc];
-    signature_ ^= k;
-    psignature_ ^= k & PSIGNATURE_MASK[pc];
-    valPos_[c] += sign * pst_[pc][s];
-  }
-
-  Board& p_;
-  const HashKeys& keys_;
-  const PieceSquareTables& pst_;
-  Key signature_ = 0;
-  Key psignature_ = 0;
-  int valPos_[2] = {0, 0};
-  Bitboard occ000_ = 0, occ045_ = 0, occ090_ = 0, occ315_ = 0;
-};
-
 // Rook squares of a castling move, by the king's destination.
 struct CastleRook {
   Square from, to;
@@ -152,24 +55,119 @@ inline Square enPassantVictim(Move m) { return m.to() + (colourOf(m.piece()) == 
 
 }  // namespace detail
 
-// Hands the move to the other side: the side to move and its key in the
-// signature (in the earlier edition also in the pawn signature).
+// The only code of make and unmake that changes men on the board: square
+// array, bitboards, signatures, piece-square sums, material counters and
+// occupancies. The square array, the piece bitboards and the side unions
+// change as the men move; the signatures, the piece-square sums and the
+// four occupancies collect their changes and are written once, by
+// commit(), so that each of those fields is read and written a single time
+// per move.
 template <Edition E>
-inline void switchSide(Board& pos) {
-  pos.sideToMove ^= 1;
-  pos.signature ^= pos.keys->KEY_BLACK_TO_MOVE;
-  if constexpr (E == Edition::Kest) pos.psignature ^= pos.keys->KEY_BLACK_TO_MOVE;
-}
+class BoardWriter {
+ public:
+  [[gnu::always_inline]] explicit BoardWriter(Board& pos)
+      : p_(pos), keys_(pos.keys()), pst_(pieceSquareTables<E>()) {}
+
+  [[gnu::always_inline]] void remove(Piece pc, Square s) { leaveOrEnter(pc, s, -1); }
+
+  [[gnu::always_inline]] void put(Piece pc, Square s) {
+    leaveOrEnter(pc, s, +1);
+    if (kindOf(pc) == KING) p_.kingLocation_[colourOf(pc)] = s;
+  }
+
+  // Material bookkeeping of a man leaving (sign -1) or entering (+1) the board.
+  [[gnu::always_inline]] void count(Piece pc, int sign) {
+    const int c = colourOf(pc);
+    const detail::MaterialRow& row = detail::MATERIAL_ROWS[pc];
+    p_.valMat_[c] += sign * row.value;
+    p_.matIndex_[c] += sign * row.index;
+    p_.pieceCount_[pc] += sign;
+    p_.minors_[c] += sign * row.minors;
+    p_.majors_[c] += sign * row.majors;
+    p_.totalPieces_[c] += sign * row.total;
+  }
+
+  // Flips the occupancy of one square in all four orientations.
+  [[gnu::always_inline]] void toggle(Square s) {
+    const RotatedBits& r = ROTATED_BITS[s];
+    occ000_ ^= bit(s);
+    occ045_ ^= r.b045;
+    occ090_ ^= r.b090;
+    occ315_ ^= r.b315;
+  }
+
+  // Moves a man between two squares; the occupancies are left to the caller.
+  [[gnu::always_inline]] void relocate(Piece pc, Square from, Square to) {
+    const int c = colourOf(pc);
+    const Bitboard both = bit(from) | bit(to);
+    p_.square_[from] = EMPTY;
+    p_.square_[to] = pc;
+    p_.pieces_[pc] ^= both;
+    p_.sidePieces_[c] ^= both;
+    const Key k = keys_.KEY[from][pc] ^ keys_.KEY[to][pc];
+    signature_ ^= k;
+    psignature_ ^= k & detail::PSIGNATURE_MASK[pc];
+    valPos_[c] += pst_[pc][to] - pst_[pc][from];
+    if (kindOf(pc) == KING) p_.kingLocation_[c] = to;
+  }
+
+  // Moves a man to an empty square: both squares change their occupancy.
+  [[gnu::always_inline]] void shift(Piece pc, Square from, Square to) {
+    relocate(pc, from, to);
+    toggle(from);
+    toggle(to);
+  }
+
+  // The castled flag of a side.
+  [[gnu::always_inline]] void setCastled(int side, int castled) { p_.castled_[side] = castled; }
+
+  // The record of a move made, written in place, and its removal.
+  [[gnu::always_inline]] void record(const PlyRecord& r) { p_.history_.push() = r; }
+  [[gnu::always_inline]] void forgetLastRecord() { p_.history_.pop(); }
+
+  // Writes the collected changes of the signatures, the piece-square sums
+  // and the occupancies.
+  [[gnu::always_inline]] void commit() {
+    p_.signature_ ^= signature_;
+    p_.psignature_ ^= psignature_;
+    p_.valPos_[WHITE_SIDE] += valPos_[WHITE_SIDE];
+    p_.valPos_[BLACK_SIDE] += valPos_[BLACK_SIDE];
+    p_.occupiedSquares000_ ^= occ000_;
+    p_.occupiedSquares045_ ^= occ045_;
+    p_.occupiedSquares090_ ^= occ090_;
+    p_.occupiedSquares315_ ^= occ315_;
+  }
+
+ private:
+  [[gnu::always_inline]] void leaveOrEnter(Piece pc, Square s, int sign) {
+    const int c = colourOf(pc);
+    p_.square_[s] = sign > 0 ? pc : EMPTY;
+    p_.pieces_[pc] ^= bit(s);
+    p_.sidePieces_[c] ^= bit(s);
+    const Key k = keys_.KEY[s][pc];
+    signature_ ^= k;
+    psignature_ ^= k & detail::PSIGNATURE_MASK[pc];
+    valPos_[c] += sign * pst_[pc][s];
+  }
+
+  Board& p_;
+  const HashKeys& keys_;
+  const PieceSquareTables& pst_;
+  Key signature_ = 0;
+  Key psignature_ = 0;
+  int valPos_[2] = {0, 0};
+  Bitboard occ000_ = 0, occ045_ = 0, occ090_ = 0, occ315_ = 0;
+};
 
 // Plays a move generated for the current position. No legality test.
 template <Edition E>
 [[gnu::always_inline]] inline void makeMove(Board& pos, Move m) {
-  detail::BoardWriter<E> w(pos);
+  BoardWriter<E> w(pos);
   const int castlingBefore = pos.castlingRights();
   std::int32_t lastIrreversibleBefore = 0;
   if constexpr (E == Edition::Kest)
-    if (!pos.history.empty()) lastIrreversibleBefore = pos.history.back().lastIrreversible;
-  const Key signatureBefore = pos.signature;
+    if (!pos.history().empty()) lastIrreversibleBefore = pos.history().back().lastIrreversible;
+  const Key signatureBefore = pos.signature();
   std::uint16_t reversible = 0;
 
   const Square from = m.from(), to = m.to();
@@ -190,7 +188,7 @@ template <Edition E>
     detail::CastleRook rook = detail::castleRook(to);
     w.shift(piece, from, to);
     w.shift(makePiece(c, ROOK), rook.from, rook.to);
-    pos.castled[c] = 1;
+    w.setCastled(c, 1);
     reversible = 1;
   } else if (kindOf(promote) == PAWN) {
     Square victim = detail::enPassantVictim(m);
@@ -216,13 +214,12 @@ template <Edition E>
   if constexpr (E == Edition::Kestx) {
     w.commit();
     switchSide<E>(pos);
-    pos.history.push() = PlyRecord{m, reversible, castling, pos.signature, 0};
+    w.record(PlyRecord{m, reversible, castling, pos.signature(), 0});
   } else {
     w.commit();
     const bool irreversible = capture != EMPTY || kindOf(piece) == PAWN;
-    const auto index = static_cast<std::int32_t>(pos.history.size());
-    pos.history.push() =
-        PlyRecord{m, reversible, castling, signatureBefore, irreversible ? index : lastIrreversibleBefore};
+    const auto index = static_cast<std::int32_t>(pos.history().size());
+    w.record(PlyRecord{m, reversible, castling, signatureBefore, irreversible ? index : lastIrreversibleBefore});
   }
   KEST_CHECK_CONSISTENCY(E, pos);
 }
@@ -230,7 +227,7 @@ template <Edition E>
 // Takes back the last move made, which must be m.
 template <Edition E>
 [[gnu::always_inline]] inline void unmakeMove(Board& pos, Move m) {
-  detail::BoardWriter<E> w(pos);
+  BoardWriter<E> w(pos);
 
   const Square from = m.from(), to = m.to();
   const Piece piece = m.piece(), capture = m.capture(), promote = m.promote();
@@ -249,7 +246,7 @@ template <Edition E>
     detail::CastleRook rook = detail::castleRook(to);
     w.shift(makePiece(c, ROOK), rook.to, rook.from);
     w.shift(piece, to, from);
-    pos.castled[c] = 0;
+    w.setCastled(c, 0);
   } else if (kindOf(promote) == PAWN) {
     w.shift(piece, to, from);
     Square victim = detail::enPassantVictim(m);
@@ -271,7 +268,7 @@ template <Edition E>
   }
   w.commit();
   if constexpr (E == Edition::Kestx) switchSide<E>(pos);
-  pos.history.pop();
+  w.forgetLastRecord();
   KEST_CHECK_CONSISTENCY(E, pos);
 }
 

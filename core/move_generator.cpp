@@ -36,12 +36,12 @@ class Generator {
     const BitboardTable& moves = white ? WHITE_PAWN_MOVES : BLACK_PAWN_MOVES;
     const BitboardTable& doubles = white ? WHITE_PAWN_DOUBLE_MOVES : BLACK_PAWN_DOUBLE_MOVES;
     const BitboardTable& attacks = white ? WHITE_PAWN_ATTACKS : BLACK_PAWN_ATTACKS;
-    const Bitboard empty = ~pos_.occupiedSquares000;
-    const Bitboard enemies = pos_.sidePieces[side_ ^ 1];
+    const Bitboard empty = ~pos_.occupiedSquares000();
+    const Bitboard enemies = pos_.sidePieces(side_ ^ 1);
     const int promotionRank = white ? 8 : 1;
     const int epRank = white ? 5 : 4;
     const Piece enemyPawn = (base_ ^ BLACK) | PAWN;
-    for (Bitboard men = pos_.pieces[pawn]; men;) {
+    for (Bitboard men = pos_.pieces(pawn); men;) {
       const Square s = popFirst(men);
       Bitboard dest = 0;
       const Bitboard single = moves[s] & empty;
@@ -71,7 +71,7 @@ class Generator {
   template <int Kind>
   void pieces() {
     const Piece piece = base_ | Kind;
-    for (Bitboard men = pos_.pieces[piece]; men;) {
+    for (Bitboard men = pos_.pieces(piece); men;) {
       const Square s = popFirst(men);
       emit(s, piece, reach<Kind>(s) & target_);
     }
@@ -82,16 +82,16 @@ class Generator {
   // the king's squares is attacked.
   void king() {
     const Piece king = base_ | KING;
-    for (Bitboard men = pos_.pieces[king]; men;) {
+    for (Bitboard men = pos_.pieces(king); men;) {
       const Square s = popFirst(men);
       emit(s, king, KING_ATTACKS[s] & target_);
     }
     const int rights = pos_.castlingRights();
     for (const CastleFlank& flank : CASTLE_FLANKS[side_]) {
       if (!(rights & flank.right)) continue;
-      if (!(pos_.pieces[king] & bit(flank.kingHome))) continue;
-      if (!(pos_.pieces[base_ | ROOK] & bit(flank.rookHome))) continue;
-      if ((flank.mustBeEmpty & (pos_.occupiedSquares000 | ~target_)) != 0) continue;
+      if (!(pos_.pieces(king) & bit(flank.kingHome))) continue;
+      if (!(pos_.pieces(base_ | ROOK) & bit(flank.rookHome))) continue;
+      if ((flank.mustBeEmpty & (pos_.occupiedSquares000() | ~target_)) != 0) continue;
       if (isAttacked(pos_, side_ ^ 1, flank.mustNotBeAttacked)) continue;
       list_.push_back(Move{flank.kingHome, flank.kingTo, king, EMPTY, king});
     }
@@ -104,9 +104,9 @@ class Generator {
     if constexpr (Kind == KNIGHT) {
       return KNIGHT_ATTACKS[s];
     } else if constexpr (Kind == BISHOP) {
-      return diagA8H1Attacks(pos_.occupiedSquares045, s) | diagA1H8Attacks(pos_.occupiedSquares315, s);
+      return diagA8H1Attacks(pos_.occupiedSquares045(), s) | diagA1H8Attacks(pos_.occupiedSquares315(), s);
     } else if constexpr (Kind == ROOK) {
-      return rankAttacks(pos_.occupiedSquares000, s) | fileAttacks(pos_.occupiedSquares090, s);
+      return rankAttacks(pos_.occupiedSquares000(), s) | fileAttacks(pos_.occupiedSquares090(), s);
     } else {
       return reach<BISHOP>(s) | reach<ROOK>(s);
     }
@@ -121,13 +121,13 @@ class Generator {
   // The move of a template (from-square and piece) to t, capturing whatever
   // stands there.
   Move moveTo(std::uint32_t tpl, Square t) const {
-    return Move{tpl | (static_cast<std::uint32_t>(t) << 6) | (static_cast<std::uint32_t>(pos_.square[t]) << 16)};
+    return Move{tpl | (static_cast<std::uint32_t>(t) << 6) | (static_cast<std::uint32_t>(pos_.square(t)) << 16)};
   }
 
   // The en-passant capture of the pawn on s onto `to`, taking the pawn beside it.
   void enPassant(Square s, Square beside, Square to, Piece enemyPawn, Piece pawn) {
-    if (pos_.square[beside] != enemyPawn || !(target_ & bit(beside))) return;
-    if (pos_.square[to] != EMPTY) return;
+    if (pos_.square(beside) != enemyPawn || !(target_ & bit(beside))) return;
+    if (pos_.square(to) != EMPTY) return;
     if (!pos_.lastMoveWasDoubleStep(beside, side_ ^ 1)) return;
     list_.push_back(Move{s, to, pawn, enemyPawn, pawn});
   }

@@ -16,8 +16,8 @@ template <Edition E>
 void generateMoves(const Board& pos, int side, Bitboard target, MoveList& list);
 
 // The three target sets in use.
-inline Bitboard allTargets(const Board& pos, int side) { return ~pos.sidePieces[side]; }
-inline Bitboard captureTargets(const Board& pos, int side) { return pos.sidePieces[side ^ 1]; }
-inline Bitboard quietTargets(const Board& pos) { return ~pos.occupiedSquares000; }
+inline Bitboard allTargets(const Board& pos, int side) { return ~pos.sidePieces(side); }
+inline Bitboard captureTargets(const Board& pos, int side) { return pos.sidePieces(side ^ 1); }
+inline Bitboard quietTargets(const Board& pos) { return ~pos.occupiedSquares000(); }
 
 }  // namespace kest

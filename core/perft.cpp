@@ -24,7 +24,7 @@ template <Edition E>
 std::uint64_t Perft<E>::walk(Board& pos, int depth, int ply) {
   if (shouldStop()) return 0;
   MoveList& list = lists_[ply];
-  generateMoves<E>(pos, pos.sideToMove, allTargets(pos, pos.sideToMove), list);
+  generateMoves<E>(pos, pos.sideToMove(), allTargets(pos, pos.sideToMove()), list);
   std::uint64_t nodes = 0;
   for (Move m : list) {
     playMove<E>(pos, m);

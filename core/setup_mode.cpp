@@ -1,5 +1,6 @@
 #include "core/setup_mode.h"
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 
@@ -26,9 +27,9 @@ constexpr const char* HELP_TEXT =
 template <Edition E>
 const char* prompt(const Board& board) {
   if constexpr (E == Edition::Kest) {
-    return board.sideToMove == WHITE_SIDE ? "White> setup> " : "Black> setup> ";
+    return board.sideToMove() == WHITE_SIDE ? "White> setup> " : "Black> setup> ";
   } else {
-    return board.sideToMove == WHITE_SIDE ? "wt> setup> " : "bl> setup> ";
+    return board.sideToMove() == WHITE_SIDE ? "wt> setup> " : "bl> setup> ";
   }
 }
 
@@ -47,11 +48,13 @@ int pieceOfRankChar(char c) {
 // a shorter word leaves the rest of the rank as it is.
 template <Edition E>
 void setRank(Board& board, int rank, const std::string& word) {
+  Piece squares[64];
+  std::copy(board.squares(), board.squares() + 64, squares);
   for (int file = 1; file <= 8 && file <= static_cast<int>(word.size()); ++file) {
     int p = pieceOfRankChar(word[file - 1]);
-    if (p >= 0) board.square[squareAt(file, rank)] = p;
+    if (p >= 0) squares[squareAt(file, rank)] = p;
   }
-  initBoardFromSquares<E>(board);
+  setUpSquares<E>(board, squares, board.sideToMove());
 }
 
 // What the editor does after a command.
@@ -77,9 +80,9 @@ Step runCommand(std::ostream& out, TextInput& in, Board& board, BoardOrientation
   if (word == "help") {
     out << HELP_TEXT;
   } else if (word == "black") {
-    if (board.sideToMove == WHITE_SIDE) switchSide<E>(board);
+    if (board.sideToMove() == WHITE_SIDE) switchSide<E>(board);
   } else if (word == "white") {
-    if (board.sideToMove == BLACK_SIDE) switchSide<E>(board);
+    if (board.sideToMove() == BLACK_SIDE) switchSide<E>(board);
   } else if (word == "clear") {
     clearBoard<E>(board);
   } else if (word == "exit") {
@@ -103,8 +106,8 @@ Step runCommand(std::ostream& out, TextInput& in, Board& board, BoardOrientation
 
 template <Edition E>
 void clearBoard(Board& board) {
-  for (auto& s : board.square) s = EMPTY;
-  initBoardFromSquares<E>(board);
+  const Piece empty[64] = {};
+  setUpSquares<E>(board, empty, board.sideToMove());
 }
 
 template <Edition E>

@@ -160,24 +160,24 @@ void CommandInterpreter::attacks(std::string_view) {
   const Board& b = e_.board;
   Bitboard attacked = 0;
   for (Square s = 0; s < 64; ++s)
-    if (isAttacked(b, b.sideToMove ^ 1, bit(s))) attacked |= bit(s);
+    if (isAttacked(b, b.sideToMove() ^ 1, bit(s))) attacked |= bit(s);
   e_.out << "all attacks from opponent:\n";
   displayBitmap(e_.out, attacked, e_.orientation.rotated);
   e_.out << "attacks to moving side only:\n";
-  displayBitmap(e_.out, attacked & b.sidePieces[b.sideToMove], e_.orientation.rotated);
+  displayBitmap(e_.out, attacked & b.sidePieces(b.sideToMove()), e_.orientation.rotated);
 }
 
 void CommandInterpreter::black(std::string_view) {
   if (e_.xboardMode())
     e_.state.computerSide = WHITE_SIDE;
-  else if (e_.board.sideToMove == WHITE_SIDE)
+  else if (e_.board.sideToMove() == WHITE_SIDE)
     handTheMoveOver();
 }
 
 void CommandInterpreter::white(std::string_view) {
   if (e_.xboardMode())
     e_.state.computerSide = BLACK_SIDE;
-  else if (e_.board.sideToMove == BLACK_SIDE)
+  else if (e_.board.sideToMove() == BLACK_SIDE)
     handTheMoveOver();
 }
 
@@ -215,10 +215,10 @@ void CommandInterpreter::game(std::string_view) { printMoveList(e_.out, e_.board
 void CommandInterpreter::moves(std::string_view) {
   Board& b = e_.board;
   MoveList list;
-  generateMoves<KX>(b, b.sideToMove, captureTargets(b, b.sideToMove), list);
+  generateMoves<KX>(b, b.sideToMove(), captureTargets(b, b.sideToMove()), list);
   e_.out << "captures:\n";
   printMoveList(e_.out, list, 0);
-  generateMoves<KX>(b, b.sideToMove, quietTargets(b), list);
+  generateMoves<KX>(b, b.sideToMove(), quietTargets(b), list);
   e_.out << "non-captures:\n";
   printMoveList(e_.out, list, 0);
 }
@@ -322,7 +322,7 @@ void CommandInterpreter::book(std::string_view) {
 void CommandInterpreter::go(std::string_view) {
   GameController<KX>& game = e_.game;
   if (game.checkResignAndGameEnd()) return;
-  e_.state.computerSide = e_.board.sideToMove;
+  e_.state.computerSide = e_.board.sideToMove();
   // Under xboard the move goes out before any result it produces.
   if (game.playEngineMove(game.expectedLine(), true).isNull()) return;
   game.checkResignAndGameEnd();

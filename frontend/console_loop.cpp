@@ -9,7 +9,7 @@ void consoleLoop(KestxEngine& engine, CommandInterpreter& interpreter) {
   while (!interpreter.quitRequested()) {
     if (!engine.xboardMode()) {
       interpreter.showBoard();
-      engine.out << (engine.board.sideToMove == WHITE_SIDE ? "wt> " : "bl> ");
+      engine.out << (engine.board.sideToMove() == WHITE_SIDE ? "wt> " : "bl> ");
       engine.out.flush();
     }
     for (;;) {

@@ -37,7 +37,7 @@ void printLine(std::ostream& out, std::int64_t ms, long long count, const char* 
 }  // namespace
 
 void runSpeedTest(std::ostream& out, Board& board, Evaluator& evaluator) {
-  const int side = board.sideToMove;
+  const int side = board.sideToMove();
   MoveList list = makeMoveList();
   Stopwatch watch;
 
@@ -83,7 +83,7 @@ void runSpeedTest(std::ostream& out, Board& board, Evaluator& evaluator) {
   printLine(out, t, EVALUATE_REPEATS, " evaluations is ", EVALUATE_REPEATS / atLeastOne(t), " kevalsps");
 
   watch.start();
-  const Bitboard king = board.pieces[makePiece(side ^ 1, KING)];
+  const Bitboard king = board.pieces(makePiece(side ^ 1, KING));
   std::int64_t hits = 0;
   for (std::int32_t i = 0; i < ATTACK_REPEATS; ++i) {
     reloadMemory();

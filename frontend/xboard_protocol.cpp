@@ -18,7 +18,7 @@ namespace {
 
 void CommandInterpreter::automaticReply() {
   GameController<Edition::Kestx>& game = e_.game;
-  if (gameOver_ || e_.state.computerSide != e_.board.sideToMove) return;
+  if (gameOver_ || e_.state.computerSide != e_.board.sideToMove()) return;
   MoveList work = makeMoveList();
   if (game.playEngineMove(work, true).isNull()) return;
   const bool over = game.checkResignAndGameEnd();
@@ -75,7 +75,7 @@ void CommandInterpreter::ping(std::string_view args) {
   e_.out << "pong " << (args.empty() ? std::string_view{} : args.substr(1)) << '\n';
 }
 
-void CommandInterpreter::playother(std::string_view) { e_.state.computerSide = e_.board.sideToMove ^ 1; }
+void CommandInterpreter::playother(std::string_view) { e_.state.computerSide = e_.board.sideToMove() ^ 1; }
 
 void CommandInterpreter::protover(std::string_view) {
   e_.out << "feature ping=1 setboard=1 playother=0 san=0 usermove=0 time=1 "

@@ -101,7 +101,7 @@ const char* checkMark(Board& board, Move m) {
   const int opponent = mover ^ 1;
   const char* mark = "";
   playMove<E>(board, m);
-  if (isAttacked(board, mover, board.pieces[makePiece(opponent, KING)])) {
+  if (isAttacked(board, mover, board.pieces(makePiece(opponent, KING)))) {
     mark = "#";
     MoveList replies = makeMoveList();
     generateMoves<E>(board, opponent, allTargets(board, opponent), replies);

@@ -8,12 +8,12 @@ template <>
 Score BasicEvaluator<Edition::Kestx>::evaluate(const Board& b) {
   // Step 1: the pawn block.
   loadPawnBlock(b);
-  const int whiteIndex = scalingIndex(b.matIndex[WHITE_SIDE]);
-  const int blackIndex = scalingIndex(b.matIndex[BLACK_SIDE]);
+  const int whiteIndex = scalingIndex(b.matIndex(WHITE_SIDE));
+  const int blackIndex = scalingIndex(b.matIndex(BLACK_SIDE));
 
   // Step 2: material and the pawn block.
   int score =
-      b.valMat[WHITE_SIDE] - b.valMat[BLACK_SIDE] + pawnBlockTerms(*lastPawnBlock_, whiteIndex, blackIndex);
+      b.valMat(WHITE_SIDE) - b.valMat(BLACK_SIDE) + pawnBlockTerms(*lastPawnBlock_, whiteIndex, blackIndex);
 
   // Step 3: king, bishop and knight against a bare king is decided by the
   // corner alone.
@@ -22,7 +22,7 @@ Score BasicEvaluator<Edition::Kestx>::evaluate(const Board& b) {
 
   // Step 4: king placement; step 5: piece-square sums kept by the board.
   score += kingPlacement<WHITE_SIDE>(b, blackIndex) - kingPlacement<BLACK_SIDE>(b, whiteIndex);
-  score += b.valPos[WHITE_SIDE] - b.valPos[BLACK_SIDE];
+  score += b.valPos(WHITE_SIDE) - b.valPos(BLACK_SIDE);
 
   // Step 6: piece terms and closeness to the enemy king.
   int whiteTropism = 0;

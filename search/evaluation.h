@@ -43,7 +43,7 @@ class BasicEvaluator {
  private:
   // Step 1 of either evaluation: the pawn block into lastPawnBlock_.
   void loadPawnBlock(const Board& b) {
-    lastPawnBlock_ = &table_.lookUp(b.psignature, [&](Block& block) { computePawnBlock<E>(b, block); });
+    lastPawnBlock_ = &table_.lookUp(b.psignature(), [&](Block& block) { computePawnBlock<E>(b, block); });
   }
 
   BasicPawnTable<E>& table_;

@@ -24,7 +24,7 @@ constexpr int scalingIndex(int materialIndex) { return std::clamp(materialIndex 
 
 // A score computed as white minus black, for the side to move.
 inline int forSideToMove(const Board& b, int whiteMinusBlack) {
-  return b.sideToMove == WHITE_SIDE ? whiteMinusBlack : -whiteMinusBlack;
+  return b.sideToMove() == WHITE_SIDE ? whiteMinusBlack : -whiteMinusBlack;
 }
 
 // Closeness of a set of men to the enemy king: the table value of each
@@ -53,18 +53,18 @@ inline int pawnBlockTerms(const PawnBlock& p, int whiteIndex, int blackIndex) {
 template <int Strong>
 bool isKbnkEnding(const Board& b) {
   constexpr int Weak = Strong ^ 1;
-  return b.totalPieces[Weak] == 0 && b.totalPieces[Strong] == 6 &&
-         (b.pieces[WHITE_PAWN] | b.pieces[BLACK_PAWN]) == 0 && b.pieceCount[makePiece(Strong, BISHOP)] >= 1 &&
-         b.pieceCount[makePiece(Strong, KNIGHT)] >= 1;
+  return b.totalPieces(Weak) == 0 && b.totalPieces(Strong) == 6 &&
+         (b.pieces(WHITE_PAWN) | b.pieces(BLACK_PAWN)) == 0 && b.pieceCount(makePiece(Strong, BISHOP)) >= 1 &&
+         b.pieceCount(makePiece(Strong, KNIGHT)) >= 1;
 }
 
 // In that ending: the bonus for driving the bare king into a corner of the
 // bishop's square colour, read at the bare king's own square.
 template <int Strong>
 int kbnkCorner(const Board& b) {
-  const bool lightBishop = (b.pieces[makePiece(Strong, BISHOP)] & LIGHT_SQUARES) != 0;
+  const bool lightBishop = (b.pieces(makePiece(Strong, BISHOP)) & LIGHT_SQUARES) != 0;
   const SquareValues& corner = lightBishop ? KBNK_CORNER_LIGHT : KBNK_CORNER_DARK;
-  return -corner[b.kingLocation[Strong ^ 1]];
+  return -corner[b.kingLocation(Strong ^ 1)];
 }
 
 // King placement blended by the opponent's scaling index: the middlegame
@@ -72,7 +72,7 @@ int kbnkCorner(const Board& b) {
 // rounded down on its own.
 template <int Us>
 int kingPlacement(const Board& b, int opponentIndex) {
-  const Square k = relativeSquare<Us>(b.kingLocation[Us]);
+  const Square k = relativeSquare<Us>(b.kingLocation(Us));
   const int endgame = KING_ENDGAME_WEIGHT[opponentIndex];
   return scaleBy16(16 - endgame, KING_MIDDLEGAME_TABLE[k]) + scaleBy16(endgame, KING_ENDGAME_TABLE[k]);
 }
@@ -82,30 +82,30 @@ int kingPlacement(const Board& b, int opponentIndex) {
 // enemy king added to `tropism`.
 template <int Us>
 int pieceTerms(const Board& b, int& tropism) {
-  const Square enemyKing = b.kingLocation[Us ^ 1];
-  const Bitboard own = b.sidePieces[Us];
+  const Square enemyKing = b.kingLocation(Us ^ 1);
+  const Bitboard own = b.sidePieces(Us);
   const auto& distance = DISTANCE[enemyKing];
   int score = 0;
 
-  tropism += sumTropism(b.pieces[makePiece(Us, KNIGHT)], KNIGHT_TROPISM, distance);
+  tropism += sumTropism(b.pieces(makePiece(Us, KNIGHT)), KNIGHT_TROPISM, distance);
 
-  const Bitboard bishops = b.pieces[makePiece(Us, BISHOP)];
-  const int bishopCount = b.pieceCount[makePiece(Us, BISHOP)];
+  const Bitboard bishops = b.pieces(makePiece(Us, BISHOP));
+  const int bishopCount = b.pieceCount(makePiece(Us, BISHOP));
   if (bishopCount >= 2) {
     score += BISHOP_PAIR_BONUS;
   } else if (bishopCount == 1) {
     const Bitboard colour = (bishops & LIGHT_SQUARES) ? LIGHT_SQUARES : DARK_SQUARES;
-    score -= BAD_BISHOP_PENALTY * bitCnt(b.pieces[makePiece(Us, PAWN)] & colour);
+    score -= BAD_BISHOP_PENALTY * bitCnt(b.pieces(makePiece(Us, PAWN)) & colour);
   }
   for (Bitboard bb = bishops; bb;) {
     const Square s = popFirst(bb);
     tropism += BISHOP_TROPISM[distance[s]];
     const Bitboard reach =
-        diagA8H1Attacks(b.occupiedSquares045, s) | diagA1H8Attacks(b.occupiedSquares315, s);
+        diagA8H1Attacks(b.occupiedSquares045(), s) | diagA1H8Attacks(b.occupiedSquares315(), s);
     score += BISHOP_MOBILITY * bitCnt(reach & ~own);
   }
 
-  for (Bitboard r = b.pieces[makePiece(Us, ROOK)]; r;) {
+  for (Bitboard r = b.pieces(makePiece(Us, ROOK)); r;) {
     const Square s = popFirst(r);
     tropism += ROOK_TROPISM[distance[s]];
     // The neighbours on the rank, one at the edge files; all of them own men
@@ -113,7 +113,7 @@ int pieceTerms(const Board& b, int& tropism) {
     if (((PMASK_W[s] | PMASK_E[s]) & ~own) == 0) score -= ROOK_HEMMED_PENALTY;
   }
 
-  tropism += sumTropism(b.pieces[makePiece(Us, QUEEN)], QUEEN_TROPISM, distance);
+  tropism += sumTropism(b.pieces(makePiece(Us, QUEEN)), QUEEN_TROPISM, distance);
   return score;
 }
 
@@ -121,23 +121,23 @@ int pieceTerms(const Board& b, int& tropism) {
 // square at set-up and has made no castling move since).
 template <int Us>
 int kingOnHome(const Board& b) {
-  return b.castled[Us] == 0 ? -KING_ON_HOME_PENALTY : 0;
+  return b.castled(Us) == 0 ? -KING_ON_HOME_PENALTY : 0;
 }
 
 // Material imbalance, white minus black, from the counts of minors and
 // major units (rook 1, queen 2); applied only while one side has more than
 // three points of pieces.
 inline int materialImbalance(const Board& b) {
-  if (b.totalPieces[WHITE_SIDE] <= 3 && b.totalPieces[BLACK_SIDE] <= 3) return 0;
+  if (b.totalPieces(WHITE_SIDE) <= 3 && b.totalPieces(BLACK_SIDE) <= 3) return 0;
   constexpr int U = IMBALANCE_UNIT;
   constexpr int HALF = U >> 1;
   constexpr int QUARTER = U >> 2;
-  const int wm = b.minors[WHITE_SIDE], wj = b.majors[WHITE_SIDE];
-  const int bm = b.minors[BLACK_SIDE], bj = b.majors[BLACK_SIDE];
+  const int wm = b.minors(WHITE_SIDE), wj = b.majors(WHITE_SIDE);
+  const int bm = b.minors(BLACK_SIDE), bj = b.majors(BLACK_SIDE);
   if (wm == bm) {
     if (wj != bj) return wj > bj ? U : -U;
-    const bool whiteQueen = b.pieceCount[WHITE_QUEEN] > 0;
-    const bool blackQueen = b.pieceCount[BLACK_QUEEN] > 0;
+    const bool whiteQueen = b.pieceCount(WHITE_QUEEN) > 0;
+    const bool blackQueen = b.pieceCount(BLACK_QUEEN) > 0;
     if (whiteQueen && !blackQueen) return HALF;
     if (blackQueen && !whiteQueen) return -HALF;
     return 0;

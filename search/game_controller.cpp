@@ -78,8 +78,8 @@ void GameController<E>::ponder(MoveList& line) {
 template <Edition E>
 Move GameController<E>::findTypedMove(std::string_view text) {
   MoveList list = makeMoveList();
-  generateMoves<E>(board_, board_.sideToMove, allTargets(board_, board_.sideToMove), list);
-  const std::optional<std::size_t> found = kest::findTypedMove(list, text, board_.sideToMove);
+  generateMoves<E>(board_, board_.sideToMove(), allTargets(board_, board_.sideToMove()), list);
+  const std::optional<std::size_t> found = kest::findTypedMove(list, text, board_.sideToMove());
   // A move that leaves the mover's king attacked is no move at all.
   if (!found || !keepsKingSafe<E>(board_, list[*found])) return Move{};
   return list[*found];

@@ -11,11 +11,11 @@ Score BasicEvaluator<Edition::Kest>::evaluate(const Board& b) {
   // The pawn block: structure and shelter, both unscaled.
   loadPawnBlock(b);
   const KestPawnBlock& p = *lastPawnBlock_;
-  int score = b.valMat[WHITE_SIDE] - b.valMat[BLACK_SIDE];
+  int score = b.valMat(WHITE_SIDE) - b.valMat(BLACK_SIDE);
   score += (p.whitePawnScore - p.blackPawnScore) + (p.whiteKingShelter - p.blackKingShelter);
   score += kestTropism<WHITE_SIDE>(b) - kestTropism<BLACK_SIDE>(b);
   score += kestKingPlacement<WHITE_SIDE>(b) - kestKingPlacement<BLACK_SIDE>(b);
-  score += b.valPos[WHITE_SIDE] - b.valPos[BLACK_SIDE];
+  score += b.valPos(WHITE_SIDE) - b.valPos(BLACK_SIDE);
   score += kestMaterialImbalance(b);
   return forSideToMove(b, score);
 }
@@ -36,13 +36,13 @@ void printTermLine(std::ostream& out, const char* format, int white, int black) 
 void printEvaluationTerms(std::ostream& out, const Board& b, KestEvaluator& evaluator) {
   const Score total = evaluator.evaluate(b);
   const KestPawnBlock& p = evaluator.lastPawnBlock();
-  const int whiteTotal = b.valMat[WHITE_SIDE] + b.valPos[WHITE_SIDE] + p.whitePawnScore + p.whiteKingShelter;
-  const int blackTotal = b.valMat[BLACK_SIDE] + b.valPos[BLACK_SIDE] + p.blackPawnScore + p.blackKingShelter;
+  const int whiteTotal = b.valMat(WHITE_SIDE) + b.valPos(WHITE_SIDE) + p.whitePawnScore + p.whiteKingShelter;
+  const int blackTotal = b.valMat(BLACK_SIDE) + b.valPos(BLACK_SIDE) + p.blackPawnScore + p.blackKingShelter;
   out << "\nEvaluation terms:\n=================\n";
   printTermLine(out, "White material            = %+6.2f     Black material            = %+6.2f\n",
-                b.valMat[WHITE_SIDE], b.valMat[BLACK_SIDE]);
+                b.valMat(WHITE_SIDE), b.valMat(BLACK_SIDE));
   printTermLine(out, "White position            = %+6.2f     Black position            = %+6.2f\n",
-                b.valPos[WHITE_SIDE], b.valPos[BLACK_SIDE]);
+                b.valPos(WHITE_SIDE), b.valPos(BLACK_SIDE));
   printTermLine(out, "White pawn structure      = %+6.2f     Black pawn structure      = %+6.2f\n",
                 p.whitePawnScore, p.blackPawnScore);
   printTermLine(out, "Unsc White king safety    = %+6.2f     Unsc Black king safety    = %+6.2f\n",

@@ -15,20 +15,20 @@ namespace kest {
 // keep their tropism.
 template <int Us>
 int kestTropism(const Board& b) {
-  const auto& distance = DISTANCE[b.kingLocation[Us ^ 1]];
-  return sumTropism(b.pieces[makePiece(Us, PAWN)], KEST_PAWN_TROPISM, distance) +
-         sumTropism(b.pieces[makePiece(Us, KNIGHT)], KEST_KNIGHT_TROPISM, distance) +
-         sumTropism(b.pieces[makePiece(Us, BISHOP)], KEST_BISHOP_TROPISM, distance) +
-         sumTropism(b.pieces[makePiece(Us, ROOK)], KEST_ROOK_TROPISM, distance) +
-         sumTropism(b.pieces[makePiece(Us, QUEEN)], KEST_QUEEN_TROPISM, distance);
+  const auto& distance = DISTANCE[b.kingLocation(Us ^ 1)];
+  return sumTropism(b.pieces(makePiece(Us, PAWN)), KEST_PAWN_TROPISM, distance) +
+         sumTropism(b.pieces(makePiece(Us, KNIGHT)), KEST_KNIGHT_TROPISM, distance) +
+         sumTropism(b.pieces(makePiece(Us, BISHOP)), KEST_BISHOP_TROPISM, distance) +
+         sumTropism(b.pieces(makePiece(Us, ROOK)), KEST_ROOK_TROPISM, distance) +
+         sumTropism(b.pieces(makePiece(Us, QUEEN)), KEST_QUEEN_TROPISM, distance);
 }
 
 // King placement, not blended: the middlegame table while the opponent's
 // material (pawns included) exceeds 1200, else the endgame table.
 template <int Us>
 int kestKingPlacement(const Board& b) {
-  const Square k = relativeSquare<Us>(b.kingLocation[Us]);
-  return b.valMat[Us ^ 1] > KEST_KING_MIDDLEGAME_MATERIAL ? KEST_KING_MIDDLEGAME_TABLE[k]
+  const Square k = relativeSquare<Us>(b.kingLocation(Us));
+  return b.valMat(Us ^ 1) > KEST_KING_MIDDLEGAME_MATERIAL ? KEST_KING_MIDDLEGAME_TABLE[k]
                                                           : KING_ENDGAME_TABLE[k];
 }
 
@@ -38,14 +38,14 @@ int kestKingPlacement(const Board& b) {
 // minors or more against one major, three or more against two.
 inline int kestMaterialImbalance(const Board& b) {
   constexpr int U = KEST_IMBALANCE;
-  const int wm = b.minors[WHITE_SIDE];
-  const int bm = b.minors[BLACK_SIDE];
-  const int wj = b.pieceCount[WHITE_ROOK] + b.pieceCount[WHITE_QUEEN];
-  const int bj = b.pieceCount[BLACK_ROOK] + b.pieceCount[BLACK_QUEEN];
+  const int wm = b.minors(WHITE_SIDE);
+  const int bm = b.minors(BLACK_SIDE);
+  const int wj = b.pieceCount(WHITE_ROOK) + b.pieceCount(WHITE_QUEEN);
+  const int bj = b.pieceCount(BLACK_ROOK) + b.pieceCount(BLACK_QUEEN);
   if (wm == bm) {
     if (wj != bj) return 0;
-    const bool whiteQueen = b.pieceCount[WHITE_QUEEN] > 0;
-    const bool blackQueen = b.pieceCount[BLACK_QUEEN] > 0;
+    const bool whiteQueen = b.pieceCount(WHITE_QUEEN) > 0;
+    const bool blackQueen = b.pieceCount(BLACK_QUEEN) > 0;
     return whiteQueen == blackQueen ? 0 : whiteQueen ? U : -U;
   }
   const int majorGap = wj > bj ? wj - bj : bj - wj;

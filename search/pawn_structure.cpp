@@ -36,8 +36,8 @@ template <Edition E, int Us>
 PawnScores scorePawns(const Board& b) {
   constexpr int Them = Us ^ 1;
   constexpr const PawnStructureWeights& w = pawnWeights<E>();
-  const Bitboard own = b.pieces[makePiece(Us, PAWN)];
-  const Bitboard enemy = b.pieces[makePiece(Them, PAWN)];
+  const Bitboard own = b.pieces(makePiece(Us, PAWN));
+  const Bitboard enemy = b.pieces(makePiece(Them, PAWN));
   const BitboardTable& passedMask = Us == WHITE_SIDE ? PMASK_PASSED_WHITE : PMASK_PASSED_BLACK;
   const BitboardTable& ahead = Us == WHITE_SIDE ? PMASK_N : PMASK_S;
   const BitboardTable& adjacentBehind = Us == WHITE_SIDE ? PMASK_ADJACENT_SOUTH : PMASK_ADJACENT_NORTH;
@@ -46,7 +46,7 @@ PawnScores scorePawns(const Board& b) {
   for (Bitboard pawns = own; pawns;) {
     const Square s = popFirst(pawns);
     const int rank = relativeRank<Us>(s);
-    if constexpr (E == Edition::Kestx) p.structure += PAWN_TROPISM[DISTANCE[s][b.kingLocation[Them]]];
+    if constexpr (E == Edition::Kestx) p.structure += PAWN_TROPISM[DISTANCE[s][b.kingLocation(Them)]];
 
     // A passed pawn still pays the structure terms below.
     if (!(enemy & passedMask[s])) {
@@ -56,7 +56,7 @@ PawnScores scorePawns(const Board& b) {
         if (own & PMASK_NEIGHBOURS[s]) bonus += PASSED_PAWN_SUPPORTED;
         if (rank >= 6) {
           bonus += PASSED_PAWN_ADVANCED;
-          if (b.pieces[makePiece(Us, KING)] & KING_ATTACKS[s]) bonus += PASSED_PAWN_KING_NEAR;
+          if (b.pieces(makePiece(Us, KING)) & KING_ATTACKS[s]) bonus += PASSED_PAWN_KING_NEAR;
         }
       }
       p.passed += bonus;
@@ -89,10 +89,10 @@ int byNearestRank(Bitboard pawns, int file, const ShelterWeights& v) {
 template <Edition E, int Us>
 int kingShelter(const Board& b) {
   constexpr const PawnStructureWeights& w = pawnWeights<E>();
-  const Bitboard own = b.pieces[makePiece(Us, PAWN)];
-  const Bitboard enemy = b.pieces[makePiece(Us ^ 1, PAWN)];
+  const Bitboard own = b.pieces(makePiece(Us, PAWN));
+  const Bitboard enemy = b.pieces(makePiece(Us ^ 1, PAWN));
   const Bitboard all = own | enemy;
-  const int f = fileOf(b.kingLocation[Us]);
+  const int f = fileOf(b.kingLocation(Us));
 
   if (f == 4 || f == 5) {
     int shelter = 0;

@@ -77,20 +77,20 @@ void Searcher<E>::checkTimeAndInput() {
 
 template <Edition E>
 bool Searcher<E>::isDrawByRule() const {
-  const GameHistory& h = board_.history;
+  const GameHistory& h = board_.history();
   if constexpr (E == Edition::Kest) {
     int before = 0;
     for (const PlyRecord& r : h)
-      if (r.signature == board_.signature && ++before > 2) return true;
+      if (r.signature == board_.signature() && ++before > 2) return true;
     return false;
   } else {
     int steps = 0, matches = 0;
     int k = static_cast<int>(h.size()) - 1;
     for (; k >= 0 && h[k].reversible; --k) {
       ++steps;
-      if (h[k].signature == board_.signature) ++matches;
+      if (h[k].signature == board_.signature()) ++matches;
     }
-    if (k >= 0 && h[k].signature == board_.signature) ++matches;
+    if (k >= 0 && h[k].signature == board_.signature()) ++matches;
     return matches >= 3 || steps > 100;
   }
 }
@@ -112,7 +112,7 @@ typename Searcher<E>::NullMove Searcher<E>::tryNullMove(int side, int ply, Depth
       nullMoveMade_ = false;
       return NullMove::NotTried;
     }
-    if (onFirstPath_ || board_.totalPieces[side] <= Traits::NULL_MOVE_MIN_PIECES || checked)
+    if (onFirstPath_ || board_.totalPieces(side) <= Traits::NULL_MOVE_MIN_PIECES || checked)
       return NullMove::NotTried;
     reduced = depth - Traits::NULL_MOVE_REDUCTION;
     window = 1;
@@ -353,16 +353,16 @@ Score Searcher<E>::quiesce(int side, int ply, Depth depth, Score alpha, Score be
   const Piece pawn = makePiece(side, PAWN);
   const Bitboard seventh = side == WHITE_SIDE ? 0x00FF000000000000ull : 0x000000000000FF00ull;
   const int forward = side == WHITE_SIDE ? 8 : -8;
-  for (Bitboard men = board_.pieces[pawn] & seventh; men;) {
+  for (Bitboard men = board_.pieces(pawn) & seventh; men;) {
     const Square s = popFirst(men);
     Bitboard targets = 0;
-    if (board_.square[s + forward] == EMPTY) targets |= bit(s + forward);
+    if (board_.square(s + forward) == EMPTY) targets |= bit(s + forward);
     const Bitboard attacks = side == WHITE_SIDE ? WHITE_PAWN_ATTACKS[s] : BLACK_PAWN_ATTACKS[s];
-    targets |= attacks & board_.sidePieces[side ^ 1];
+    targets |= attacks & board_.sidePieces(side ^ 1);
     while (targets) {
       const Square t = popFirst(targets);
       for (int kind : {QUEEN, ROOK, BISHOP, KNIGHT})
-        moves.push_back(Move{s, t, pawn, board_.square[t], makePiece(side, kind)});
+        moves.push_back(Move{s, t, pawn, board_.square(t), makePiece(side, kind)});
     }
   }
   MovePicker& picker = pickerAt(ply);

@@ -55,7 +55,7 @@ Score Searcher<E>::think(MoveList& line, const SearchLimits& limits) {
     if constexpr (E == Edition::Kest) history_.clearHistory();
     orderMoves(0, rootMoves, line.empty() ? Move{} : line[0]);
     const Score v =
-        searchRoot(board_.sideToMove, rootMoves, Traits::ONE_PLY * d, -INFINITE_SCORE, INFINITE_SCORE, line);
+        searchRoot(board_.sideToMove(), rootMoves, Traits::ONE_PLY * d, -INFINITE_SCORE, INFINITE_SCORE, line);
     if (stopSearch_) {
       // Interrupted before any root move was searched: the first move in
       // search order is still a legal move to play.

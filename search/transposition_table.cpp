@@ -154,7 +154,7 @@ void BasicTranspositionTable<E>::storeLine(Board& board, Score score, const Move
     if (move.isNull()) break;
     const std::int64_t value = made % 2 == 0 ? score : -static_cast<std::int64_t>(score);
     const std::int64_t depth = static_cast<std::int64_t>(n - made) * Policy::RULES.depthPerMove;
-    Policy::write(records_.at(board.signature), board.signature, value, move, depth, EXACT);
+    Policy::write(records_.at(board.signature()), board.signature(), value, move, depth, EXACT);
     playMove<E>(board, move);
   }
   for (std::size_t i = made; i-- > 0;) takeBack<E>(board, line[i]);
@@ -168,7 +168,7 @@ Score BasicTranspositionTable<E>::retrieveLine(Board& board, MoveList& line) con
   std::vector<Key> visited;
   if constexpr (guarded) {
     visited.reserve(MAX_LINE + 1);
-    visited.push_back(board.signature);
+    visited.push_back(board.signature());
   }
   MoveList scratch = makeMoveList();
 
@@ -185,8 +185,8 @@ Score BasicTranspositionTable<E>::retrieveLine(Board& board, MoveList& line) con
       limit = probe.depth() - Policy::RULES.depthPerMove;
       playMove<E>(board, move);
       if constexpr (guarded) {
-        if (std::find(visited.begin(), visited.end(), board.signature) != visited.end()) break;
-        visited.push_back(board.signature);
+        if (std::find(visited.begin(), visited.end(), board.signature()) != visited.end()) break;
+        visited.push_back(board.signature());
       }
       probe = probeEntry(board);
       if (!probe.found() || !probe.hasMove()) break;

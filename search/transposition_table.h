@@ -160,21 +160,21 @@ class BasicTranspositionTable {
   // white, lower for black) is kept. Every write counts a store, a write
   // over another position also a collision.
   void storeEntry(const Board& board, Score value, Move move, Depth depth, int flag) {
-    Record& r = records_.at(board.signature);
-    if (r.signature == board.signature) {
-      if (Policy::keeps(r, board.sideToMove, value, depth, flag)) return;
+    Record& r = records_.at(board.signature());
+    if (r.signature == board.signature()) {
+      if (Policy::keeps(r, board.sideToMove(), value, depth, flag)) return;
     } else if (r.signature != 0) {
       ++collisions_;
     }
     ++stores_;
-    Policy::write(r, board.signature, value, move, depth, flag);
+    Policy::write(r, board.signature(), value, move, depth, flag);
   }
 
   // The record at the position's index and whether its signature is the
   // position's. Counts nothing: the search decides what a hit is.
   Probe probeEntry(const Board& board) const {
-    const Record& r = records_.at(board.signature);
-    return Probe(r, r.signature == board.signature);
+    const Record& r = records_.at(board.signature());
+    return Probe(r, r.signature == board.signature());
   }
 
   // Probe statistics kept for the search: a probe that ends a node is a hit,

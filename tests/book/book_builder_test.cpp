@@ -54,7 +54,7 @@ TEST(BookBuilderTest, BookOfACollectionCountsEveryMoveOnceInOrder) {
   // The initial position holds the first move of each game.
   const std::size_t start = [&] {
     for (std::size_t i = 0; i < b.book.size(); ++i)
-      if (b.book.signature(i) == w.board.signature) return i;
+      if (b.book.signature(i) == w.board.signature()) return i;
     return b.book.size();
   }();
   ASSERT_LT(start, b.book.size());

@@ -93,10 +93,10 @@ class BookProbeTest : public ::testing::Test {
  protected:
   void write(const std::vector<BookMove>& initialMoves) {
     Board& b = w.board;
-    const Key start = b.signature;
+    const Key start = b.signature();
     const Move e4 = legalMoveOf(b, "e2e4");
     makeMove<KX>(b, e4);
-    const Key afterE4 = b.signature;
+    const Key afterE4 = b.signature();
     unmakeMove<KX>(b, e4);
     std::vector<TestPosition> list = {{start, initialMoves}, {afterE4, {{legalMoveOf(b, "e2e4").uInt, 1, 0}}}};
     std::sort(list.begin(), list.end(), [](const TestPosition& x, const TestPosition& y) { return x.signature < y.signature; });
@@ -148,7 +148,7 @@ TEST_F(BookProbeTest, VerboseProbeListsTheMovesAndTheChoice) {
 TEST_F(BookProbeTest, OnlyLegalBookMovesArePlayedAndCounted) {
   Board& b = w.board;
   for (const char* t : {"e2e4", "e7e5", "g1f3", "b8c6", "f1c4", "g8f6"}) makeMove<KX>(b, legalMoveOf(b, t));
-  const Key castlePosition = b.signature;
+  const Key castlePosition = b.signature();
   const std::uint32_t castle = legalMoveOf(b, "e1g1").uInt;
   const std::uint32_t quiet = legalMoveOf(b, "d2d3").uInt;
   ASSERT_TRUE(w.writeAndOpen(positionsOf({{castlePosition,
@@ -165,11 +165,11 @@ TEST_F(BookProbeTest, OnlyLegalBookMovesArePlayedAndCounted) {
 TEST_F(BookProbeTest, CastlingWithoutTheRightIsNeverPlayed) {
   Board& b = w.board;
   for (const char* t : {"e2e4", "e7e5", "g1f3", "b8c6", "f1c4", "g8f6"}) makeMove<KX>(b, legalMoveOf(b, t));
-  const Key placement = b.signature;
+  const Key placement = b.signature();
   const std::uint32_t castle = legalMoveOf(b, "e1g1").uInt;
   ASSERT_TRUE(w.writeAndOpen(positionsOf({{placement, {{castle, 9, 0}}}})));
   for (const char* t : {"e1f1", "f8c5", "f1e1", "c5f8"}) makeMove<KX>(b, legalMoveOf(b, t));
-  ASSERT_EQ(b.signature, placement);
+  ASSERT_EQ(b.signature(), placement);
   EXPECT_TRUE(probe(true).isNull());
   EXPECT_EQ(w.takeOutput(), "no book move found\n");
   // With a legal move beside it, the legal one is played and only it counts.
@@ -186,8 +186,8 @@ TEST_F(BookProbeTest, GarbageMoveWordsAreDroppedAndTheBoardStaysWhole) {
   write(garbage);
   const Board before = w.board;
   EXPECT_EQ(probe(false), legalMoveOf(w.board, "g1f3"));
-  EXPECT_EQ(w.board.signature, before.signature);
-  EXPECT_TRUE(std::equal(std::begin(w.board.square), std::end(w.board.square), std::begin(before.square)));
+  EXPECT_EQ(w.board.signature(), before.signature());
+  EXPECT_TRUE(std::equal(w.board.squares(), w.board.squares() + 64, before.squares()));
 }
 
 TEST_F(BookProbeTest, ClosedBookAnswersNothingAndPrintsNothing) {

@@ -64,7 +64,7 @@ class MatcherTest : public ::testing::Test {
   // The coordinate text of the move the token names, or "".
   std::string named(const std::string& token) {
     MoveList list;
-    generateMoves<KX>(board, board.sideToMove, allTargets(board, board.sideToMove), list);
+    generateMoves<KX>(board, board.sideToMove(), allTargets(board, board.sideToMove()), list);
     const std::optional<std::size_t> i = matchPgnToken(board, list, token);
     EXPECT_EQ(i, matchEveryText(board, list, token)) << token;
     return i ? coordinateText(list[*i]) : "";
@@ -157,7 +157,7 @@ TEST_F(MatcherTest, SameAnswersAsComparingEveryText) {
         continue;
       }
       MoveList list;
-      generateMoves<KX>(board, board.sideToMove, allTargets(board, board.sideToMove), list);
+      generateMoves<KX>(board, board.sideToMove(), allTargets(board, board.sideToMove()), list);
       for (std::size_t i = 0; positions % 15 == 0 && i < list.size(); ++i)
         for (const std::string& name : namesOf(board, list, i))
           ASSERT_EQ(matchPgnToken(board, list, name), matchEveryText(board, list, name)) << name;

@@ -38,7 +38,7 @@ std::vector<Record> recordsOf(const std::vector<std::string>& line, std::size_t 
   std::vector<Record> r;
   for (std::size_t i = 0; i < line.size(); ++i) {
     const Move m = legalMoveOf(b, line[i]);
-    if (i >= first && i < last && (only < 0 || only == b.sideToMove)) r.emplace_back(b.signature, m.uInt);
+    if (i >= first && i < last && (only < 0 || only == b.sideToMove())) r.emplace_back(b.signature(), m.uInt);
     makeMove<KX>(b, m);
   }
   return r;
@@ -242,8 +242,8 @@ TEST_F(PgnReaderTest, RecordsCountIntoFrequencies) {
   ASSERT_EQ(book.size(), 2u);
   Board b(w.keys);
   startFromInitialPosition(b);
-  const std::size_t start = book.signature(0) == b.signature ? 0 : 1;
-  ASSERT_EQ(book.signature(start), b.signature);
+  const std::size_t start = book.signature(0) == b.signature() ? 0 : 1;
+  ASSERT_EQ(book.signature(start), b.signature());
   ASSERT_EQ(book.moves(start).size(), 1u);
   EXPECT_EQ(book.moves(start)[0], (BookMove{legalMoveOf(b, "e2e4").uInt, 4, 0}));
   ASSERT_EQ(book.moves(1 - start).size(), 2u);

@@ -112,12 +112,12 @@ TEST_F(BitmapMenuTest, BoardBitmapsOfTheCurrentPosition) {
   EXPECT_EQ(run("11\n"), std::string(MENU_TEXT) + "\nblackPawns\n" + bitmap(0x00FF000000000000ull));
   rotated = true;
   EXPECT_EQ(run("14\n"),
-            std::string(MENU_TEXT) + "\noccupiedSquares000\n" + bitmap(board.occupiedSquares000, true));
+            std::string(MENU_TEXT) + "\noccupiedSquares000\n" + bitmap(board.occupiedSquares000(), true));
 }
 
 TEST_F(BitmapMenuTest, RotatedBitmapsComeWithTheDiamond) {
   std::ostringstream diamond;
-  displayDiagonalBitmap(diamond, board.occupiedSquares315, false);
+  displayDiagonalBitmap(diamond, board.occupiedSquares315(), false);
   EXPECT_EQ(run("16\n"), std::string(MENU_TEXT) + "\noccupiedSquares315\n" + diamond.str());
 }
 

@@ -54,26 +54,26 @@ inline Board startBoard() {
 
 // Every field of the board record that make/unmake must give back.
 inline void expectSameBoard(const Board& a, const Board& b) {
-  EXPECT_EQ(std::memcmp(a.square, b.square, sizeof a.square), 0);
-  EXPECT_EQ(std::memcmp(a.pieces, b.pieces, sizeof a.pieces), 0);
-  EXPECT_EQ(std::memcmp(a.sidePieces, b.sidePieces, sizeof a.sidePieces), 0);
-  EXPECT_EQ(a.occupiedSquares000, b.occupiedSquares000);
-  EXPECT_EQ(a.occupiedSquares045, b.occupiedSquares045);
-  EXPECT_EQ(a.occupiedSquares090, b.occupiedSquares090);
-  EXPECT_EQ(a.occupiedSquares315, b.occupiedSquares315);
-  EXPECT_EQ(a.signature, b.signature);
-  EXPECT_EQ(a.psignature, b.psignature);
-  EXPECT_EQ(a.sideToMove, b.sideToMove);
-  EXPECT_EQ(std::memcmp(a.pieceCount, b.pieceCount, sizeof a.pieceCount), 0);
+  for (Square s = 0; s < 64; ++s) EXPECT_EQ(a.square(s), b.square(s)) << "square " << s;
+  for (Piece p = 0; p < 16; ++p) EXPECT_EQ(a.pieces(p), b.pieces(p)) << "piece " << p;
+  for (int c = 0; c < 2; ++c) EXPECT_EQ(a.sidePieces(c), b.sidePieces(c)) << "side " << c;
+  EXPECT_EQ(a.occupiedSquares000(), b.occupiedSquares000());
+  EXPECT_EQ(a.occupiedSquares045(), b.occupiedSquares045());
+  EXPECT_EQ(a.occupiedSquares090(), b.occupiedSquares090());
+  EXPECT_EQ(a.occupiedSquares315(), b.occupiedSquares315());
+  EXPECT_EQ(a.signature(), b.signature());
+  EXPECT_EQ(a.psignature(), b.psignature());
+  EXPECT_EQ(a.sideToMove(), b.sideToMove());
+  for (Piece p = 0; p < 16; ++p) EXPECT_EQ(a.pieceCount(p), b.pieceCount(p)) << "count of " << p;
   for (int c = 0; c < 2; ++c) {
-    EXPECT_EQ(a.kingLocation[c], b.kingLocation[c]);
-    EXPECT_EQ(a.valMat[c], b.valMat[c]);
-    EXPECT_EQ(a.valPos[c], b.valPos[c]);
-    EXPECT_EQ(a.minors[c], b.minors[c]);
-    EXPECT_EQ(a.majors[c], b.majors[c]);
-    EXPECT_EQ(a.totalPieces[c], b.totalPieces[c]);
-    EXPECT_EQ(a.matIndex[c], b.matIndex[c]);
-    EXPECT_EQ(a.castled[c], b.castled[c]);
+    EXPECT_EQ(a.kingLocation(c), b.kingLocation(c));
+    EXPECT_EQ(a.valMat(c), b.valMat(c));
+    EXPECT_EQ(a.valPos(c), b.valPos(c));
+    EXPECT_EQ(a.minors(c), b.minors(c));
+    EXPECT_EQ(a.majors(c), b.majors(c));
+    EXPECT_EQ(a.totalPieces(c), b.totalPieces(c));
+    EXPECT_EQ(a.matIndex(c), b.matIndex(c));
+    EXPECT_EQ(a.castled(c), b.castled(c));
   }
   EXPECT_EQ(a.plyCount(), b.plyCount());
 }

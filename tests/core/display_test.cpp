@@ -149,9 +149,9 @@ TEST(DisplayBitmap, SquaresInBothOrientations) {
 // a8..h1 in the middle.
 TEST_F(DisplayTest, DiamondShowsOneDiagonalPerRow) {
   std::ostringstream out;
-  displayDiagonalBitmap(out, board.occupiedSquares045, false);
+  displayDiagonalBitmap(out, board.occupiedSquares045(), false);
   std::ostringstream bitmap;
-  displayBitmap(bitmap, board.occupiedSquares045, false);
+  displayBitmap(bitmap, board.occupiedSquares045(), false);
   EXPECT_EQ(out.str(), bitmap.str() +
                            "\n"
                            "        1\n"
@@ -198,28 +198,22 @@ TEST(DisplayBitmap, DiamondTakesBitsRowByRow) {
 }
 
 TEST_F(DisplayTest, SignaturesOfTheFullEdition) {
-  board.signature = (Key{1} << 32) | 2;
-  board.psignature = ~Key{0};
   std::ostringstream out;
-  displaySignatures<Edition::Kestx>(out, board);
+  writeSignatures<Edition::Kestx>(out, (Key{1} << 32) | 2, ~Key{0});
   EXPECT_EQ(out.str(),
             "\nSignatures:\n================\n"
             "sign=         10000000002 Pawn sign=42949672954294967295\n");
 
-  board.signature = 0;
-  board.psignature = 123456789;
   std::ostringstream small;
-  displaySignatures<Edition::Kestx>(small, board);
+  writeSignatures<Edition::Kestx>(small, 0, 123456789);
   EXPECT_EQ(small.str(),
             "\nSignatures:\n================\n"
             "sign=         00000000000 Pawn sign=         00123456789\n");
 }
 
 TEST_F(DisplayTest, SignaturesOfTheEarlierEdition) {
-  board.signature = (Key{1} << 32) | 2;
-  board.psignature = ~Key{0};
   std::ostringstream out;
-  displaySignatures<Edition::Kest>(out, board);
+  writeSignatures<Edition::Kest>(out, (Key{1} << 32) | 2, ~Key{0});
   EXPECT_EQ(out.str(),
             "\nSignatures:\n================\n"
             "sign=....4294967298   Pawn sign=.....18446744073709551615\n");

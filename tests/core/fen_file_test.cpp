@@ -77,11 +77,11 @@ TEST_F(ReadFenTest, ReadsTheNthPositionWithItsNames) {
                         " [White: Alpha\n"
                         " [Black: Beta\n"
                         " wt to move next\n\n");
-  EXPECT_EQ(board.square[E1], WHITE_KING);
-  EXPECT_EQ(board.square[H1], WHITE_ROOK);
-  EXPECT_EQ(board.square[E8], BLACK_KING);
-  EXPECT_EQ(board.pieceCount[WHITE_PAWN], 0);
-  EXPECT_EQ(board.sideToMove, WHITE_SIDE);
+  EXPECT_EQ(board.square(E1), WHITE_KING);
+  EXPECT_EQ(board.square(H1), WHITE_ROOK);
+  EXPECT_EQ(board.square(E8), BLACK_KING);
+  EXPECT_EQ(board.pieceCount(WHITE_PAWN), 0);
+  EXPECT_EQ(board.sideToMove(), WHITE_SIDE);
   EXPECT_EQ(board.plyCount(), 0);
 }
 
@@ -93,9 +93,9 @@ TEST_F(ReadFenTest, QuotedPlacementAndBlackToMove) {
                         " [White: Engine1\n"
                         " [Black: Engine2\n"
                         " bl to move next\n\n");
-  EXPECT_EQ(board.square[E4], WHITE_PAWN);
-  EXPECT_EQ(board.square[E2], EMPTY);
-  EXPECT_EQ(board.sideToMove, BLACK_SIDE);
+  EXPECT_EQ(board.square(E4), WHITE_PAWN);
+  EXPECT_EQ(board.square(E2), EMPTY);
+  EXPECT_EQ(board.sideToMove(), BLACK_SIDE);
 
   // Number 0 reads the first position too.
   ASSERT_TRUE(read(file, 0));
@@ -127,28 +127,28 @@ TEST_F(ReadFenTest, SideWordIsShownAndSetByItsOwnRules) {
     const std::string file = writeFile(std::string("[FEN 4k3/8/8/8/8/8/8/4K3 ") + c.side + " - - 0 1\n");
     ASSERT_TRUE(read(file, 1));
     EXPECT_EQ(tailLike(output, c.shown), c.shown);
-    EXPECT_EQ(board.sideToMove, c.toMove);
+    EXPECT_EQ(board.sideToMove(), c.toMove);
   }
 }
 
 TEST_F(ReadFenTest, TooFewPositionsLeaveTheBoard) {
   const std::string file = writeFile(TWO_GAMES);
-  const Key before = board.signature;
+  const Key before = board.signature();
   EXPECT_FALSE(read(file, 3));
   EXPECT_EQ(output, "Kest> only 2 fens present in " + file + ", fen #3 not found\n");
-  EXPECT_EQ(board.signature, before);
+  EXPECT_EQ(board.signature(), before);
   EXPECT_FALSE(read(writeFile(""), 1));
   EXPECT_EQ(output.substr(0, 19), "Kest> only 0 fens p");
 }
 
 TEST_F(ReadFenTest, MissingFile) {
-  const Key before = board.signature;
+  const Key before = board.signature();
   const std::string name = ::testing::TempDir() + "kest_no_such_file.txt";
   EXPECT_FALSE(read(name, 1));
   EXPECT_EQ(output, "Kest> error opening file: " + name + "\n");
   EXPECT_FALSE(read("", 1));
   EXPECT_EQ(output, "Kest> error opening file: \n");
-  EXPECT_EQ(board.signature, before);
+  EXPECT_EQ(board.signature(), before);
 }
 
 TEST_F(ReadFenTest, NamesKeepTheirValuesAndShortValuesGiveEmptyNames) {
@@ -204,19 +204,19 @@ TEST_F(ReadFenTest, RefusedPositionsLeaveTheBoard) {
     EXPECT_FALSE(read(writeFile(c.fen), 1));
     EXPECT_EQ(tailLike(output, c.message), c.message);
     EXPECT_EQ(output.substr(0, 12), "Kest> fen #1");
-    EXPECT_EQ(board.signature, before.signature);
+    EXPECT_EQ(board.signature(), before.signature());
     EXPECT_EQ(board.plyCount(), 1);
-    for (int s = 0; s < 64; ++s) EXPECT_EQ(board.square[s], before.square[s]);
+    for (int s = 0; s < 64; ++s) EXPECT_EQ(board.square(s), before.square(s));
   }
 }
 
 TEST_F(ReadFenTest, MissingFieldsAfterThePlacement) {
   ASSERT_TRUE(read(writeFile("[FEN 4k3/8/8/8/8/8/8/4K3"), 1));
   EXPECT_EQ(tailLike(output, " bl to move next\n\n"), " bl to move next\n\n");
-  EXPECT_EQ(board.sideToMove, WHITE_SIDE);
+  EXPECT_EQ(board.sideToMove(), WHITE_SIDE);
   EXPECT_EQ(board.castlingRights(), 0);
   ASSERT_TRUE(read(writeFile("[FEN 4k3/8/8/8/8/8/8/4K3 b KQ"), 1));
-  EXPECT_EQ(board.sideToMove, BLACK_SIDE);
+  EXPECT_EQ(board.sideToMove(), BLACK_SIDE);
 }
 
 TEST_F(ReadFenTest, CastlingFieldIsHonoured) {

@@ -20,7 +20,7 @@ void makeUnmakeEveryMove(const char* fen) {
   Board board = boardFromFen<E>(fen);
   const Board before = board;
   MoveList list;
-  generateMoves<E>(board, board.sideToMove, allTargets(board, board.sideToMove), list);
+  generateMoves<E>(board, board.sideToMove(), allTargets(board, board.sideToMove()), list);
   ASSERT_FALSE(list.empty());
   for (Move m : list) {
     makeMove<E>(board, m);
@@ -80,7 +80,7 @@ TEST(MakeUnmake, RandomGamesStayConsistent) {
 
 Move find(Board& b, Square from, Square to) {
   MoveList list;
-  generateMoves<Edition::Kestx>(b, b.sideToMove, allTargets(b, b.sideToMove), list);
+  generateMoves<Edition::Kestx>(b, b.sideToMove(), allTargets(b, b.sideToMove()), list);
   for (Move m : list)
     if (m.from() == from && m.to() == to) return m;
   ADD_FAILURE() << "move not generated";
@@ -89,23 +89,23 @@ Move find(Board& b, Square from, Square to) {
 
 TEST(MakeUnmake, HistoryOfAKnightShuffle) {
   Board b = testing::startBoard();
-  const Key start = b.signature;
+  const Key start = b.signature();
   for (auto [from, to] : {std::pair{G1, F3}, {G8, F6}, {F3, G1}, {F6, G8}}) makeMove<Edition::Kestx>(b, find(b, from, to));
-  EXPECT_EQ(b.signature, start);
-  EXPECT_EQ(b.sideToMove, WHITE_SIDE);
-  EXPECT_EQ(b.history[3].signature, start);
-  for (const PlyRecord& r : b.history) EXPECT_EQ(r.reversible, 1);
+  EXPECT_EQ(b.signature(), start);
+  EXPECT_EQ(b.sideToMove(), WHITE_SIDE);
+  EXPECT_EQ(b.history()[3].signature, start);
+  for (const PlyRecord& r : b.history()) EXPECT_EQ(r.reversible, 1);
 }
 
 TEST(MakeUnmake, PawnStepRecordsSignatureAfterTheMove) {
   const HashKeys& keys = testing::generatedKeys();
   Board b = testing::startBoard();
-  const Key start = b.signature, pstart = b.psignature;
+  const Key start = b.signature(), pstart = b.psignature();
   makeMove<Edition::Kestx>(b, find(b, E2, E4));
-  EXPECT_EQ(b.history[0].reversible, 0);
-  EXPECT_EQ(b.history[0].signature,
+  EXPECT_EQ(b.history()[0].reversible, 0);
+  EXPECT_EQ(b.history()[0].signature,
             start ^ keys.KEY[E2][WHITE_PAWN] ^ keys.KEY[E4][WHITE_PAWN] ^ keys.KEY_BLACK_TO_MOVE);
-  EXPECT_EQ(b.psignature, pstart ^ keys.KEY[E2][WHITE_PAWN] ^ keys.KEY[E4][WHITE_PAWN]);
+  EXPECT_EQ(b.psignature(), pstart ^ keys.KEY[E2][WHITE_PAWN] ^ keys.KEY[E4][WHITE_PAWN]);
 }
 
 TEST(MakeUnmake, CastlingSetsAndClearsTheCastledFlag) {
@@ -113,13 +113,13 @@ TEST(MakeUnmake, CastlingSetsAndClearsTheCastledFlag) {
   Move oo = find(b, E1, G1);
   EXPECT_EQ(oo, WHITE_OO_CASTL);
   makeMove<Edition::Kestx>(b, oo);
-  EXPECT_EQ(b.castled[0], 1);
-  EXPECT_EQ(b.square[F1], WHITE_ROOK);
-  EXPECT_EQ(b.square[H1], EMPTY);
-  EXPECT_EQ(b.history[0].reversible, 1);
+  EXPECT_EQ(b.castled(0), 1);
+  EXPECT_EQ(b.square(F1), WHITE_ROOK);
+  EXPECT_EQ(b.square(H1), EMPTY);
+  EXPECT_EQ(b.history()[0].reversible, 1);
   unmakeMove<Edition::Kestx>(b, oo);
-  EXPECT_EQ(b.castled[0], 0);
-  EXPECT_EQ(b.square[H1], WHITE_ROOK);
+  EXPECT_EQ(b.castled(0), 0);
+  EXPECT_EQ(b.square(H1), WHITE_ROOK);
 }
 
 TEST(MakeUnmake, CapturePromotionBookkeeping) {
@@ -132,12 +132,12 @@ TEST(MakeUnmake, CapturePromotionBookkeeping) {
     if (m.from() == B7 && m.to() == A8 && m.promote() == WHITE_QUEEN) promo = m;
   ASSERT_EQ(promo.capture(), BLACK_ROOK);
   makeMove<Edition::Kestx>(b, promo);
-  EXPECT_EQ(b.pieceCount[WHITE_PAWN], before.pieceCount[WHITE_PAWN] - 1);
-  EXPECT_EQ(b.pieceCount[WHITE_QUEEN], before.pieceCount[WHITE_QUEEN] + 1);
-  EXPECT_EQ(b.majors[0], before.majors[0] + 2);
-  EXPECT_EQ(b.majors[1], before.majors[1] - 1);
-  EXPECT_EQ(b.totalPieces[0], before.totalPieces[0] + 9);
-  EXPECT_EQ(b.matIndex[0], before.matIndex[0] + 8);
+  EXPECT_EQ(b.pieceCount(WHITE_PAWN), before.pieceCount(WHITE_PAWN) - 1);
+  EXPECT_EQ(b.pieceCount(WHITE_QUEEN), before.pieceCount(WHITE_QUEEN) + 1);
+  EXPECT_EQ(b.majors(0), before.majors(0) + 2);
+  EXPECT_EQ(b.majors(1), before.majors(1) - 1);
+  EXPECT_EQ(b.totalPieces(0), before.totalPieces(0) + 9);
+  EXPECT_EQ(b.matIndex(0), before.matIndex(0) + 8);
 }
 
 TEST(MakeUnmake, EnPassantRemovesThePawnBesideTheMover) {
@@ -145,23 +145,23 @@ TEST(MakeUnmake, EnPassantRemovesThePawnBesideTheMover) {
   Move ep = find(b, E5, D6);
   EXPECT_EQ(ep.capture(), BLACK_PAWN);
   EXPECT_EQ(ep.promote(), WHITE_PAWN);
-  const Bitboard occ = b.occupiedSquares000;
+  const Bitboard occ = b.occupiedSquares000();
   makeMove<Edition::Kestx>(b, ep);
-  EXPECT_EQ(b.square[D5], EMPTY);
-  EXPECT_EQ(b.square[D6], WHITE_PAWN);
-  EXPECT_EQ(occ ^ b.occupiedSquares000, bit(E5) | bit(D5) | bit(D6));
+  EXPECT_EQ(b.square(D5), EMPTY);
+  EXPECT_EQ(b.square(D6), WHITE_PAWN);
+  EXPECT_EQ(occ ^ b.occupiedSquares000(), bit(E5) | bit(D5) | bit(D6));
 }
 
 // The earlier edition leaves the side switch to its callers and keeps the
 // signature before each move.
 TEST(MakeUnmake, EarlierEditionLeavesTheSideToTheCaller) {
   Board b = testing::startBoard<Edition::Kest>();
-  const Key start = b.signature;
+  const Key start = b.signature();
   MoveList list;
   generateMoves<Edition::Kest>(b, WHITE_SIDE, allTargets(b, WHITE_SIDE), list);
   makeMove<Edition::Kest>(b, list[0]);
-  EXPECT_EQ(b.sideToMove, WHITE_SIDE);
-  EXPECT_EQ(b.history[0].signature, start);
+  EXPECT_EQ(b.sideToMove(), WHITE_SIDE);
+  EXPECT_EQ(b.history()[0].signature, start);
   switchSide<Edition::Kest>(b);
   EXPECT_EQ(consistencyProblems<Edition::Kest>(b), "");
   // The second list: the index of the last pawn move or capture, copied
@@ -169,13 +169,13 @@ TEST(MakeUnmake, EarlierEditionLeavesTheSideToTheCaller) {
   const char* moves[][2] = {{"e7", "e5"}, {"g1", "f3"}, {"b8", "c6"}, {"d2", "d4"}, {"e5", "d4"}};
   const int expected[] = {1, 1, 1, 4, 5};
   for (int i = 0; i < 5; ++i) {
-    generateMoves<Edition::Kest>(b, b.sideToMove, allTargets(b, b.sideToMove), list);
+    generateMoves<Edition::Kest>(b, b.sideToMove(), allTargets(b, b.sideToMove()), list);
     Square from = (moves[i][0][0] - 'a') + 8 * (moves[i][0][1] - '1');
     Square to = (moves[i][1][0] - 'a') + 8 * (moves[i][1][1] - '1');
     for (Move m : list)
       if (m.from() == from && m.to() == to) playMove<Edition::Kest>(b, m);
     ASSERT_EQ(b.plyCount(), i + 2);
-    EXPECT_EQ(b.history.back().lastIrreversible, expected[i]) << moves[i][0] << moves[i][1];
+    EXPECT_EQ(b.history().back().lastIrreversible, expected[i]) << moves[i][0] << moves[i][1];
   }
 }
 

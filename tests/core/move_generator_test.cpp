@@ -31,7 +31,7 @@ std::string coords(const MoveList& list) {
 template <Edition E = Edition::Kestx>
 std::string generated(const Board& b, Bitboard target) {
   MoveList list;
-  generateMoves<E>(b, b.sideToMove, target, list);
+  generateMoves<E>(b, b.sideToMove(), target, list);
   return coords(list);
 }
 
@@ -91,14 +91,14 @@ TEST(MoveGenerator, CastlingAndEnPassantRights) {
   };
   for (const RightsCase& c : cases) {
     Board b = boardFromFen(c.fen);
-    EXPECT_EQ(generated(b, allTargets(b, b.sideToMove)).find(c.move) != std::string::npos, c.generatedExpected)
+    EXPECT_EQ(generated(b, allTargets(b, b.sideToMove())).find(c.move) != std::string::npos, c.generatedExpected)
         << c.fen << " " << c.move;
   }
 }
 
 Move findMove(Board& b, const char* text) {
   MoveList list;
-  generateMoves<Edition::Kestx>(b, b.sideToMove, allTargets(b, b.sideToMove), list);
+  generateMoves<Edition::Kestx>(b, b.sideToMove(), allTargets(b, b.sideToMove()), list);
   for (Move m : list)
     if (coords(MoveList{m}) == std::string(text) + " ") return m;
   ADD_FAILURE() << text << " not generated";

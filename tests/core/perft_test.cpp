@@ -65,10 +65,10 @@ TEST(Perft, StandardPositionsMatchPublishedCounts) {
   for (const PerftCase& c : CASES) {
     if (c.nodes > NODE_LIMIT) continue;
     Board board = boardFromFen(c.fen);
-    const Key signature = board.signature;
+    const Key signature = board.signature();
     Perft<Edition::Kestx> perft;
     EXPECT_EQ(perft.count(board, c.depth), c.nodes) << c.fen << " depth " << c.depth;
-    EXPECT_EQ(board.signature, signature);
+    EXPECT_EQ(board.signature(), signature);
     EXPECT_EQ(board.plyCount(), 0);
     ++checked;
   }

@@ -51,7 +51,7 @@ class SetupModeTest : public BoardFixture {
   std::string rankWord(int rank) const {
     std::string word;
     for (int file = 1; file <= 8; ++file) {
-      Piece p = board.square[squareAt(file, rank)];
+      Piece p = board.square(squareAt(file, rank));
       char c = isPiece(p) ? PIECE_LETTERS[p] : '.';
       word += colourOf(p) == BLACK_SIDE && isPiece(p) ? static_cast<char>(c - 'A' + 'a') : c;
     }
@@ -86,7 +86,7 @@ TEST_F(SetupModeTest, ClearThenExitIsRefused) {
   // The input ended with the position still invalid: the initial position.
   Board initial(keys);
   initBoard<Edition::Kestx>(initial);
-  EXPECT_EQ(board.signature, initial.signature);
+  EXPECT_EQ(board.signature(), initial.signature());
   EXPECT_EQ(board.castlingRights(), CASTLE_ALL);
 }
 
@@ -95,7 +95,7 @@ TEST_F(SetupModeTest, TwoBackRanks) {
   EXPECT_EQ(rest(), "d ");
   EXPECT_EQ(rankWord(1), "RNBQKBNR");
   EXPECT_EQ(rankWord(8), "rnbqkbnr");
-  EXPECT_EQ(board.pieceCount[WHITE_PAWN] + board.pieceCount[BLACK_PAWN], 0);
+  EXPECT_EQ(board.pieceCount(WHITE_PAWN) + board.pieceCount(BLACK_PAWN), 0);
   EXPECT_EQ(board.castlingRights(), CASTLE_ALL);
   EXPECT_EQ(board.plyCount(), 0);
   // The diagram before the last prompt already shows the edited board.
@@ -177,7 +177,7 @@ TEST_F(SetupEditTest, RankCommandEdgeCases) {
 TEST_F(SetupEditTest, LongRankWordUsesItsFirstEightCharacters) {
   run("rank 4 ..Q" + std::string(10000, 'q') + " exit");
   EXPECT_EQ(rankWord(4), "..Qqqqqq");
-  EXPECT_EQ(board.pieceCount[BLACK_QUEEN], 5);
+  EXPECT_EQ(board.pieceCount(BLACK_QUEEN), 5);
 }
 
 TEST_F(SetupModeTest, EndOfInput) {

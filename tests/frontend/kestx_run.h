@@ -146,7 +146,7 @@ inline void playMoves(Board& board, const std::vector<std::string>& texts) {
 // move. Fails the test when no such walk is found.
 class QuietWalk {
  public:
-  QuietWalk(Board& board, int pushEvery) : board_(board), pushEvery_(pushEvery) { seen_.insert(board.signature); }
+  QuietWalk(Board& board, int pushEvery) : board_(board), pushEvery_(pushEvery) { seen_.insert(board.signature()); }
 
   std::vector<std::string> run(int plies) {
     if (!extend(plies, 0)) ADD_FAILURE() << "no quiet walk of " << plies << " plies";
@@ -175,12 +175,12 @@ class QuietWalk {
         makeMove<Edition::Kestx>(board_, m);
         MoveList replies;
         generateLegalMoves<Edition::Kestx>(board_, replies);
-        if (!seen_.count(board_.signature) && !replies.empty()) {
-          seen_.insert(board_.signature);
+        if (!seen_.count(board_.signature()) && !replies.empty()) {
+          seen_.insert(board_.signature());
           made_.push_back(m);
           if (extend(left - 1, pawn ? 0 : run + 1)) return true;
           made_.pop_back();
-          seen_.erase(board_.signature);
+          seen_.erase(board_.signature());
         }
         unmakeMove<Edition::Kestx>(board_, m);
       }

@@ -30,16 +30,16 @@ using RankWord = std::pair<int, std::string>;
 std::string diagramOfRanks(const std::vector<RankWord>& ranks, int side = WHITE_SIDE) {
   static HashKeys keys;
   Board b(keys);
+  Piece squares[64] = {};
   for (const auto& [rank, word] : ranks)
     for (int file = 1; file <= 8; ++file) {
       const std::string letters = "PNBRQKpnbrqk";
       const Piece pieces[] = {WHITE_PAWN, WHITE_KNIGHT, WHITE_BISHOP, WHITE_ROOK, WHITE_QUEEN, WHITE_KING,
                               BLACK_PAWN, BLACK_KNIGHT, BLACK_BISHOP, BLACK_ROOK, BLACK_QUEEN, BLACK_KING};
       const std::size_t i = letters.find(word[file - 1]);
-      if (i != std::string::npos) b.square[squareAt(file, rank)] = pieces[i];
+      if (i != std::string::npos) squares[squareAt(file, rank)] = pieces[i];
     }
-  b.sideToMove = side;
-  initBoardFromSquares<Edition::Kestx>(b);
+  setUpSquares<Edition::Kestx>(b, squares, side);
   std::ostringstream out;
   displayBoard(out, b, BoardOrientation{});
   return out.str();

@@ -48,7 +48,7 @@ class ReferenceGame {
   bool play(const std::string& text) {
     MoveList list;
     generateLegalMoves<KX>(board_, list);
-    std::optional<std::size_t> i = findTypedMove(list, text, board_.sideToMove);
+    std::optional<std::size_t> i = findTypedMove(list, text, board_.sideToMove());
     if (!i || coordinateText(list[*i]) != text) return false;
     makeMove<KX>(board_, list[*i]);
     return true;

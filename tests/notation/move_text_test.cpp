@@ -82,7 +82,7 @@ class PositionTest : public ::testing::Test {
   template <Edition E>
   MoveList pseudoLegalMoves() {
     MoveList list = makeMoveList();
-    generateMoves<E>(board_, board_.sideToMove, allTargets(board_, board_.sideToMove), list);
+    generateMoves<E>(board_, board_.sideToMove(), allTargets(board_, board_.sideToMove()), list);
     return list;
   }
 
@@ -335,7 +335,7 @@ TEST_F(TypedMoveTest, FindsTheFirstMatchingMove) {
     SCOPED_TRACE(std::string(c.fen) + " [" + c.text + "]");
     setUp<Edition::Kestx>(c.fen);
     const MoveList list = pseudoLegalMoves<Edition::Kestx>();
-    const std::optional<std::size_t> index = findTypedMove(list, c.text, board_.sideToMove);
+    const std::optional<std::size_t> index = findTypedMove(list, c.text, board_.sideToMove());
     if (c.found == nullptr) {
       EXPECT_FALSE(index.has_value());
       continue;

@@ -73,7 +73,7 @@ MoveList lineOf(Board& board, const std::vector<std::string>& texts) {
 // that leads somewhere new. The board is restored.
 template <Edition E>
 MoveList lineWithoutRepetition(Board& board, std::size_t n) {
-  std::vector<Key> seen{board.signature};
+  std::vector<Key> seen{board.signature()};
   MoveList line;
   while (line.size() < n) {
     MoveList moves;
@@ -83,8 +83,8 @@ MoveList lineWithoutRepetition(Board& board, std::size_t n) {
       playMove<E>(board, m);
       MoveList replies;
       generateLegalMoves<E>(board, replies);
-      if (std::find(seen.begin(), seen.end(), board.signature) == seen.end() && !replies.empty()) {
-        seen.push_back(board.signature);
+      if (std::find(seen.begin(), seen.end(), board.signature()) == seen.end() && !replies.empty()) {
+        seen.push_back(board.signature());
         line.push_back(m);
         moved = true;
         break;
@@ -100,16 +100,22 @@ MoveList lineWithoutRepetition(Board& board, std::size_t n) {
   return line;
 }
 
-// The colour-mirrored twin: board flipped vertically, colours exchanged,
-// the other side to move, the castled flags exchanged.
+// The colour-mirrored move: squares flipped vertically, colours exchanged.
+inline Move mirroredMove(Move m) {
+  auto flip = [](Piece p) { return p == EMPTY ? EMPTY : p ^ BLACK; };
+  return Move{m.from() ^ 56, m.to() ^ 56, flip(m.piece()), flip(m.capture()), flip(m.promote())};
+}
+
+// The colour-mirrored twin of a set-up position: board flipped vertically,
+// colours exchanged, the other side to move. (The castled flags follow from
+// the kings' squares; a position reached by moves needs its moves mirrored.)
 template <Edition E>
 Board mirrored(const Board& b) {
-  Board m(*b.keys);
-  for (Square s = 0; s < 64; ++s) m.square[s ^ 56] = b.square[s] ? b.square[s] ^ BLACK : EMPTY;
-  m.sideToMove = b.sideToMove ^ 1;
-  initBoardFromSquares<E>(m);
-  m.castled[WHITE_SIDE] = b.castled[BLACK_SIDE];
-  m.castled[BLACK_SIDE] = b.castled[WHITE_SIDE];
+  Board m(b.keys());
+  Piece squares[64];
+  for (Square s = 0; s < 64; ++s) squares[s ^ 56] = b.square(s) ? b.square(s) ^ BLACK : EMPTY;
+  // The castled flags follow from the kings' squares, mirrored with them.
+  setUpSquares<E>(m, squares, b.sideToMove() ^ 1);
   return m;
 }
 

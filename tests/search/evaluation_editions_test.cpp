@@ -14,6 +14,7 @@ namespace kest {
 namespace {
 
 using edition_tests::mirrored;
+using edition_tests::mirroredMove;
 using edition_tests::VARIED_POSITIONS;
 
 template <class Tag>
@@ -72,19 +73,24 @@ TYPED_TEST(EvaluationEditionsTest, PositionsReachedByMovesStaySymmetricAndCacheT
   for (const char* fen : {"r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq -",
                           "r3k2r/8/8/8/8/8/8/R3K2R b KQkq -", "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - -"}) {
     Board b = this->board(fen);
+    Board twin = mirrored<TestFixture::E>(b);
     MoveList first, second;
     generateLegalMoves<TestFixture::E>(b, first);
     for (Move m1 : first) {
       playMove<TestFixture::E>(b, m1);
+      playMove<TestFixture::E>(twin, mirroredMove(m1));
       generateLegalMoves<TestFixture::E>(b, second);
       for (Move m2 : second) {
         playMove<TestFixture::E>(b, m2);
+        playMove<TestFixture::E>(twin, mirroredMove(m2));
         const Score s = this->evaluator.evaluate(b);
         ASSERT_EQ(s, this->uncached.evaluate(b)) << fen;
         ASSERT_EQ(s, single.evaluate(b)) << fen;
-        ASSERT_EQ(s, this->uncached.evaluate(mirrored<TestFixture::E>(b))) << fen;
+        ASSERT_EQ(s, this->uncached.evaluate(twin)) << fen;
+        takeBack<TestFixture::E>(twin, mirroredMove(m2));
         takeBack<TestFixture::E>(b, m2);
       }
+      takeBack<TestFixture::E>(twin, mirroredMove(m1));
       takeBack<TestFixture::E>(b, m1);
     }
   }

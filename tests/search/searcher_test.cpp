@@ -363,7 +363,7 @@ TEST_F(SearcherTest, ThirdOccurrenceInsideTheSearchScoresTheDraw) {
     SCOPED_TRACE(c.shufflePlies);
     load(QUEEN_UP);
     playMoves(board, {SHUFFLE.begin(), SHUFFLE.begin() + static_cast<long>(c.shufflePlies)});
-    ASSERT_EQ(board.sideToMove, BLACK_SIDE);
+    ASSERT_EQ(board.sideToMove(), BLACK_SIDE);
     fresh();
     // Ke7-e8 and Ng1-f3 bring back the position after the first Ng1-f3.
     // Two shallow records make them the first moves tried at iteration 2
@@ -412,7 +412,7 @@ TEST_F(SearcherTest, FiftyMoveRuleDrawsAfterMoreThan100ReversiblePlies) {
     SCOPED_TRACE(c.plies);
     load(c.fen);
     ASSERT_EQ(quietWalk(board, c.plies).size(), static_cast<std::size_t>(c.plies));
-    ASSERT_EQ(board.sideToMove, WHITE_SIDE);
+    ASSERT_EQ(board.sideToMove(), WHITE_SIDE);
     fresh();
     MoveList line;
     const Score score = thinkTo(1, line);
@@ -560,9 +560,9 @@ class StoredIllegalMoveTest : public SearcherTest, public ::testing::WithParamIn
     }
     for (std::size_t i = stored.size(); i-- > 0;) unmakeMove<X>(board, stored[i]);
     table.storeLine(board, 100, stored);
-    const Key before = board.signature;
+    const Key before = board.signature();
     load(c.withoutRight);
-    EXPECT_EQ(board.signature, before);  // same placement, same record
+    EXPECT_EQ(board.signature(), before);  // same placement, same record
     EXPECT_FALSE(isLegal(stored[0]));
     return stored[0];
   }

@@ -95,7 +95,7 @@ TYPED_TEST(TableEditionsTest, RetrieveLineDropsAnEnPassantCaptureThatIsNoLongerP
   // Reached by the double step: exd6 is legal and the table learns it.
   this->setup("4k3/3p4/8/4P3/8/8/8/4K3 b - -");
   this->play({"d7d5"});
-  const Key placement = this->board.signature;
+  const Key placement = this->board.signature();
   const MoveList exd6 = this->lineOf({"e5d6", "e8f7"});
   ASSERT_TRUE(exd6[0].isEnPassant());
   this->table.storeLine(this->board, 90, exd6);
@@ -106,7 +106,7 @@ TYPED_TEST(TableEditionsTest, RetrieveLineDropsAnEnPassantCaptureThatIsNoLongerP
   // The same placement reached by a single step: no en passant.
   this->setup("4k3/8/3p4/4P3/8/8/8/4K3 b - -");
   this->play({"d6d5"});
-  ASSERT_EQ(this->board.signature, placement);
+  ASSERT_EQ(this->board.signature(), placement);
   ASSERT_TRUE(this->table.probeEntry(this->board).found());
   const Board before = this->board;
   EXPECT_EQ(this->table.retrieveLine(this->board, back), 0);
@@ -115,7 +115,7 @@ TYPED_TEST(TableEditionsTest, RetrieveLineDropsAnEnPassantCaptureThatIsNoLongerP
 
   // The same through the FEN en-passant field.
   this->setup("4k3/8/8/3pP3/8/8/8/4K3 w - d6");
-  ASSERT_EQ(this->board.signature, placement);
+  ASSERT_EQ(this->board.signature(), placement);
   EXPECT_EQ(this->table.retrieveLine(this->board, back), 90);
   EXPECT_EQ(back.size(), 2u);
   this->setup("4k3/8/8/3pP3/8/8/8/4K3 w - -");
@@ -125,7 +125,7 @@ TYPED_TEST(TableEditionsTest, RetrieveLineDropsAnEnPassantCaptureThatIsNoLongerP
 
 TYPED_TEST(TableEditionsTest, RetrieveLineDropsACastlingThatIsNoLongerAllowed) {
   this->setup("4k3/8/8/8/8/8/8/4K2R w K -");
-  const Key placement = this->board.signature;
+  const Key placement = this->board.signature();
   const MoveList castle = this->lineOf({"e1g1", "e8d8"});
   ASSERT_TRUE(castle[0].isCastle());
   this->table.storeLine(this->board, 15, castle);
@@ -135,7 +135,7 @@ TYPED_TEST(TableEditionsTest, RetrieveLineDropsACastlingThatIsNoLongerAllowed) {
 
   // The king went out and came back: same placement, no right.
   const MoveList shuffle = this->play({"e1f1", "e8d8", "f1e1", "d8e8"});
-  ASSERT_EQ(this->board.signature, placement);
+  ASSERT_EQ(this->board.signature(), placement);
   EXPECT_EQ(this->table.retrieveLine(this->board, back), 0);
   EXPECT_TRUE(back.empty());
   this->takeBackAll(shuffle);

@@ -140,13 +140,13 @@ TEST_F(TranspositionTableTest, ReplacementRuleForTheSamePosition) {
 
 TEST_F(TranspositionTableTest, AnotherPositionIsAlwaysReplacedAndCountsACollision) {
   ASSERT_TRUE(table.allocate(1));  // every position shares the one record
-  const Key start = board.signature;
+  const Key start = board.signature();
   table.storeEntry(board, 50, legal("e2e4"), 40, EXACT);
   EXPECT_EQ(table.stores(), 1);
   EXPECT_EQ(table.collisions(), 0);  // the record was empty
 
   MoveList made = play({"g1f3"});
-  ASSERT_NE(board.signature, start);
+  ASSERT_NE(board.signature(), start);
   EXPECT_FALSE(table.probeEntry(board).found());
   table.storeEntry(board, -7, Move{}, -8, ALPHA);  // shallower, other flag
   EXPECT_EQ(table.stores(), 2);
