@@ -1,0 +1,47 @@
+// The fixed search signature of each edition: the node total over the
+// built-in positions at a fixed depth. A change of one of these numbers
+// means that the search now visits other nodes; work meant to make the
+// search faster must leave them all where they are.
+
+#include "search/bench_signature.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+
+namespace kest {
+namespace {
+
+struct SignatureCase {
+  Edition edition;
+  int depth;
+  std::uint64_t total;
+  bool slow;  // skipped under the consistency checks
+};
+
+class BenchSignature : public ::testing::TestWithParam<SignatureCase> {};
+
+TEST_P(BenchSignature, NodeTotal) {
+  const SignatureCase& c = GetParam();
+#ifdef KEST_CONSISTENCY_CHECKS
+  if (c.slow) GTEST_SKIP() << "slow with the consistency checks";
+#endif
+  std::ostringstream out;
+  const std::uint64_t total = c.edition == Edition::Kest ? runBenchSignature<Edition::Kest>(out, c.depth)
+                                                         : runBenchSignature<Edition::Kestx>(out, c.depth);
+  EXPECT_EQ(total, c.total) << out.str();
+  EXPECT_NE(out.str().find("Nodes searched: " + std::to_string(c.total) + "\n"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Editions, BenchSignature,
+                         ::testing::Values(SignatureCase{Edition::Kest, 4, 921224, false},
+                                           SignatureCase{Edition::Kest, 6, 13888478, true},
+                                           SignatureCase{Edition::Kestx, 4, 543026, false}),
+                         [](const auto& param) {
+                           return std::string(param.param.edition == Edition::Kest ? "Kest" : "Kestx") + "Depth" +
+                                  std::to_string(param.param.depth);
+                         });
+
+}  // namespace
+}  // namespace kest
