@@ -35,7 +35,8 @@ void setUpSquares(Board& pos, const Piece (&squares)[64], int sideToMove) {
   pos.sideToMove_ = sideToMove;
   for (Bitboard& b : pos.pieces_) b = 0;
   pos.sidePieces_[0] = pos.sidePieces_[1] = 0;
-  pos.occupiedSquares045_ = pos.occupiedSquares090_ = pos.occupiedSquares315_ = 0;
+  LookedUpFields& f = pos.looked_;
+  f = LookedUpFields{};
   for (Square s = 0; s < 64; ++s) {
     const Piece p = squares[s];
     if (!isPiece(p)) {
@@ -45,15 +46,14 @@ void setUpSquares(Board& pos, const Piece (&squares)[64], int sideToMove) {
     pos.square_[s] = p;
     pos.pieces_[p] |= bit(s);
     pos.sidePieces_[colourOf(p)] |= bit(s);
-    pos.occupiedSquares045_ |= SQUARE_BIT_045[s];
-    pos.occupiedSquares090_ |= SQUARE_BIT_090[s];
-    pos.occupiedSquares315_ |= SQUARE_BIT_315[s];
+    f.occupiedSquares045 |= SQUARE_BIT_045[s];
+    f.occupiedSquares090 |= SQUARE_BIT_090[s];
+    f.occupiedSquares315 |= SQUARE_BIT_315[s];
   }
-  pos.occupiedSquares000_ = pos.sidePieces_[0] | pos.sidePieces_[1];
+  f.occupiedSquares000 = pos.sidePieces_[0] | pos.sidePieces_[1];
 
-  pos.signature_ = pos.psignature_ = 0;
   for (int c = 0; c < 2; ++c) {
-    pos.valMat_[c] = pos.valPos_[c] = pos.minors_[c] = pos.majors_[c] = 0;
+    pos.valMat_[c] = pos.minors_[c] = pos.majors_[c] = 0;
     pos.totalPieces_[c] = pos.matIndex_[c] = 0;
   }
   for (int& n : pos.pieceCount_) n = 0;
@@ -62,9 +62,9 @@ void setUpSquares(Board& pos, const Piece (&squares)[64], int sideToMove) {
     const int c = colourOf(p);
     for (Bitboard b = pos.pieces_[p]; b;) {
       const Square s = popFirst(b);
-      pos.signature_ ^= keys.KEY[s][p];
-      if (PAWN_OR_KING[p]) pos.psignature_ ^= keys.KEY[s][p];
-      pos.valPos_[c] += pst[p][s];
+      f.signature ^= keys.KEY[s][p];
+      if (PAWN_OR_KING[p]) f.psignature ^= keys.KEY[s][p];
+      f.valPos[c] += pst[p][s];
     }
     const int n = bitCnt(pos.pieces_[p]);
     pos.pieceCount_[p] = n;
@@ -75,8 +75,8 @@ void setUpSquares(Board& pos, const Piece (&squares)[64], int sideToMove) {
     pos.matIndex_[c] += n * MATERIAL_INDEX_WEIGHT[p];
   }
   if (pos.sideToMove_ == BLACK_SIDE) {
-    pos.signature_ ^= keys.KEY_BLACK_TO_MOVE;
-    if constexpr (E == Edition::Kest) pos.psignature_ ^= keys.KEY_BLACK_TO_MOVE;
+    f.signature ^= keys.KEY_BLACK_TO_MOVE;
+    if constexpr (E == Edition::Kest) f.psignature ^= keys.KEY_BLACK_TO_MOVE;
   }
   pos.kingLocation_[0] = firstOne(pos.pieces_[WHITE_KING]);
   pos.kingLocation_[1] = firstOne(pos.pieces_[BLACK_KING]);

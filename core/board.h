@@ -29,8 +29,15 @@ struct StartRights {
   Square epSquare = NO_SQUARE;  // the square a pawn passed over, or NO_SQUARE
 };
 
-template <Edition E>
+template <Edition E, bool Collect>
 class BoardWriter;
+class Board;
+namespace detail {
+template <Edition E, bool SwitchSide, bool Special>
+void playKind(Board& pos, Move m);
+template <Edition E, bool SwitchSide, bool Special>
+void takeBackKind(Board& pos, Move m);
+}  // namespace detail
 
 // One chess position with its game line. Piece bitboards and per-colour
 // counters are indexed by piece code and by side (0 white, 1 black).
@@ -47,17 +54,17 @@ class Board {
   const Piece* squares() const { return square_; }  // the 64 codes, a1 first
   Bitboard pieces(Piece p) const { return pieces_[p]; }  // men by piece code
   Bitboard sidePieces(int side) const { return sidePieces_[side]; }
-  Bitboard occupiedSquares000() const { return occupiedSquares000_; }
-  Bitboard occupiedSquares045() const { return occupiedSquares045_; }
-  Bitboard occupiedSquares090() const { return occupiedSquares090_; }
-  Bitboard occupiedSquares315() const { return occupiedSquares315_; }
-  Key signature() const { return signature_; }
-  Key psignature() const { return psignature_; }
+  Bitboard occupiedSquares000() const { return looked_.occupiedSquares000; }
+  Bitboard occupiedSquares045() const { return looked_.occupiedSquares045; }
+  Bitboard occupiedSquares090() const { return looked_.occupiedSquares090; }
+  Bitboard occupiedSquares315() const { return looked_.occupiedSquares315; }
+  Key signature() const { return looked_.signature; }
+  Key psignature() const { return looked_.psignature; }
   int sideToMove() const { return sideToMove_; }
   int pieceCount(Piece p) const { return pieceCount_[p]; }
   Square kingLocation(int side) const { return kingLocation_[side]; }
   int valMat(int side) const { return valMat_[side]; }            // material: P 100, N 300, B 300, R 500, Q 900
-  int valPos(int side) const { return valPos_[side]; }            // sum of piece-square values
+  int valPos(int side) const { return looked_.valPos[side]; }            // sum of piece-square values
   int minors(int side) const { return minors_[side]; }            // knights + bishops
   int majors(int side) const { return majors_[side]; }            // rooks + 2 x queens
   int totalPieces(int side) const { return totalPieces_[side]; }  // 3 N + 3 B + 5 R + 9 Q
@@ -106,8 +113,12 @@ class Board {
   MoveList gameLine() const;
 
  private:
-  template <Edition E>
+  template <Edition E, bool Collect>
   friend class BoardWriter;
+  template <Edition E, bool SwitchSide, bool Special>
+  friend void detail::playKind(Board& pos, Move m);
+  template <Edition E, bool SwitchSide, bool Special>
+  friend void detail::takeBackKind(Board& pos, Move m);
   template <Edition E>
   friend void setUpSquares(Board& pos, const Piece (&squares)[64], int sideToMove);
   template <Edition E>
@@ -117,17 +128,11 @@ class Board {
   Piece square_[64] = {};  // not a character type, so that writes to it do not alias the rest
   Bitboard pieces_[16] = {};
   Bitboard sidePieces_[2] = {};  // whitePieces, blackPieces
-  Bitboard occupiedSquares000_ = 0;
-  Bitboard occupiedSquares045_ = 0;
-  Bitboard occupiedSquares090_ = 0;
-  Bitboard occupiedSquares315_ = 0;
-  Key signature_ = 0;
-  Key psignature_ = 0;
+  LookedUpFields looked_;  // occupancies, signatures, piece-square sums
   int sideToMove_ = WHITE_SIDE;
   int pieceCount_[16] = {};
   Square kingLocation_[2] = {127, 127};
   int valMat_[2] = {};
-  int valPos_[2] = {};
   int minors_[2] = {};
   int majors_[2] = {};
   int totalPieces_[2] = {};
@@ -150,8 +155,8 @@ void setUpSquares(Board& pos, const Piece (&squares)[64], int sideToMove);
 template <Edition E>
 inline void switchSide(Board& pos) {
   pos.sideToMove_ ^= 1;
-  pos.signature_ ^= pos.keys_->KEY_BLACK_TO_MOVE;
-  if constexpr (E == Edition::Kest) pos.psignature_ ^= pos.keys_->KEY_BLACK_TO_MOVE;
+  pos.looked_.signature ^= pos.keys_->KEY_BLACK_TO_MOVE;
+  if constexpr (E == Edition::Kest) pos.looked_.psignature ^= pos.keys_->KEY_BLACK_TO_MOVE;
 }
 
 // The initial chess position, white to move, display not rotated.

@@ -10,6 +10,23 @@
 
 namespace kest {
 
+// The fields of a position that making a move finds through the key,
+// piece-square and rotation tables: the four occupancies, both signatures
+// and the piece-square sums. A move's record keeps them as they were before
+// the move, so that taking it back puts them back instead of looking every
+// change up a second time.
+struct LookedUpFields {
+  Bitboard occupiedSquares000 = 0;
+  Bitboard occupiedSquares045 = 0;
+  Bitboard occupiedSquares090 = 0;
+  Bitboard occupiedSquares315 = 0;
+  Key signature = 0;
+  Key psignature = 0;
+  int valPos[2] = {};  // by side
+
+  friend bool operator==(const LookedUpFields&, const LookedUpFields&) = default;
+};
+
 // What the history keeps for every move made.
 struct PlyRecord {
   Move move;
@@ -21,6 +38,9 @@ struct PlyRecord {
   // Earlier edition: index of this entry if the move was a pawn move or a
   // capture, else the previous entry's value (0 for the first entry).
   std::int32_t lastIrreversible = 0;
+  // The side to move and the looked-up fields before the move.
+  std::int32_t sideToMoveBefore = 0;
+  LookedUpFields before;
 };
 
 // The records in move order. The room grows as needed and never shrinks,

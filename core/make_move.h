@@ -1,6 +1,8 @@
 #pragma once
-// Making and taking back moves with incremental updates of every field of
-// the position, and the game history they keep.
+// Making and taking back moves, and the game history they keep. Making a
+// move updates every field of the position incrementally; taking it back
+// moves the men back and restores the fields that making it looked up in
+// the key, piece-square and rotation tables from the move's record.
 //
 // The full edition's makeMove also hands the move to the other side and
 // records the signature after the move; the earlier edition's leaves the
@@ -56,28 +58,41 @@ inline Square enPassantVictim(Move m) { return m.to() + (colourOf(m.piece()) == 
 }  // namespace detail
 
 // The only code of make and unmake that changes men on the board: square
-// array, bitboards, signatures, piece-square sums, material counters and
-// occupancies. The square array, the piece bitboards and the side unions
-// change as the men move; the signatures, the piece-square sums and the
-// four occupancies collect their changes and are written once, by
-// commit(), so that each of those fields is read and written a single time
-// per move.
-template <Edition E>
+// array, bitboards, material counters, king locations and castled flags,
+// and while a move is made (`Collect`) the changes of the signatures,
+// piece-square sums and occupancies. A writer serves one move of one side
+// (the mover); every man it moves, puts or removes is the mover's or the
+// opponent's, which the call says, so that each side's piece-square change
+// is a plain number. The square array, the piece bitboards and the side
+// unions change as the men move; the looked-up fields collect their changes
+// and are written once, by commit(), so that each of them is read and
+// written a single time per move. Taking a move back collects nothing: the
+// record of the move restores those fields.
+template <Edition E, bool Collect>
 class BoardWriter {
  public:
-  [[gnu::always_inline]] explicit BoardWriter(Board& pos)
-      : p_(pos), keys_(pos.keys()), pst_(pieceSquareTables<E>()) {}
+  enum Whose { MOVER, OPPONENT };
 
-  [[gnu::always_inline]] void remove(Piece pc, Square s) { leaveOrEnter(pc, s, -1); }
+  [[gnu::always_inline]] BoardWriter(Board& pos, int mover)
+      : p_(pos), keys_(pos.keys()), pst_(pieceSquareTables<E>()), mover_(mover) {}
 
+  template <Whose W>
+  [[gnu::always_inline]] void remove(Piece pc, Square s) {
+    leaveOrEnter<W>(pc, s, EMPTY);
+    if constexpr (Collect) addPieceSquare<W>(-pst_[pc][s]);
+  }
+
+  template <Whose W>
   [[gnu::always_inline]] void put(Piece pc, Square s) {
-    leaveOrEnter(pc, s, +1);
-    if (kindOf(pc) == KING) p_.kingLocation_[colourOf(pc)] = s;
+    leaveOrEnter<W>(pc, s, pc);
+    if constexpr (Collect) addPieceSquare<W>(pst_[pc][s]);
+    if (kindOf(pc) == KING) p_.kingLocation_[side<W>()] = s;
   }
 
   // Material bookkeeping of a man leaving (sign -1) or entering (+1) the board.
+  template <Whose W>
   [[gnu::always_inline]] void count(Piece pc, int sign) {
-    const int c = colourOf(pc);
+    const int c = side<W>();
     const detail::MaterialRow& row = detail::MATERIAL_ROWS[pc];
     p_.valMat_[c] += sign * row.value;
     p_.matIndex_[c] += sign * row.index;
@@ -89,186 +104,277 @@ class BoardWriter {
 
   // Flips the occupancy of one square in all four orientations.
   [[gnu::always_inline]] void toggle(Square s) {
-    const RotatedBits& r = ROTATED_BITS[s];
-    occ000_ ^= bit(s);
-    occ045_ ^= r.b045;
-    occ090_ ^= r.b090;
-    occ315_ ^= r.b315;
+    if constexpr (Collect) {
+      const RotatedBits& r = ROTATED_BITS[s];
+      occ000_ ^= bit(s);
+      occ045_ ^= r.b045;
+      occ090_ ^= r.b090;
+      occ315_ ^= r.b315;
+    }
   }
 
-  // Moves a man between two squares; the occupancies are left to the caller.
+  // Moves one of the mover's men between two squares; the occupancies are
+  // left to the caller.
   [[gnu::always_inline]] void relocate(Piece pc, Square from, Square to) {
-    const int c = colourOf(pc);
     const Bitboard both = bit(from) | bit(to);
     p_.square_[from] = EMPTY;
     p_.square_[to] = pc;
     p_.pieces_[pc] ^= both;
-    p_.sidePieces_[c] ^= both;
-    const Key k = keys_.KEY[from][pc] ^ keys_.KEY[to][pc];
-    signature_ ^= k;
-    psignature_ ^= k & detail::PSIGNATURE_MASK[pc];
-    valPos_[c] += pst_[pc][to] - pst_[pc][from];
-    if (kindOf(pc) == KING) p_.kingLocation_[c] = to;
+    p_.sidePieces_[mover_] ^= both;
+    if constexpr (Collect) {
+      const Key k = keys_.KEY[from][pc] ^ keys_.KEY[to][pc];
+      signature_ ^= k;
+      psignature_ ^= k & detail::PSIGNATURE_MASK[pc];
+      moverPos_ += pst_[pc][to] - pst_[pc][from];
+    }
+    if (kindOf(pc) == KING) p_.kingLocation_[mover_] = to;
   }
 
-  // Moves a man to an empty square: both squares change their occupancy.
+  // Moves one of the mover's men to an empty square: both squares change
+  // their occupancy.
   [[gnu::always_inline]] void shift(Piece pc, Square from, Square to) {
     relocate(pc, from, to);
     toggle(from);
     toggle(to);
   }
 
-  // The castled flag of a side.
-  [[gnu::always_inline]] void setCastled(int side, int castled) { p_.castled_[side] = castled; }
-
-  // The record of a move made, written in place, and its removal.
-  [[gnu::always_inline]] void record(const PlyRecord& r) { p_.history_.push() = r; }
-  [[gnu::always_inline]] void forgetLastRecord() { p_.history_.pop(); }
+  // The castled flag of the mover.
+  [[gnu::always_inline]] void setCastled(int castled) { p_.castled_[mover_] = castled; }
 
   // Writes the collected changes of the signatures, the piece-square sums
-  // and the occupancies.
-  [[gnu::always_inline]] void commit() {
-    p_.signature_ ^= signature_;
-    p_.psignature_ ^= psignature_;
-    p_.valPos_[WHITE_SIDE] += valPos_[WHITE_SIDE];
-    p_.valPos_[BLACK_SIDE] += valPos_[BLACK_SIDE];
-    p_.occupiedSquares000_ ^= occ000_;
-    p_.occupiedSquares045_ ^= occ045_;
-    p_.occupiedSquares090_ ^= occ090_;
-    p_.occupiedSquares315_ ^= occ315_;
+  // and the occupancies; `sideKey` joins the signature (the side key when
+  // the side to move changes with the move, else 0).
+  [[gnu::always_inline]] void commit(Key sideKey)
+    requires Collect
+  {
+    LookedUpFields& f = p_.looked_;
+    f.signature ^= signature_ ^ sideKey;
+    f.psignature ^= psignature_;
+    f.valPos[mover_] += moverPos_;
+    f.valPos[mover_ ^ 1] += opponentPos_;
+    f.occupiedSquares000 ^= occ000_;
+    f.occupiedSquares045 ^= occ045_;
+    f.occupiedSquares090 ^= occ090_;
+    f.occupiedSquares315 ^= occ315_;
   }
 
  private:
-  [[gnu::always_inline]] void leaveOrEnter(Piece pc, Square s, int sign) {
-    const int c = colourOf(pc);
-    p_.square_[s] = sign > 0 ? pc : EMPTY;
+  template <Whose W>
+  [[gnu::always_inline]] int side() const {
+    return W == MOVER ? mover_ : mover_ ^ 1;
+  }
+
+  template <Whose W>
+  [[gnu::always_inline]] void addPieceSquare(int delta) {
+    (W == MOVER ? moverPos_ : opponentPos_) += delta;
+  }
+
+  // A man of side W leaves s (`now` EMPTY) or enters it (`now` = pc).
+  template <Whose W>
+  [[gnu::always_inline]] void leaveOrEnter(Piece pc, Square s, Piece now) {
+    p_.square_[s] = now;
     p_.pieces_[pc] ^= bit(s);
-    p_.sidePieces_[c] ^= bit(s);
-    const Key k = keys_.KEY[s][pc];
-    signature_ ^= k;
-    psignature_ ^= k & detail::PSIGNATURE_MASK[pc];
-    valPos_[c] += sign * pst_[pc][s];
+    p_.sidePieces_[side<W>()] ^= bit(s);
+    if constexpr (Collect) {
+      const Key k = keys_.KEY[s][pc];
+      signature_ ^= k;
+      psignature_ ^= k & detail::PSIGNATURE_MASK[pc];
+    }
   }
 
   Board& p_;
   const HashKeys& keys_;
   const PieceSquareTables& pst_;
+  const int mover_;
   Key signature_ = 0;
   Key psignature_ = 0;
-  int valPos_[2] = {0, 0};
+  // Piece-square changes of the two sides: scalars, never an array indexed
+  // by the side, which would live in memory and be read back as a whole
+  // right after a narrow store.
+  int moverPos_ = 0;
+  int opponentPos_ = 0;
   Bitboard occ000_ = 0, occ045_ = 0, occ090_ = 0, occ315_ = 0;
 };
+
+namespace detail {
+
+// The men of a move, moved forwards by a writer that collects the changes
+// of the looked-up fields, or backwards by one that does not. `Special` is
+// false for ordinary moves and captures, true for castling, en passant and
+// promotions, which are rare enough to be played out of line, so that the
+// common case stays small. Returns whether the move is reversible.
+template <Edition E, bool Forward, bool Special>
+[[gnu::always_inline]] inline bool moveMen(BoardWriter<E, Forward>& w, Move m) {
+  using W = BoardWriter<E, Forward>;
+  const Square from = m.from(), to = m.to();
+  const Piece piece = m.piece(), capture = m.capture(), promote = m.promote();
+  if constexpr (!Special) {
+    if constexpr (Forward) {
+      if (capture != EMPTY) {
+        w.template remove<W::OPPONENT>(capture, to);
+        w.template count<W::OPPONENT>(capture, -1);
+        w.relocate(piece, from, to);
+        w.toggle(from);
+        return false;
+      }
+      w.shift(piece, from, to);
+      return kindOf(piece) != PAWN;
+    } else {
+      w.relocate(piece, to, from);
+      if (capture != EMPTY) {
+        w.template put<W::OPPONENT>(capture, to);
+        w.template count<W::OPPONENT>(capture, +1);
+      }
+      return false;
+    }
+  } else if (kindOf(promote) == KING) {
+    const CastleRook rook = castleRook(to);
+    const Piece rookPiece = makePiece(colourOf(piece), ROOK);
+    if constexpr (Forward) {
+      w.shift(piece, from, to);
+      w.shift(rookPiece, rook.from, rook.to);
+    } else {
+      w.relocate(rookPiece, rook.to, rook.from);
+      w.relocate(piece, to, from);
+    }
+    w.setCastled(Forward ? 1 : 0);
+    return true;
+  } else if (kindOf(promote) == PAWN) {
+    const Square victim = enPassantVictim(m);
+    if constexpr (Forward) {
+      w.template remove<W::OPPONENT>(capture, victim);
+      w.template count<W::OPPONENT>(capture, -1);
+      w.toggle(victim);
+      w.shift(piece, from, to);
+    } else {
+      w.relocate(piece, to, from);
+      w.template put<W::OPPONENT>(capture, victim);
+      w.template count<W::OPPONENT>(capture, +1);
+    }
+    return false;
+  } else {
+    if constexpr (Forward) {
+      if (capture != EMPTY) {
+        w.template remove<W::OPPONENT>(capture, to);
+        w.template count<W::OPPONENT>(capture, -1);
+      } else {
+        w.toggle(to);
+      }
+      w.template remove<W::MOVER>(piece, from);
+      w.template count<W::MOVER>(piece, -1);
+      w.template put<W::MOVER>(promote, to);
+      w.template count<W::MOVER>(promote, +1);
+      w.toggle(from);
+    } else {
+      w.template remove<W::MOVER>(promote, to);
+      w.template count<W::MOVER>(promote, -1);
+      w.template put<W::MOVER>(piece, from);
+      w.template count<W::MOVER>(piece, +1);
+      if (capture != EMPTY) {
+        w.template put<W::OPPONENT>(capture, to);
+        w.template count<W::OPPONENT>(capture, +1);
+      }
+    }
+    return false;
+  }
+}
+
+// Plays the move; with `SwitchSide` the side to move changes too (always in
+// the full edition).
+template <Edition E, bool SwitchSide, bool Special>
+[[gnu::always_inline]] inline void playKind(Board& pos, Move m) {
+  const GameHistory& h = pos.history_;
+  const int castlingBefore = h.empty() ? pos.startRights_.castling : h.back().castling;
+  std::int32_t lastIrreversibleBefore = 0;
+  if constexpr (E == Edition::Kest)
+    if (!h.empty()) lastIrreversibleBefore = h.back().lastIrreversible;
+
+  PlyRecord& r = pos.history_.push();
+  r.before = pos.looked_;
+  r.sideToMoveBefore = pos.sideToMove_;
+
+  BoardWriter<E, true> w(pos, colourOf(m.piece()));
+  const bool reversible = moveMen<E, true, Special>(w, m);
+  Key sideKey = 0;
+  if constexpr (SwitchSide) {
+    pos.sideToMove_ ^= 1;
+    sideKey = pos.keys_->KEY_BLACK_TO_MOVE;
+  }
+  w.commit(sideKey);
+  if constexpr (E == Edition::Kest && SwitchSide) pos.looked_.psignature ^= sideKey;
+
+  r.move = m;
+  r.reversible = reversible;
+  r.castling = static_cast<std::uint16_t>(castlingBefore & CASTLE_KEEP[m.from()] & CASTLE_KEEP[m.to()]);
+  if constexpr (E == Edition::Kestx) {
+    r.signature = pos.looked_.signature;
+    r.lastIrreversible = 0;
+  } else {
+    const bool irreversible = m.capture() != EMPTY || kindOf(m.piece()) == PAWN;
+    r.signature = r.before.signature;
+    r.lastIrreversible = irreversible ? static_cast<std::int32_t>(h.size() - 1) : lastIrreversibleBefore;
+  }
+}
+
+// Takes the move back; with `SwitchSide` the side to move changes back too.
+// The looked-up fields come back from the record. Only the side key is
+// worked out again: it is in the signatures when the side to move now
+// differs from the side before the move, so that a side switched between
+// make and unmake (a null move, a side handed over at the console) stays
+// switched, as it would with incremental updates.
+template <Edition E, bool SwitchSide, bool Special>
+[[gnu::always_inline]] inline void takeBackKind(Board& pos, Move m) {
+  const PlyRecord& r = pos.history_.back();
+  BoardWriter<E, false> w(pos, colourOf(m.piece()));
+  moveMen<E, false, Special>(w, m);
+  if constexpr (SwitchSide) pos.sideToMove_ ^= 1;
+  pos.looked_ = r.before;
+  if (pos.sideToMove_ != r.sideToMoveBefore) {
+    pos.looked_.signature ^= pos.keys_->KEY_BLACK_TO_MOVE;
+    if constexpr (E == Edition::Kest) pos.looked_.psignature ^= pos.keys_->KEY_BLACK_TO_MOVE;
+  }
+  pos.history_.pop();
+}
+
+template <Edition E, bool SwitchSide>
+[[gnu::noinline]] void playSpecial(Board& pos, Move m) {
+  playKind<E, SwitchSide, true>(pos, m);
+}
+
+template <Edition E, bool SwitchSide>
+[[gnu::noinline]] void takeBackSpecial(Board& pos, Move m) {
+  takeBackKind<E, SwitchSide, true>(pos, m);
+}
+
+template <Edition E, bool SwitchSide>
+[[gnu::always_inline]] inline void play(Board& pos, Move m) {
+  if (m.promote() == EMPTY) [[likely]]
+    playKind<E, SwitchSide, false>(pos, m);
+  else
+    playSpecial<E, SwitchSide>(pos, m);
+}
+
+template <Edition E, bool SwitchSide>
+[[gnu::always_inline]] inline void takeBack(Board& pos, Move m) {
+  if (m.promote() == EMPTY) [[likely]]
+    takeBackKind<E, SwitchSide, false>(pos, m);
+  else
+    takeBackSpecial<E, SwitchSide>(pos, m);
+}
+
+}  // namespace detail
 
 // Plays a move generated for the current position. No legality test.
 template <Edition E>
 [[gnu::always_inline]] inline void makeMove(Board& pos, Move m) {
-  BoardWriter<E> w(pos);
-  const int castlingBefore = pos.castlingRights();
-  std::int32_t lastIrreversibleBefore = 0;
-  if constexpr (E == Edition::Kest)
-    if (!pos.history().empty()) lastIrreversibleBefore = pos.history().back().lastIrreversible;
-  const Key signatureBefore = pos.signature();
-  std::uint16_t reversible = 0;
-
-  const Square from = m.from(), to = m.to();
-  const Piece piece = m.piece(), capture = m.capture(), promote = m.promote();
-  const int c = colourOf(piece);
-
-  if (promote == EMPTY) {
-    if (capture != EMPTY) {
-      w.remove(capture, to);
-      w.count(capture, -1);
-      w.relocate(piece, from, to);
-      w.toggle(from);
-    } else {
-      w.shift(piece, from, to);
-      reversible = kindOf(piece) != PAWN;
-    }
-  } else if (kindOf(promote) == KING) {
-    detail::CastleRook rook = detail::castleRook(to);
-    w.shift(piece, from, to);
-    w.shift(makePiece(c, ROOK), rook.from, rook.to);
-    w.setCastled(c, 1);
-    reversible = 1;
-  } else if (kindOf(promote) == PAWN) {
-    Square victim = detail::enPassantVictim(m);
-    w.remove(capture, victim);
-    w.count(capture, -1);
-    w.toggle(victim);
-    w.shift(piece, from, to);
-  } else {
-    if (capture != EMPTY) {
-      w.remove(capture, to);
-      w.count(capture, -1);
-    } else {
-      w.toggle(to);
-    }
-    w.remove(piece, from);
-    w.count(piece, -1);
-    w.put(promote, to);
-    w.count(promote, +1);
-    w.toggle(from);
-  }
-
-  const auto castling = static_cast<std::uint16_t>(castlingBefore & CASTLE_KEEP[from] & CASTLE_KEEP[to]);
-  if constexpr (E == Edition::Kestx) {
-    w.commit();
-    switchSide<E>(pos);
-    w.record(PlyRecord{m, reversible, castling, pos.signature(), 0});
-  } else {
-    w.commit();
-    const bool irreversible = capture != EMPTY || kindOf(piece) == PAWN;
-    const auto index = static_cast<std::int32_t>(pos.history().size());
-    w.record(PlyRecord{m, reversible, castling, signatureBefore, irreversible ? index : lastIrreversibleBefore});
-  }
+  detail::play<E, E == Edition::Kestx>(pos, m);
   KEST_CHECK_CONSISTENCY(E, pos);
 }
 
 // Takes back the last move made, which must be m.
 template <Edition E>
 [[gnu::always_inline]] inline void unmakeMove(Board& pos, Move m) {
-  BoardWriter<E> w(pos);
-
-  const Square from = m.from(), to = m.to();
-  const Piece piece = m.piece(), capture = m.capture(), promote = m.promote();
-  const int c = colourOf(piece);
-
-  if (promote == EMPTY) {
-    if (capture != EMPTY) {
-      w.relocate(piece, to, from);
-      w.put(capture, to);
-      w.count(capture, +1);
-      w.toggle(from);
-    } else {
-      w.shift(piece, to, from);
-    }
-  } else if (kindOf(promote) == KING) {
-    detail::CastleRook rook = detail::castleRook(to);
-    w.shift(makePiece(c, ROOK), rook.to, rook.from);
-    w.shift(piece, to, from);
-    w.setCastled(c, 0);
-  } else if (kindOf(promote) == PAWN) {
-    w.shift(piece, to, from);
-    Square victim = detail::enPassantVictim(m);
-    w.put(capture, victim);
-    w.count(capture, +1);
-    w.toggle(victim);
-  } else {
-    w.remove(promote, to);
-    w.count(promote, -1);
-    w.put(piece, from);
-    w.count(piece, +1);
-    w.toggle(from);
-    if (capture != EMPTY) {
-      w.put(capture, to);
-      w.count(capture, +1);
-    } else {
-      w.toggle(to);
-    }
-  }
-  w.commit();
-  if constexpr (E == Edition::Kestx) switchSide<E>(pos);
-  w.forgetLastRecord();
+  detail::takeBack<E, E == Edition::Kestx>(pos, m);
   KEST_CHECK_CONSISTENCY(E, pos);
 }
 
@@ -276,14 +382,14 @@ template <Edition E>
 // both for code that serves either edition.
 template <Edition E>
 [[gnu::always_inline]] inline void playMove(Board& pos, Move m) {
-  makeMove<E>(pos, m);
-  if constexpr (E == Edition::Kest) switchSide<E>(pos);
+  detail::play<E, true>(pos, m);
+  KEST_CHECK_CONSISTENCY(E, pos);
 }
 
 template <Edition E>
 [[gnu::always_inline]] inline void takeBack(Board& pos, Move m) {
-  if constexpr (E == Edition::Kest) switchSide<E>(pos);
-  unmakeMove<E>(pos, m);
+  detail::takeBack<E, true>(pos, m);
+  KEST_CHECK_CONSISTENCY(E, pos);
 }
 
 }  // namespace kest

@@ -73,6 +73,34 @@ void randomGames() {
   }
 }
 
+// A side switched while a move is made (the null move of the search, a
+// side handed over at the console) stays switched when the move is taken
+// back: the position before the move with the other side to move, its
+// signatures included.
+template <Edition E>
+void sideSwitchedInBetween(const char* fen) {
+  Board board = boardFromFen<E>(fen);
+  Board expected = board;
+  switchSide<E>(expected);
+  MoveList list;
+  generateMoves<E>(board, board.sideToMove(), allTargets(board, board.sideToMove()), list);
+  for (Move m : list) {
+    Board b = board;
+    makeMove<E>(b, m);
+    switchSide<E>(b);
+    unmakeMove<E>(b, m);
+    EXPECT_EQ(consistencyProblems<E>(b), "") << fen;
+    expectSameBoard(b, expected);
+  }
+}
+
+TEST(MakeUnmake, SideSwitchedBetweenMakeAndUnmakeStaysSwitched) {
+  for (const char* fen : MIXED) {
+    sideSwitchedInBetween<Edition::Kestx>(fen);
+    sideSwitchedInBetween<Edition::Kest>(fen);
+  }
+}
+
 TEST(MakeUnmake, RandomGamesStayConsistent) {
   randomGames<Edition::Kestx>();
   randomGames<Edition::Kest>();
