@@ -1,7 +1,7 @@
 #pragma once
 // A node's moves handed out best first, one at a time. Each move gets its
 // order key once; the next move is found when it is asked for, so a node
-// that is cut off after its first move or two never sorts the rest.
+// that is cut off after its first move never sorts the rest.
 
 #include <cstdint>
 #include <vector>
@@ -22,80 +22,83 @@ class MovePicker {
   // Takes the list with one key per move, `keyOf(move)`.
   template <class KeyOf>
   void start(const MoveList& moves, KeyOf keyOf) {
-    entries_.clear();
-    for (Move m : moves) entries_.push_back({m, keyOf(m), false});
-    left_ = entries_.size();
-    inOrder_ = false;
+    fill(moves);
+    for (std::size_t i = 0; i < count_; ++i) {
+      const MoveKey k = keyOf(entries_[i].move);
+      entries_[i].score = k.score;
+      entries_[i].group = k.group;
+    }
+    sorted_ = false;
   }
 
   // Takes a list that is already in its order.
   void startInOrder(const MoveList& moves) {
-    entries_.clear();
-    for (Move m : moves) entries_.push_back({m, MoveKey{}, false});
-    left_ = entries_.size();
-    inOrder_ = true;
+    fill(moves);
+    sorted_ = true;
   }
 
   // The best move not handed out yet: the lowest group, then the highest
   // score, then the earliest in the list. False when none is left.
   bool next(Move& move) {
-    if (left_ == 0) return false;
-    if (inOrder_) {
-      move = entries_[entries_.size() - left_--].move;
-      return true;
+    if (next_ == count_) return false;
+    if (!sorted_) {
+      if (next_ == 0) {
+        move = entries_[bestEntry()].move;
+        next_ = 1;
+        return true;
+      }
+      // A node that has come this far usually searches all its moves: they
+      // are put in order once and handed out from there. The move handed
+      // out first is the first of that order, the earliest of the best.
+      sortAll();
     }
-    if (entries_.size() - left_ == LAZY_PICKS) {
-      // A node that has come this far usually searches all its moves: the
-      // rest are put in order once and handed out from there.
-      sortTheRest();
-      return next(move);
-    }
-    std::size_t best = entries_.size();
-    for (std::size_t i = 0; i < entries_.size(); ++i) {
-      const Entry& e = entries_[i];
-      if (e.taken) continue;
-      if (best == entries_.size() || better(e.key, entries_[best].key)) best = i;
-    }
-    entries_[best].taken = true;
-    --left_;
-    move = entries_[best].move;
+    move = entries_[next_++].move;
     return true;
   }
 
  private:
+  // 16 bytes, so that an entry moves as one piece.
   struct Entry {
+    std::int64_t score;
+    std::int32_t group;
     Move move;
-    MoveKey key;
-    bool taken;
   };
 
-  // Moves handed out one by one before the rest are sorted.
-  static constexpr std::size_t LAZY_PICKS = 1;
-
-  static bool better(const MoveKey& a, const MoveKey& b) {
+  static bool better(const Entry& a, const Entry& b) {
     return a.group < b.group || (a.group == b.group && a.score > b.score);
   }
 
-  // Moves the moves not handed out to the end of the list, in their list
-  // order, then sorts them there by a stable insertion sort; from then on
-  // they come in turn.
-  void sortTheRest() {
-    const std::size_t n = entries_.size();
-    std::size_t to = n;
-    for (std::size_t from = n; from-- > 0;)
-      if (!entries_[from].taken) entries_[--to] = entries_[from];
-    for (std::size_t i = to + 1; i < n; ++i) {
+  // The moves into the entries, whose room grows as needed and never shrinks.
+  void fill(const MoveList& moves) {
+    count_ = moves.size();
+    if (entries_.size() < count_) entries_.resize(count_);
+    for (std::size_t i = 0; i < count_; ++i) entries_[i].move = moves[i];
+    next_ = 0;
+  }
+
+  // The index of the earliest of the best entries.
+  std::size_t bestEntry() const {
+    std::size_t best = 0;
+    for (std::size_t i = 1; i < count_; ++i)
+      if (better(entries_[i], entries_[best])) best = i;
+    return best;
+  }
+
+  // A stable insertion sort of all entries.
+  void sortAll() {
+    for (std::size_t i = 1; i < count_; ++i) {
       const Entry x = entries_[i];
       std::size_t j = i;
-      for (; j > to && better(x.key, entries_[j - 1].key); --j) entries_[j] = entries_[j - 1];
+      for (; j > 0 && better(x, entries_[j - 1]); --j) entries_[j] = entries_[j - 1];
       entries_[j] = x;
     }
-    inOrder_ = true;
+    sorted_ = true;
   }
 
   std::vector<Entry> entries_;
-  std::size_t left_ = 0;
-  bool inOrder_ = false;
+  std::size_t count_ = 0;
+  std::size_t next_ = 0;  // entries handed out
+  bool sorted_ = false;
 };
 
 }  // namespace kest
