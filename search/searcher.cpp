@@ -37,21 +37,8 @@ void Searcher<E>::newGame() {
 }
 
 template <Edition E>
-MoveList& Searcher<E>::movesAt(int ply) {
-  while (moves_.size() <= static_cast<std::size_t>(ply)) moves_.push_back(makeMoveList());
-  return moves_[ply];
-}
-
-template <Edition E>
-MoveList& Searcher<E>::lineAt(int ply) {
-  while (lines_.size() <= static_cast<std::size_t>(ply)) lines_.push_back(makeMoveList());
-  return lines_[ply];
-}
-
-template <Edition E>
-MoveList& Searcher<E>::evasionLineAt(int ply) {
-  while (evasionLines_.size() <= static_cast<std::size_t>(ply)) evasionLines_.push_back(makeMoveList());
-  return evasionLines_[ply];
+void Searcher<E>::addPlies(std::size_t upTo) {
+  while (plies_.size() <= upTo) plies_.push_back(std::make_unique<PlyStorage>());
 }
 
 template <Edition E>
@@ -156,12 +143,6 @@ void Searcher<E>::pickCaptures(MoveList& moves, MovePicker& picker) {
   } else {
     Traits::Orderer::pickCaptures(board_, moves, picker);
   }
-}
-
-template <Edition E>
-MovePicker& Searcher<E>::pickerAt(int ply) {
-  while (pickers_.size() <= static_cast<std::size_t>(ply)) pickers_.emplace_back();
-  return pickers_[ply];
 }
 
 template <Edition E>
@@ -327,6 +308,8 @@ bool Searcher<E>::quiescenceTableHit(Depth depth, Score alpha, Score beta, Score
 template <Edition E>
 Score Searcher<E>::quiesce(int side, int ply, Depth depth, Score alpha, Score beta) {
   countNode();
+  // The full edition stores a record at the end of every quiescence node.
+  if constexpr (E == Edition::Kestx) table_.prefetch(board_);
 
   if constexpr (E == Edition::Kest) {
     // The table first; a side in check does not stand pat but tries every

@@ -5,7 +5,8 @@
 // search over captures and promotions.
 
 #include <cstdint>
-#include <deque>
+#include <memory>
+#include <vector>
 
 #include "core/board.h"
 #include "core/move.h"
@@ -116,11 +117,26 @@ class Searcher {
   // Keeps the score as the last one and hands the line to the reporter.
   void report(const MoveList& line, int depth, Score score);
 
-  // Per-ply storage reused from node to node.
-  MoveList& movesAt(int ply);
-  MoveList& lineAt(int ply);
-  MoveList& evasionLineAt(int ply);
-  MovePicker& pickerAt(int ply);
+  // Per-ply storage reused from node to node: the moves of a node, the
+  // line found below it, its picker, and the earlier edition's check
+  // evasions of the quiescence search.
+  struct PlyStorage {
+    MoveList moves = makeMoveList();
+    MoveList line = makeMoveList();
+    MoveList evasionLine = makeMoveList();
+    MovePicker picker;
+  };
+  PlyStorage& plyAt(int ply) {
+    const auto i = static_cast<std::size_t>(ply);
+    if (i >= plies_.size()) [[unlikely]]
+      addPlies(i);
+    return *plies_[i];
+  }
+  void addPlies(std::size_t upTo);
+  MoveList& movesAt(int ply) { return plyAt(ply).moves; }
+  MoveList& lineAt(int ply) { return plyAt(ply).line; }
+  MoveList& evasionLineAt(int ply) { return plyAt(ply).evasionLine; }
+  MovePicker& pickerAt(int ply) { return plyAt(ply).picker; }
 
   Board& board_;
   Table& table_;
@@ -132,10 +148,8 @@ class Searcher {
   SearchHistory history_;
   typename Traits::Orderer orderer_;
   Stopwatch stopwatch_;
-  std::deque<MoveList> moves_;  // a deque keeps references valid as it grows
-  std::deque<MoveList> lines_;
-  std::deque<MovePicker> pickers_;
-  std::deque<MoveList> evasionLines_;  // earlier edition: check evasions of the quiescence search
+  // Each ply's storage stays where it is while deeper plies are added.
+  std::vector<std::unique_ptr<PlyStorage>> plies_;
   MoveList nullLine_;
   MoveList pvList_;  // earlier edition: the principal-variation list
   Options options_;

@@ -61,6 +61,9 @@ class HashRecords {
   Record& at(Key signature) { return records_[index_(signature)]; }
   const Record& at(Key signature) const { return records_[index_(signature)]; }
 
+  // Starts fetching the record of a signature into the cache.
+  void prefetch(Key signature) const { __builtin_prefetch(&records_[index_(signature)]); }
+
   // Number of records indexed (1 while unallocated).
   std::uint64_t count() const { return count_; }
   bool allocated() const { return owned_ != nullptr; }
