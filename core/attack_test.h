@@ -10,10 +10,9 @@ namespace kest {
 
 // Whether any man of `side` attacks square t, by reverse lookups from t.
 inline bool isSquareAttacked(const Board& pos, int side, Square t) {
-  const Piece base = side == WHITE_SIDE ? WHITE : BLACK;
-  const Bitboard queens = pos.pieces(base | QUEEN);
-  const Bitboard straight = pos.pieces(base | ROOK) | queens;
-  const Bitboard diagonal = pos.pieces(base | BISHOP) | queens;
+  const Bitboard* men = pos.piecesOf(side);
+  const Bitboard straight = men[ROOK] | men[QUEEN];
+  const Bitboard diagonal = men[BISHOP] | men[QUEEN];
   // The line lookups only matter when a slider stands on one of t's lines.
   if (straight & ROOK_RAYS[t]) {
     if (rankAttacks(pos.occupiedSquares000(), t) & straight) return true;
@@ -23,10 +22,10 @@ inline bool isSquareAttacked(const Board& pos, int side, Square t) {
     if (diagA8H1Attacks(pos.occupiedSquares045(), t) & diagonal) return true;
     if (diagA1H8Attacks(pos.occupiedSquares315(), t) & diagonal) return true;
   }
-  if (KNIGHT_ATTACKS[t] & pos.pieces(base | KNIGHT)) return true;
+  if (KNIGHT_ATTACKS[t] & men[KNIGHT]) return true;
   const Bitboard pawnReach = side == WHITE_SIDE ? BLACK_PAWN_ATTACKS[t] : WHITE_PAWN_ATTACKS[t];
-  if (pawnReach & pos.pieces(base | PAWN)) return true;
-  return (KING_ATTACKS[t] & pos.pieces(base | KING)) != 0;
+  if (pawnReach & men[PAWN]) return true;
+  return (KING_ATTACKS[t] & men[KING]) != 0;
 }
 
 // Whether `side` attacks any square of `targets`; an empty set gives false.

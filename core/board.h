@@ -53,6 +53,9 @@ class Board {
   Piece square(Square s) const { return square_[s]; }
   const Piece* squares() const { return square_; }  // the 64 codes, a1 first
   Bitboard pieces(Piece p) const { return pieces_[p]; }  // men by piece code
+  // The piece bitboards of one side, indexed by kind (the piece code is
+  // 8 x side + kind).
+  const Bitboard* piecesOf(int side) const { return &pieces_[8 * side]; }
   Bitboard sidePieces(int side) const { return sidePieces_[side]; }
   Bitboard occupiedSquares000() const { return looked_.occupiedSquares000; }
   Bitboard occupiedSquares045() const { return looked_.occupiedSquares045; }
