@@ -193,7 +193,7 @@ constinit const BitboardTable SQUARE_BIT_315 = bitsOf(buildRotate315());
 constinit const std::array<RotatedBits, 64> ROTATED_BITS = [] {
   std::array<RotatedBits, 64> t{};
   const BitboardTable b045 = bitsOf(buildRotate045()), b090 = bitsOf(buildRotate090()), b315 = bitsOf(buildRotate315());
-  for (int s = 0; s < 64; ++s) t[s] = {b045[s], b090[s], b315[s]};
+  for (int s = 0; s < 64; ++s) t[s] = {bit(s), b045[s], b090[s], b315[s]};
   return t;
 }();
 

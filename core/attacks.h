@@ -28,9 +28,11 @@ extern const BitboardTable SQUARE_BIT_045;
 extern const BitboardTable SQUARE_BIT_090;
 extern const BitboardTable SQUARE_BIT_315;
 
-// The three rotated bits of a square together, for the updates of a move.
-struct RotatedBits {
-  Bitboard b045, b090, b315;
+// The bits of a square in the four occupancies together (normal, a8-h1,
+// file and a1-h8 orientation, the order of the position's fields), for the
+// updates of a move.
+struct alignas(32) RotatedBits {
+  Bitboard b000, b045, b090, b315;
 };
 extern const std::array<RotatedBits, 64> ROTATED_BITS;
 

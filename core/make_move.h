@@ -106,7 +106,7 @@ class BoardWriter {
   [[gnu::always_inline]] void toggle(Square s) {
     if constexpr (Collect) {
       const RotatedBits& r = ROTATED_BITS[s];
-      occ000_ ^= bit(s);
+      occ000_ ^= r.b000;
       occ045_ ^= r.b045;
       occ090_ ^= r.b090;
       occ315_ ^= r.b315;
@@ -202,9 +202,9 @@ namespace detail {
 // of the looked-up fields, or backwards by one that does not. `Special` is
 // false for ordinary moves and captures, true for castling, en passant and
 // promotions, which are rare enough to be played out of line, so that the
-// common case stays small. Returns whether the move is reversible.
+// common case stays small.
 template <Edition E, bool Forward, bool Special>
-[[gnu::always_inline]] inline bool moveMen(BoardWriter<E, Forward>& w, Move m) {
+[[gnu::always_inline]] inline void moveMen(BoardWriter<E, Forward>& w, Move m) {
   using W = BoardWriter<E, Forward>;
   const Square from = m.from(), to = m.to();
   const Piece piece = m.piece(), capture = m.capture(), promote = m.promote();
@@ -215,17 +215,15 @@ template <Edition E, bool Forward, bool Special>
         w.template count<W::OPPONENT>(capture, -1);
         w.relocate(piece, from, to);
         w.toggle(from);
-        return false;
+        return;
       }
       w.shift(piece, from, to);
-      return kindOf(piece) != PAWN;
     } else {
       w.relocate(piece, to, from);
       if (capture != EMPTY) {
         w.template put<W::OPPONENT>(capture, to);
         w.template count<W::OPPONENT>(capture, +1);
       }
-      return false;
     }
   } else if (kindOf(promote) == KING) {
     const CastleRook rook = castleRook(to);
@@ -238,7 +236,6 @@ template <Edition E, bool Forward, bool Special>
       w.relocate(piece, to, from);
     }
     w.setCastled(Forward ? 1 : 0);
-    return true;
   } else if (kindOf(promote) == PAWN) {
     const Square victim = enPassantVictim(m);
     if constexpr (Forward) {
@@ -251,7 +248,6 @@ template <Edition E, bool Forward, bool Special>
       w.template put<W::OPPONENT>(capture, victim);
       w.template count<W::OPPONENT>(capture, +1);
     }
-    return false;
   } else {
     if constexpr (Forward) {
       if (capture != EMPTY) {
@@ -275,7 +271,6 @@ template <Edition E, bool Forward, bool Special>
         w.template count<W::OPPONENT>(capture, +1);
       }
     }
-    return false;
   }
 }
 
@@ -283,18 +278,29 @@ template <Edition E, bool Forward, bool Special>
 // the full edition).
 template <Edition E, bool SwitchSide, bool Special>
 [[gnu::always_inline]] inline void playKind(Board& pos, Move m) {
+  // The record first, so that what it needs of the move is done with
+  // before the men move.
   const GameHistory& h = pos.history_;
   const int castlingBefore = h.empty() ? pos.startRights_.castling : h.back().castling;
   std::int32_t lastIrreversibleBefore = 0;
   if constexpr (E == Edition::Kest)
     if (!h.empty()) lastIrreversibleBefore = h.back().lastIrreversible;
-
   PlyRecord& r = pos.history_.push();
-  r.before = pos.looked_;
+  r.move = m;
+  r.reversible = Special ? kindOf(m.promote()) == KING : m.capture() == EMPTY && kindOf(m.piece()) != PAWN;
+  r.castling = static_cast<std::uint16_t>(castlingBefore & CASTLE_KEEP[m.from()] & CASTLE_KEEP[m.to()]);
+  if constexpr (E == Edition::Kestx) {
+    r.lastIrreversible = 0;
+  } else {
+    const bool irreversible = m.capture() != EMPTY || kindOf(m.piece()) == PAWN;
+    r.signature = pos.looked_.signature;
+    r.lastIrreversible = irreversible ? static_cast<std::int32_t>(h.size() - 1) : lastIrreversibleBefore;
+  }
   r.sideToMoveBefore = pos.sideToMove_;
+  r.before = pos.looked_;
 
   BoardWriter<E, true> w(pos, colourOf(m.piece()));
-  const bool reversible = moveMen<E, true, Special>(w, m);
+  moveMen<E, true, Special>(w, m);
   Key sideKey = 0;
   if constexpr (SwitchSide) {
     pos.sideToMove_ ^= 1;
@@ -302,18 +308,7 @@ template <Edition E, bool SwitchSide, bool Special>
   }
   w.commit(sideKey);
   if constexpr (E == Edition::Kest && SwitchSide) pos.looked_.psignature ^= sideKey;
-
-  r.move = m;
-  r.reversible = reversible;
-  r.castling = static_cast<std::uint16_t>(castlingBefore & CASTLE_KEEP[m.from()] & CASTLE_KEEP[m.to()]);
-  if constexpr (E == Edition::Kestx) {
-    r.signature = pos.looked_.signature;
-    r.lastIrreversible = 0;
-  } else {
-    const bool irreversible = m.capture() != EMPTY || kindOf(m.piece()) == PAWN;
-    r.signature = r.before.signature;
-    r.lastIrreversible = irreversible ? static_cast<std::int32_t>(h.size() - 1) : lastIrreversibleBefore;
-  }
+  if constexpr (E == Edition::Kestx) r.signature = pos.looked_.signature;
 }
 
 // Takes the move back; with `SwitchSide` the side to move changes back too.
