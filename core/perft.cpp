@@ -25,10 +25,24 @@ std::uint64_t Perft<E>::walk(Board& pos, int depth, int ply) {
   if (shouldStop()) return 0;
   MoveList& list = lists_[ply];
   generateMoves<E>(pos, pos.sideToMove(), allTargets(pos, pos.sideToMove()), list);
+  if (depth == 1) return countLegal(pos, list);
   std::uint64_t nodes = 0;
   for (Move m : list) {
     playMove<E>(pos, m);
-    if (!moverKingAttacked(pos, m)) nodes += depth == 1 ? 1 : walk(pos, depth - 1, ply + 1);
+    if (!moverKingAttacked(pos, m)) nodes += walk(pos, depth - 1, ply + 1);
+    takeBack<E>(pos, m);
+  }
+  return nodes;
+}
+
+// The last ply has a loop of its own: without the recursive call in it,
+// make, test and unmake keep their values in registers.
+template <Edition E>
+[[gnu::noinline]] std::uint64_t Perft<E>::countLegal(Board& pos, const MoveList& list) {
+  std::uint64_t nodes = 0;
+  for (Move m : list) {
+    playMove<E>(pos, m);
+    nodes += !moverKingAttacked(pos, m);
     takeBack<E>(pos, m);
   }
   return nodes;

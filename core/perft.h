@@ -43,6 +43,7 @@ class Perft {
   static constexpr int POLL_INTERVAL = 1 << 12;
 
   std::uint64_t walk(Board& pos, int depth, int ply);
+  std::uint64_t countLegal(Board& pos, const MoveList& list);
   void reserve(int depth);
   bool shouldStop();
 
