@@ -1,6 +1,7 @@
 #pragma once
 // The static evaluation of either edition.
 
+#include "core/bitops.h"
 #include "core/board.h"
 #include "core/types.h"
 #include "search/pawn_structure.h"
@@ -30,7 +31,11 @@ class BasicEvaluator {
  public:
   using Block = PawnBlockOf<E>;
 
-  explicit BasicEvaluator(BasicPawnTable<E>& table) : table_(table) {}
+  // The full edition counts bits with the processor's population-count
+  // instruction where it has one; `countByInstruction` false keeps it to
+  // the portable count (tests compare the two).
+  explicit BasicEvaluator(BasicPawnTable<E>& table, bool countByInstruction = processorCountsBits())
+      : table_(table), countsByInstruction_(countByInstruction) {}
 
   // The score in centipawns from the side to move's point of view. There is
   // no lazy cut-off: a search window would not change anything.
@@ -49,6 +54,7 @@ class BasicEvaluator {
   BasicPawnTable<E>& table_;
   const Block* lastPawnBlock_ = &none_;
   Block none_;
+  bool countsByInstruction_;
 };
 
 template <>

@@ -79,9 +79,10 @@ int kingPlacement(const Board& b, int opponentIndex) {
 
 // Knights, bishops, rooks and queens of one side: bishop pair or bad lone
 // bishop, bishop mobility and hemmed rooks as the result, closeness to the
-// enemy king added to `tropism`.
-template <int Us>
-int pieceTerms(const Board& b, int& tropism) {
+// enemy king added to `tropism`. `Instruction`: bits are counted by the
+// population-count instruction (see countBits).
+template <int Us, bool Instruction = BUILT_WITH_POPCOUNT>
+[[gnu::always_inline]] inline int pieceTerms(const Board& b, int& tropism) {
   const Square enemyKing = b.kingLocation(Us ^ 1);
   const Bitboard own = b.sidePieces(Us);
   const auto& distance = DISTANCE[enemyKing];
@@ -95,14 +96,14 @@ int pieceTerms(const Board& b, int& tropism) {
     score += BISHOP_PAIR_BONUS;
   } else if (bishopCount == 1) {
     const Bitboard colour = (bishops & LIGHT_SQUARES) ? LIGHT_SQUARES : DARK_SQUARES;
-    score -= BAD_BISHOP_PENALTY * bitCnt(b.pieces(makePiece(Us, PAWN)) & colour);
+    score -= BAD_BISHOP_PENALTY * countBits<Instruction>(b.pieces(makePiece(Us, PAWN)) & colour);
   }
   for (Bitboard bb = bishops; bb;) {
     const Square s = popFirst(bb);
     tropism += BISHOP_TROPISM[distance[s]];
     const Bitboard reach =
         diagA8H1Attacks(b.occupiedSquares045(), s) | diagA1H8Attacks(b.occupiedSquares315(), s);
-    score += BISHOP_MOBILITY * bitCnt(reach & ~own);
+    score += BISHOP_MOBILITY * countBits<Instruction>(reach & ~own);
   }
 
   for (Bitboard r = b.pieces(makePiece(Us, ROOK)); r;) {

@@ -30,6 +30,9 @@ class EvaluationEditionsTest : public ::testing::Test {
   BasicEvaluator<E> evaluator{table};
   BasicPawnTable<E> noRecords;  // caches nothing: every evaluation computes the pawn block
   BasicEvaluator<E> uncached{noRecords};
+  // Counts bits without the processor's instruction even where it has one.
+  BasicPawnTable<E> portableRecords;
+  BasicEvaluator<E> portable{portableRecords, false};
 };
 TYPED_TEST_SUITE(EvaluationEditionsTest, edition_tests::BothEditions, edition_tests::EditionName);
 
@@ -64,8 +67,8 @@ TYPED_TEST(EvaluationEditionsTest, PawnTableHitGivesTheSameResultAsAMiss) {
 
 // Along every line of two plies from a few positions the incrementally kept
 // board scores the same with and without the pawn table (one record shared
-// by every position included), and the same as its mirrored twin rebuilt
-// from scratch.
+// by every position included), with and without the population-count
+// instruction, and the same as its mirrored twin rebuilt from scratch.
 TYPED_TEST(EvaluationEditionsTest, PositionsReachedByMovesStaySymmetricAndCacheTransparent) {
   BasicPawnTable<TestFixture::E> tiny;
   ASSERT_TRUE(tiny.allocate(1));
@@ -86,6 +89,7 @@ TYPED_TEST(EvaluationEditionsTest, PositionsReachedByMovesStaySymmetricAndCacheT
         const Score s = this->evaluator.evaluate(b);
         ASSERT_EQ(s, this->uncached.evaluate(b)) << fen;
         ASSERT_EQ(s, single.evaluate(b)) << fen;
+        ASSERT_EQ(s, this->portable.evaluate(b)) << fen;
         ASSERT_EQ(s, this->uncached.evaluate(twin)) << fen;
         takeBack<TestFixture::E>(twin, mirroredMove(m2));
         takeBack<TestFixture::E>(b, m2);
