@@ -3,6 +3,7 @@
 #include "core/attack_test.h"
 #include "core/attacks.h"
 #include "core/bitops.h"
+#include "core/geometry.h"
 
 namespace kest {
 namespace {
@@ -41,7 +42,15 @@ class Generator {
     const int promotionRank = white ? 8 : 1;
     const int epRank = white ? 5 : 4;
     const Piece enemyPawn = (base_ ^ BLACK) | PAWN;
-    for (Bitboard men = pos_.pieces(pawn); men;) {
+    // The pawns that may have a move: a step or double step onto an empty
+    // target square, a capture of a target man, or en passant from their
+    // rank. Pawns outside this set have none, so that skipping them changes
+    // nothing; the loop decides for the others.
+    const Bitboard stepTo = empty & target_, take = enemies & target_;
+    const Bitboard mayMove =
+        white ? (stepTo >> 8) | (stepTo >> 16) | (take >> 7) | (take >> 9) | RANK_MASK[epRank]
+              : (stepTo << 8) | (stepTo << 16) | (take << 7) | (take << 9) | RANK_MASK[epRank];
+    for (Bitboard men = pos_.pieces(pawn) & mayMove; men;) {
       const Square s = popFirst(men);
       Bitboard dest = 0;
       const Bitboard single = moves[s] & empty;
