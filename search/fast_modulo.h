@@ -11,14 +11,22 @@ namespace kest {
 // x mod d for one divisor d >= 1, exact for every 64-bit x: the quotient
 // comes from a multiplication by a precomputed reciprocal and a shift
 // (the round-up method with an extra add where the reciprocal needs 65
-// bits), the remainder from x - q * d.
+// bits), the remainder from x - q * d. The steps are the same for every
+// divisor, without a branch: a power of two has the reciprocal 0 and the
+// extra add, which leave x shifted; 1 keeps no remainder at all. (A branch
+// here would also let the compiler drop a prefetch of the record indexed.)
 class FastModulo {
  public:
   explicit FastModulo(std::uint64_t d = 1) : d_(d == 0 ? 1 : d) {
     const int log2 = 63 - std::countl_zero(d_);
+    if (d_ == 1) {
+      keep_ = 0;
+      return;
+    }
     if ((d_ & (d_ - 1)) == 0) {
-      mask_ = d_ - 1;
-      power_ = true;
+      magic_ = 0;
+      addMask_ = ~std::uint64_t{0};
+      shift_ = log2 - 1;
       return;
     }
     // m = floor(2^(64 + log2) / d), rem its remainder.
@@ -26,15 +34,12 @@ class FastModulo {
     std::uint64_t m = static_cast<std::uint64_t>(numerator / d_);
     const std::uint64_t rem = static_cast<std::uint64_t>(numerator % d_);
     const std::uint64_t e = d_ - rem;
-    if (e < (std::uint64_t{1} << log2)) {
-      shift_ = log2;
-      add_ = false;
-    } else {
+    shift_ = log2;
+    if (e >= (std::uint64_t{1} << log2)) {
       m += m;
       const std::uint64_t twiceRem = rem + rem;
       if (twiceRem >= d_ || twiceRem < rem) m += 1;
-      shift_ = log2;
-      add_ = true;
+      addMask_ = ~std::uint64_t{0};
     }
     magic_ = m + 1;
   }
@@ -42,19 +47,17 @@ class FastModulo {
   std::uint64_t divisor() const { return d_; }
 
   std::uint64_t operator()(std::uint64_t x) const {
-    if (power_) return x & mask_;
     const std::uint64_t hi = static_cast<std::uint64_t>((static_cast<unsigned __int128>(magic_) * x) >> 64);
-    const std::uint64_t q = add_ ? (((x - hi) >> 1) + hi) >> shift_ : hi >> shift_;
-    return x - q * d_;
+    const std::uint64_t q = ((((x - hi) >> 1) & addMask_) + hi) >> shift_;
+    return (x - q * d_) & keep_;
   }
 
  private:
   std::uint64_t d_;
   std::uint64_t magic_ = 0;
-  std::uint64_t mask_ = 0;
+  std::uint64_t addMask_ = 0;        // all ones where the quotient needs the extra add
+  std::uint64_t keep_ = ~std::uint64_t{0};  // 0 for the divisor 1
   int shift_ = 0;
-  bool add_ = false;
-  bool power_ = false;
 };
 
 }  // namespace kest
