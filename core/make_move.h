@@ -373,6 +373,30 @@ template <Edition E>
   KEST_CHECK_CONSISTENCY(E, pos);
 }
 
+// The signature the position will have once m is played and the other side
+// is to move (playMove in either edition), worked out without playing it:
+// for a prefetch of the table record of the position after the move.
+inline Key signatureAfter(const Board& pos, Move m) {
+  const HashKeys& k = pos.keys();
+  const Square from = m.from(), to = m.to();
+  const Piece piece = m.piece(), capture = m.capture(), promote = m.promote();
+  Key s = pos.signature() ^ k.KEY_BLACK_TO_MOVE ^ k.KEY[from][piece];
+  if (promote == EMPTY) [[likely]] {
+    s ^= k.KEY[to][piece];
+    if (capture != EMPTY) s ^= k.KEY[to][capture];
+  } else if (kindOf(promote) == KING) {
+    const detail::CastleRook rook = detail::castleRook(to);
+    const Piece rookPiece = makePiece(colourOf(piece), ROOK);
+    s ^= k.KEY[to][piece] ^ k.KEY[rook.from][rookPiece] ^ k.KEY[rook.to][rookPiece];
+  } else if (kindOf(promote) == PAWN) {
+    s ^= k.KEY[to][piece] ^ k.KEY[detail::enPassantVictim(m)][capture];
+  } else {
+    s ^= k.KEY[to][promote];
+    if (capture != EMPTY) s ^= k.KEY[to][capture];
+  }
+  return s;
+}
+
 // The earlier edition's callers switch sides around every move; these do
 // both for code that serves either edition.
 template <Edition E>

@@ -239,6 +239,9 @@ Score Searcher<E>::search(int side, int ply, Depth depth, Score alpha, Score bet
   generateMoves<E>(board_, side, allTargets(board_, side), moves);
   MovePicker& picker = pickerAt(ply);
   pickMoves(ply, moves, hashMove, picker);
+  // The records of the positions after the moves are fetched while the
+  // first moves are searched: each child looks at its record first.
+  for (Move m : moves) table_.prefetch(signatureAfter(board_, m));
 
   MoveList& child = lineAt(ply + 1);
   Move bestMove;
@@ -309,7 +312,7 @@ template <Edition E>
 Score Searcher<E>::quiesce(int side, int ply, Depth depth, Score alpha, Score beta) {
   countNode();
   // The full edition stores a record at the end of every quiescence node.
-  if constexpr (E == Edition::Kestx) table_.prefetch(board_);
+  if constexpr (E == Edition::Kestx) table_.prefetch(board_.signature());
 
   if constexpr (E == Edition::Kest) {
     // The table first; a side in check does not stand pat but tries every
@@ -350,6 +353,9 @@ Score Searcher<E>::quiesce(int side, int ply, Depth depth, Score alpha, Score be
   }
   MovePicker& picker = pickerAt(ply);
   pickCaptures(moves, picker);
+  // The records of the positions after the captures are fetched while the
+  // first of them is searched.
+  for (Move m : moves) table_.prefetch(signatureAfter(board_, m));
 
   Move bestMove;
   int flag = ALPHA;

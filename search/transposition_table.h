@@ -177,9 +177,9 @@ class BasicTranspositionTable {
     return Probe(r, r.signature == board.signature());
   }
 
-  // Asks the processor to fetch the position's record, which a probe or a
-  // store will want soon; the search does other work meanwhile.
-  void prefetch(const Board& board) const { records_.prefetch(board.signature()); }
+  // Asks the processor to fetch the record of a signature, which a probe
+  // or a store will want soon; the search does other work meanwhile.
+  void prefetch(Key signature) const { records_.prefetch(signature); }
 
   // Probe statistics kept for the search: a probe that ends a node is a hit,
   // any other a miss.

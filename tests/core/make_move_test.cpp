@@ -73,6 +73,27 @@ void randomGames() {
   }
 }
 
+// The signature foretold for every kind of move is the one playing it gives.
+template <Edition E>
+void signaturesForetold(const char* fen) {
+  Board board = boardFromFen<E>(fen);
+  MoveList list;
+  generateMoves<E>(board, board.sideToMove(), allTargets(board, board.sideToMove()), list);
+  for (Move m : list) {
+    const Key foretold = signatureAfter(board, m);
+    playMove<E>(board, m);
+    EXPECT_EQ(foretold, board.signature()) << fen << " move " << m.uInt;
+    takeBack<E>(board, m);
+  }
+}
+
+TEST(MakeUnmake, SignatureAfterAMoveIsForetold) {
+  for (const char* fen : MIXED) {
+    signaturesForetold<Edition::Kestx>(fen);
+    signaturesForetold<Edition::Kest>(fen);
+  }
+}
+
 // A side switched while a move is made (the null move of the search, a
 // side handed over at the console) stays switched when the move is taken
 // back: the position before the move with the other side to move, its
