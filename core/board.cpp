@@ -35,8 +35,12 @@ void setUpSquares(Board& pos, const Piece (&squares)[64], int sideToMove) {
   pos.sideToMove_ = sideToMove;
   for (Bitboard& b : pos.pieces_) b = 0;
   pos.sidePieces_[0] = pos.sidePieces_[1] = 0;
-  LookedUpFields& f = pos.looked_;
-  f = LookedUpFields{};
+  // Everything the squares decide starts again from zero; the castling
+  // rights belong to the game line.
+  RestoredFields& f = pos.restored_;
+  const int castling = f.castling;
+  f = RestoredFields{};
+  f.castling = castling;
   for (Square s = 0; s < 64; ++s) {
     const Piece p = squares[s];
     if (!isPiece(p)) {
@@ -100,6 +104,7 @@ void initBoard(Board& pos) {
 void resetGameLine(Board& pos, const StartRights& rights) {
   pos.history_.clear();
   pos.startRights_ = rights;
+  pos.restored_.castling = rights.castling;
 }
 
 int castlingRightsOnBoard(const Board& pos, int rights) {

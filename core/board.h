@@ -48,7 +48,7 @@ void takeBackKind(Board& pos, Move m);
 // incremental fields can never drift from the square array unnoticed.
 class Board {
  public:
-  explicit Board(const HashKeys& k) : keys_(&k) {}
+  explicit Board(const HashKeys& k) : keys_(&k) { restored_.castling = startRights_.castling; }
 
   Piece square(Square s) const { return square_[s]; }
   const Piece* squares() const { return square_; }  // the 64 codes, a1 first
@@ -57,17 +57,17 @@ class Board {
   // 8 x side + kind).
   const Bitboard* piecesOf(int side) const { return &pieces_[8 * side]; }
   Bitboard sidePieces(int side) const { return sidePieces_[side]; }
-  Bitboard occupiedSquares000() const { return looked_.occupiedSquares000; }
-  Bitboard occupiedSquares045() const { return looked_.occupiedSquares045; }
-  Bitboard occupiedSquares090() const { return looked_.occupiedSquares090; }
-  Bitboard occupiedSquares315() const { return looked_.occupiedSquares315; }
-  Key signature() const { return looked_.signature; }
-  Key psignature() const { return looked_.psignature; }
+  Bitboard occupiedSquares000() const { return restored_.occupiedSquares000; }
+  Bitboard occupiedSquares045() const { return restored_.occupiedSquares045; }
+  Bitboard occupiedSquares090() const { return restored_.occupiedSquares090; }
+  Bitboard occupiedSquares315() const { return restored_.occupiedSquares315; }
+  Key signature() const { return restored_.signature; }
+  Key psignature() const { return restored_.psignature; }
   int sideToMove() const { return sideToMove_; }
   int pieceCount(Piece p) const { return pieceCount_[p]; }
   Square kingLocation(int side) const { return kingLocation_[side]; }
   int valMat(int side) const { return valMat_[side]; }            // material: P 100, N 300, B 300, R 500, Q 900
-  int valPos(int side) const { return looked_.valPos[side]; }            // sum of piece-square values
+  int valPos(int side) const { return restored_.valPos[side]; }            // sum of piece-square values
   int minors(int side) const { return minors_[side]; }            // knights + bishops
   int majors(int side) const { return majors_[side]; }            // rooks + 2 x queens
   int totalPieces(int side) const { return totalPieces_[side]; }  // 3 N + 3 B + 5 R + 9 Q
@@ -101,7 +101,9 @@ class Board {
 
   // Castling rights of the current position (start rights less those lost
   // by moves from or to the king and rook home squares).
-  int castlingRights() const { return history_.empty() ? startRights_.castling : history_.back().castling; }
+  // Kept by make and unmake; always the rights of the last record, or the
+  // start rights on an empty game line.
+  int castlingRights() const { return restored_.castling; }
 
   // True when the last move was a double step of side c's pawn to q, or, on
   // an empty game line, when the start en-passant square lies behind q.
@@ -131,7 +133,7 @@ class Board {
   Piece square_[64] = {};  // not a character type, so that writes to it do not alias the rest
   Bitboard pieces_[16] = {};
   Bitboard sidePieces_[2] = {};  // whitePieces, blackPieces
-  LookedUpFields looked_;  // occupancies, signatures, piece-square sums
+  RestoredFields restored_;  // occupancies, signatures, piece-square sums, castling rights
   int sideToMove_ = WHITE_SIDE;
   int pieceCount_[16] = {};
   Square kingLocation_[2] = {127, 127};
@@ -158,8 +160,8 @@ void setUpSquares(Board& pos, const Piece (&squares)[64], int sideToMove);
 template <Edition E>
 inline void switchSide(Board& pos) {
   pos.sideToMove_ ^= 1;
-  pos.looked_.signature ^= pos.keys_->KEY_BLACK_TO_MOVE;
-  if constexpr (E == Edition::Kest) pos.looked_.psignature ^= pos.keys_->KEY_BLACK_TO_MOVE;
+  pos.restored_.signature ^= pos.keys_->KEY_BLACK_TO_MOVE;
+  if constexpr (E == Edition::Kest) pos.restored_.psignature ^= pos.keys_->KEY_BLACK_TO_MOVE;
 }
 
 // The initial chess position, white to move, display not rotated.

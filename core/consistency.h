@@ -10,7 +10,8 @@
 namespace kest {
 
 // Empty when every bitboard, occupancy, signature and counter agrees with a
-// fresh set-up of the same squares and side; otherwise names what differs.
+// fresh set-up of the same squares and side, and the castling rights with
+// the game line; otherwise names what differs.
 template <Edition E>
 std::string consistencyProblems(const Board& pos);
 

@@ -10,12 +10,12 @@
 
 namespace kest {
 
-// The fields of a position that making a move finds through the key,
-// piece-square and rotation tables: the four occupancies, both signatures
-// and the piece-square sums. A move's record keeps them as they were before
-// the move, so that taking it back puts them back instead of looking every
-// change up a second time.
-struct LookedUpFields {
+// The fields of a position that taking a move back restores from the
+// move's record: those that making it works out through the key,
+// piece-square and rotation tables (the four occupancies, both signatures
+// and the piece-square sums) and the castling rights. The record keeps them
+// as they were before the move, so that nothing is looked up a second time.
+struct RestoredFields {
   Bitboard occupiedSquares000 = 0;
   Bitboard occupiedSquares045 = 0;
   Bitboard occupiedSquares090 = 0;
@@ -23,8 +23,9 @@ struct LookedUpFields {
   Key signature = 0;
   Key psignature = 0;
   int valPos[2] = {};  // by side
+  int castling = 0;    // rights of the position (see Board::castlingRights)
 
-  friend bool operator==(const LookedUpFields&, const LookedUpFields&) = default;
+  friend bool operator==(const RestoredFields&, const RestoredFields&) = default;
 };
 
 // What the history keeps for every move made.
@@ -38,9 +39,9 @@ struct PlyRecord {
   // Earlier edition: index of this entry if the move was a pawn move or a
   // capture, else the previous entry's value (0 for the first entry).
   std::int32_t lastIrreversible = 0;
-  // The side to move and the looked-up fields before the move.
+  // The side to move and the restored fields before the move.
   std::int32_t sideToMoveBefore = 0;
-  LookedUpFields before;
+  RestoredFields before;
 };
 
 // The records in move order. The room grows as needed and never shrinks,

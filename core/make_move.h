@@ -147,7 +147,7 @@ class BoardWriter {
   [[gnu::always_inline]] void commit(Key sideKey)
     requires Collect
   {
-    LookedUpFields& f = p_.looked_;
+    RestoredFields& f = p_.restored_;
     f.signature ^= signature_ ^ sideKey;
     f.psignature ^= psignature_;
     f.valPos[mover_] += moverPos_;
@@ -281,23 +281,22 @@ template <Edition E, bool SwitchSide, bool Special>
   // The record first, so that what it needs of the move is done with
   // before the men move.
   const GameHistory& h = pos.history_;
-  const int castlingBefore = h.empty() ? pos.startRights_.castling : h.back().castling;
   std::int32_t lastIrreversibleBefore = 0;
   if constexpr (E == Edition::Kest)
     if (!h.empty()) lastIrreversibleBefore = h.back().lastIrreversible;
   PlyRecord& r = pos.history_.push();
   r.move = m;
   r.reversible = Special ? kindOf(m.promote()) == KING : m.capture() == EMPTY && kindOf(m.piece()) != PAWN;
-  r.castling = static_cast<std::uint16_t>(castlingBefore & CASTLE_KEEP[m.from()] & CASTLE_KEEP[m.to()]);
-  if constexpr (E == Edition::Kestx) {
-    r.lastIrreversible = 0;
-  } else {
+  const int castling = pos.restored_.castling & CASTLE_KEEP[m.from()] & CASTLE_KEEP[m.to()];
+  r.castling = static_cast<std::uint16_t>(castling);
+  if constexpr (E == Edition::Kest) {
     const bool irreversible = m.capture() != EMPTY || kindOf(m.piece()) == PAWN;
-    r.signature = pos.looked_.signature;
+    r.signature = pos.restored_.signature;
     r.lastIrreversible = irreversible ? static_cast<std::int32_t>(h.size() - 1) : lastIrreversibleBefore;
   }
   r.sideToMoveBefore = pos.sideToMove_;
-  r.before = pos.looked_;
+  r.before = pos.restored_;
+  pos.restored_.castling = castling;
 
   BoardWriter<E, true> w(pos, colourOf(m.piece()));
   moveMen<E, true, Special>(w, m);
@@ -307,8 +306,8 @@ template <Edition E, bool SwitchSide, bool Special>
     sideKey = pos.keys_->KEY_BLACK_TO_MOVE;
   }
   w.commit(sideKey);
-  if constexpr (E == Edition::Kest && SwitchSide) pos.looked_.psignature ^= sideKey;
-  if constexpr (E == Edition::Kestx) r.signature = pos.looked_.signature;
+  if constexpr (E == Edition::Kest && SwitchSide) pos.restored_.psignature ^= sideKey;
+  if constexpr (E == Edition::Kestx) r.signature = pos.restored_.signature;
 }
 
 // Takes the move back; with `SwitchSide` the side to move changes back too.
@@ -323,10 +322,10 @@ template <Edition E, bool SwitchSide, bool Special>
   BoardWriter<E, false> w(pos, colourOf(m.piece()));
   moveMen<E, false, Special>(w, m);
   if constexpr (SwitchSide) pos.sideToMove_ ^= 1;
-  pos.looked_ = r.before;
+  pos.restored_ = r.before;
   if (pos.sideToMove_ != r.sideToMoveBefore) {
-    pos.looked_.signature ^= pos.keys_->KEY_BLACK_TO_MOVE;
-    if constexpr (E == Edition::Kest) pos.looked_.psignature ^= pos.keys_->KEY_BLACK_TO_MOVE;
+    pos.restored_.signature ^= pos.keys_->KEY_BLACK_TO_MOVE;
+    if constexpr (E == Edition::Kest) pos.restored_.psignature ^= pos.keys_->KEY_BLACK_TO_MOVE;
   }
   pos.history_.pop();
 }
