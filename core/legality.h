@@ -62,8 +62,8 @@ void generateLegalMoves(Board& pos, MoveList& list) {
 // the book, a typed text): the move must be generated here, compared by its
 // low 24 bits, and keep the mover's king safe. Returns the generated move,
 // or a null move.
-template <Edition E>
-Move findLegalMove(Board& pos, Move wanted, MoveList& scratch) {
+template <Edition E, class List>
+Move findLegalMove(Board& pos, Move wanted, List& scratch) {
   generateMoves<E>(pos, pos.sideToMove(), allTargets(pos, pos.sideToMove()), scratch);
   for (Move m : scratch)
     if ((m.uInt & 0xFFFFFF) == (wanted.uInt & 0xFFFFFF)) return keepsKingSafe<E>(pos, m) ? m : Move{};

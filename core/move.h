@@ -16,6 +16,12 @@ struct Move {
 
   constexpr Move() = default;
   constexpr explicit Move(std::uint32_t raw) : uInt(raw & 0xFFFFFF) {}
+  // A move from bits known to lie within the low 24.
+  static constexpr Move fromBits(std::uint32_t bits) {
+    Move m;
+    m.uInt = bits;
+    return m;
+  }
   constexpr Move(Square from, Square to, Piece piece, Piece capture, Piece promote)
       : uInt(static_cast<std::uint32_t>(from) | (static_cast<std::uint32_t>(to) << 6) |
              (static_cast<std::uint32_t>(piece) << 12) |

@@ -22,12 +22,23 @@ constexpr CastleFlank CASTLE_FLANKS[2][2] = {
      {CASTLE_BLACK_OOO, E8, A8, C8, bit(B8) | bit(C8) | bit(D8), bit(C8) | bit(D8) | bit(E8)}},
 };
 
-// Appends the moves of one side onto one target set to a list, one kind
-// of man at a time.
+// Where the moves go: appended to a growing list, or written one after
+// the other into room enough for all of them (a move buffer).
+struct AppendTo {
+  MoveList& list;
+  void add(Move m) { list.push_back(m); }
+};
+struct WriteTo {
+  Move* next;
+  void add(Move m) { *next++ = m; }
+};
+
+// The moves of one side onto one target set, one kind of man at a time.
+template <class Out>
 class Generator {
  public:
-  Generator(const Board& pos, int side, Bitboard target, MoveList& list)
-      : pos_(pos), side_(side), base_(side == WHITE_SIDE ? WHITE : BLACK), target_(target), list_(list) {}
+  Generator(const Board& pos, int side, Bitboard target, Out out)
+      : pos_(pos), side_(side), base_(side == WHITE_SIDE ? WHITE : BLACK), target_(target), out_(out) {}
 
   // Single and double steps, captures and promotions (queen, rook, bishop,
   // knight), then en passant.
@@ -39,7 +50,8 @@ class Generator {
     const BitboardTable& attacks = white ? WHITE_PAWN_ATTACKS : BLACK_PAWN_ATTACKS;
     const Bitboard empty = ~pos_.occupiedSquares000();
     const Bitboard enemies = pos_.sidePieces(side_ ^ 1);
-    const int promotionRank = white ? 8 : 1;
+    // The pawns whose steps land on the promotion rank.
+    const Bitboard promoting = RANK_MASK[white ? 7 : 2];
     const int epRank = white ? 5 : 4;
     const Piece enemyPawn = (base_ ^ BLACK) | PAWN;
     // The pawns that may have a move: a step or double step onto an empty
@@ -56,16 +68,14 @@ class Generator {
       const Bitboard single = moves[s] & empty;
       if (single) dest = (single | (doubles[s] & empty)) & target_;
       dest |= attacks[s] & enemies & target_;
-      const std::uint32_t tpl = Move{s, 0, pawn, EMPTY, EMPTY}.uInt;
-      while (dest) {
-        const Square t = popFirst(dest);
-        const Move m = moveTo(tpl, t);
-        if (rankOf(t) == promotionRank) {
-          for (int kind : {QUEEN, ROOK, BISHOP, KNIGHT})
-            list_.push_back(Move{m.uInt | (static_cast<std::uint32_t>(base_ | kind) << 20)});
-        } else {
-          list_.push_back(m);
+      const std::uint32_t tpl = moveTemplate(s, pawn);
+      if (promoting & bit(s)) [[unlikely]] {
+        while (dest) {
+          const std::uint32_t m = moveTo(tpl, popFirst(dest));
+          for (int kind : {QUEEN, ROOK, BISHOP, KNIGHT}) add(m | (static_cast<std::uint32_t>(base_ | kind) << 20));
         }
+      } else {
+        while (dest) add(moveTo(tpl, popFirst(dest)));
       }
       if (rankOf(s) == epRank) {
         // East, then west: the neighbour holds an enemy pawn that has just
@@ -102,9 +112,11 @@ class Generator {
       if (!(pos_.pieces(base_ | ROOK) & bit(flank.rookHome))) continue;
       if ((flank.mustBeEmpty & (pos_.occupiedSquares000() | ~target_)) != 0) continue;
       if (isAttacked(pos_, side_ ^ 1, flank.mustNotBeAttacked)) continue;
-      list_.push_back(Move{flank.kingHome, flank.kingTo, king, EMPTY, king});
+      add(Move{flank.kingHome, flank.kingTo, king, EMPTY, king}.uInt);
     }
   }
+
+  Out out() const { return out_; }
 
  private:
   // The squares a piece of the kind reaches from s on the current occupancy.
@@ -123,14 +135,17 @@ class Generator {
 
   // One move of the piece from `from` to every square of dest.
   void emit(Square from, Piece piece, Bitboard dest) {
-    const std::uint32_t tpl = Move{from, 0, piece, EMPTY, EMPTY}.uInt;
-    while (dest) list_.push_back(moveTo(tpl, popFirst(dest)));
+    const std::uint32_t tpl = moveTemplate(from, piece);
+    while (dest) add(moveTo(tpl, popFirst(dest)));
   }
 
-  // The move of a template (from-square and piece) to t, capturing whatever
-  // stands there.
-  Move moveTo(std::uint32_t tpl, Square t) const {
-    return Move{tpl | (static_cast<std::uint32_t>(t) << 6) | (static_cast<std::uint32_t>(pos_.square(t)) << 16)};
+  // The bits of a move from a square by a piece, and those of the move of
+  // such a template to t, capturing whatever stands there.
+  static std::uint32_t moveTemplate(Square from, Piece piece) {
+    return static_cast<std::uint32_t>(from) | (static_cast<std::uint32_t>(piece) << 12);
+  }
+  std::uint32_t moveTo(std::uint32_t tpl, Square t) const {
+    return tpl | (static_cast<std::uint32_t>(t) << 6) | (static_cast<std::uint32_t>(pos_.square(t)) << 16);
   }
 
   // The en-passant capture of the pawn on s onto `to`, taking the pawn beside it.
@@ -138,32 +153,51 @@ class Generator {
     if (pos_.square(beside) != enemyPawn || !(target_ & bit(beside))) return;
     if (pos_.square(to) != EMPTY) return;
     if (!pos_.lastMoveWasDoubleStep(beside, side_ ^ 1)) return;
-    list_.push_back(Move{s, to, pawn, enemyPawn, pawn});
+    add(Move{s, to, pawn, enemyPawn, pawn}.uInt);
   }
+
+  // Every move's bits stay within the low 24 (all fields are in range).
+  void add(std::uint32_t bits) { out_.add(Move::fromBits(bits)); }
 
   const Board& pos_;
   const int side_;
   const Piece base_;
   const Bitboard target_;
-  MoveList& list_;
+  Out out_;
 };
+
+// The edition's order: the full edition pawns, knights, bishops, rooks,
+// queens, king; the earlier edition knights, bishops, rooks, queens, pawns,
+// king.
+template <Edition E, class Out>
+Out generateInto(const Board& pos, int side, Bitboard target, Out out) {
+  Generator<Out> g(pos, side, target, out);
+  if constexpr (E == Edition::Kestx) g.pawns();
+  g.template pieces<KNIGHT>();
+  g.template pieces<BISHOP>();
+  g.template pieces<ROOK>();
+  g.template pieces<QUEEN>();
+  if constexpr (E == Edition::Kest) g.pawns();
+  g.king();
+  return g.out();
+}
 
 }  // namespace
 
 template <Edition E>
 void generateMoves(const Board& pos, int side, Bitboard target, MoveList& list) {
   list.clear();
-  Generator g(pos, side, target, list);
-  if constexpr (E == Edition::Kestx) g.pawns();
-  g.pieces<KNIGHT>();
-  g.pieces<BISHOP>();
-  g.pieces<ROOK>();
-  g.pieces<QUEEN>();
-  if constexpr (E == Edition::Kest) g.pawns();
-  g.king();
+  generateInto<E>(pos, side, target, AppendTo{list});
+}
+
+template <Edition E>
+void generateMoves(const Board& pos, int side, Bitboard target, MoveBuffer& list) {
+  list.setEnd(generateInto<E>(pos, side, target, WriteTo{list.room()}).next);
 }
 
 template void generateMoves<Edition::Kestx>(const Board&, int, Bitboard, MoveList&);
 template void generateMoves<Edition::Kest>(const Board&, int, Bitboard, MoveList&);
+template void generateMoves<Edition::Kestx>(const Board&, int, Bitboard, MoveBuffer&);
+template void generateMoves<Edition::Kest>(const Board&, int, Bitboard, MoveBuffer&);
 
 }  // namespace kest

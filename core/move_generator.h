@@ -4,8 +4,9 @@
 // squares of a target set. The mover's king may be left in check; callers
 // make each move and test it.
 
-#include "core/move.h"
 #include "core/board.h"
+#include "core/move.h"
+#include "core/move_buffer.h"
 
 namespace kest {
 
@@ -14,6 +15,9 @@ namespace kest {
 // king; the earlier edition knights, bishops, rooks, queens, pawns, king.
 template <Edition E>
 void generateMoves(const Board& pos, int side, Bitboard target, MoveList& list);
+// The same into room of a fixed size, for the search and perft.
+template <Edition E>
+void generateMoves(const Board& pos, int side, Bitboard target, MoveBuffer& list);
 
 // The three target sets in use.
 inline Bitboard allTargets(const Board& pos, int side) { return ~pos.sidePieces(side); }

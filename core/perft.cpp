@@ -6,7 +6,7 @@ namespace kest {
 
 template <Edition E>
 void Perft<E>::reserve(int depth) {
-  while (lists_.size() < static_cast<std::size_t>(depth) + 1) lists_.push_back(makeMoveList());
+  while (lists_.size() < static_cast<std::size_t>(depth) + 1) lists_.push_back(std::make_unique<MoveBuffer>());
 }
 
 // The lists are all there before the walk starts, so none moves while a
@@ -23,7 +23,7 @@ bool Perft<E>::shouldStop() {
 template <Edition E>
 std::uint64_t Perft<E>::walk(Board& pos, int depth, int ply) {
   if (shouldStop()) return 0;
-  MoveList& list = lists_[ply];
+  MoveBuffer& list = *lists_[ply];
   generateMoves<E>(pos, pos.sideToMove(), allTargets(pos, pos.sideToMove()), list);
   if (depth == 1) return countLegal(pos, list);
   std::uint64_t nodes = 0;
@@ -38,7 +38,7 @@ std::uint64_t Perft<E>::walk(Board& pos, int depth, int ply) {
 // The last ply has a loop of its own: without the recursive call in it,
 // make, test and unmake keep their values in registers.
 template <Edition E>
-[[gnu::noinline]] std::uint64_t Perft<E>::countLegal(Board& pos, const MoveList& list) {
+[[gnu::noinline]] std::uint64_t Perft<E>::countLegal(Board& pos, const MoveBuffer& list) {
   std::uint64_t nodes = 0;
   for (Move m : list) {
     playMove<E>(pos, m);

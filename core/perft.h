@@ -4,10 +4,12 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "core/board.h"
 #include "core/move.h"
+#include "core/move_buffer.h"
 #include "core/text_input.h"
 
 namespace kest {
@@ -43,11 +45,11 @@ class Perft {
   static constexpr int POLL_INTERVAL = 1 << 12;
 
   std::uint64_t walk(Board& pos, int depth, int ply);
-  std::uint64_t countLegal(Board& pos, const MoveList& list);
+  std::uint64_t countLegal(Board& pos, const MoveBuffer& list);
   void reserve(int depth);
   bool shouldStop();
 
-  std::vector<MoveList> lists_;  // one per ply, reused
+  std::vector<std::unique_ptr<MoveBuffer>> lists_;  // one per ply, reused
   TextInput* input_ = nullptr;
   int untilPoll_ = POLL_INTERVAL;
   bool stopped_ = false;

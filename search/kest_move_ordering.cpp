@@ -26,12 +26,12 @@ std::int64_t kestPvScore(Move m, int ply, const MoveList& pv, const TunableWeigh
   return s;
 }
 
-void BasicMoveOrderer<Edition::Kest>::orderCaptures(MoveList& moves, const TunableWeights& weights) {
+void BasicMoveOrderer<Edition::Kest>::orderCaptures(std::span<Move> moves, const TunableWeights& weights) {
   sortByScore(
       moves, scored_, [&](Move m) { return kestCaptureScore(m, weights); }, shellSortDescending);
 }
 
-void BasicMoveOrderer<Edition::Kest>::orderMoves(int ply, MoveList& moves, const MoveList& pv,
+void BasicMoveOrderer<Edition::Kest>::orderMoves(int ply, std::span<Move> moves, const MoveList& pv,
                                                  const HistoryScores& history,
                                                  const TunableWeights& weights) {
   sortByScore(

@@ -3,6 +3,7 @@
 // the history table, the tunable weights and the principal-variation list,
 // sorted by descending score with a Shell sort. No killers, no table move.
 
+#include <span>
 #include <vector>
 
 #include "core/move.h"
@@ -29,11 +30,11 @@ template <>
 class BasicMoveOrderer<Edition::Kest> {
  public:
   // The quiescence search's order: the capture terms alone.
-  void orderCaptures(MoveList& moves, const TunableWeights& weights);
+  void orderCaptures(std::span<Move> moves, const TunableWeights& weights);
 
   // The main search's order: history[from][to] plus the capture and the
   // principal-variation terms (ply counted from 0 at the root).
-  void orderMoves(int ply, MoveList& moves, const MoveList& pv, const HistoryScores& history,
+  void orderMoves(int ply, std::span<Move> moves, const MoveList& pv, const HistoryScores& history,
                   const TunableWeights& weights);
 
  private:

@@ -20,18 +20,19 @@ namespace {
 enum Group : std::int32_t { HASH_MOVE, GOOD_CAPTURE, KILLER, BAD_CAPTURE, QUIET };
 
 // Writes the moves back in the picker's order.
-void takeAll(MovePicker& picker, MoveList& moves) {
+void takeAll(MovePicker& picker, std::span<Move> moves) {
   std::size_t n = 0;
   for (Move m; picker.next(m);) moves[n++] = m;
 }
 
 }  // namespace
 
-void BasicMoveOrderer<Edition::Kestx>::pickCaptures(const Board& board, const MoveList& moves, MovePicker& picker) {
+void BasicMoveOrderer<Edition::Kestx>::pickCaptures(const Board& board, std::span<const Move> moves,
+                                                    MovePicker& picker) {
   picker.start(moves, [&](Move m) { return MoveKey{0, captureScore(board, m)}; });
 }
 
-void BasicMoveOrderer<Edition::Kestx>::pickMoves(const Board& board, int ply, const MoveList& moves, Move hashMove,
+void BasicMoveOrderer<Edition::Kestx>::pickMoves(const Board& board, int ply, std::span<const Move> moves, Move hashMove,
                                                  const SearchHistory& history, MovePicker& picker) {
   bool hashFound = false;
   const bool killersHere = ply < KILLER_PLIES;
@@ -49,12 +50,12 @@ void BasicMoveOrderer<Edition::Kestx>::pickMoves(const Board& board, int ply, co
   });
 }
 
-void BasicMoveOrderer<Edition::Kestx>::orderCaptures(const Board& board, MoveList& moves) {
+void BasicMoveOrderer<Edition::Kestx>::orderCaptures(const Board& board, std::span<Move> moves) {
   pickCaptures(board, moves, picker_);
   takeAll(picker_, moves);
 }
 
-void BasicMoveOrderer<Edition::Kestx>::orderMoves(const Board& board, int ply, MoveList& moves, Move hashMove,
+void BasicMoveOrderer<Edition::Kestx>::orderMoves(const Board& board, int ply, std::span<Move> moves, Move hashMove,
                                                   const SearchHistory& history) {
   pickMoves(board, ply, moves, hashMove, history, picker_);
   takeAll(picker_, moves);

@@ -4,6 +4,7 @@
 // search, and the five-group order of the main search. The earlier
 // edition's ordering is the other specialisation (kest_move_ordering.h).
 
+#include <span>
 #include <vector>
 
 #include "core/board.h"
@@ -33,16 +34,16 @@ template <>
 class BasicMoveOrderer<Edition::Kestx> {
  public:
   // Captures by descending capture score; equal scores keep their order.
-  void orderCaptures(const Board& board, MoveList& moves);
+  void orderCaptures(const Board& board, std::span<Move> moves);
 
   // The hash move, good captures (score >= 0) by score, the killers of the
   // ply in list order, bad captures by score, then quiet moves by
   // descending history; equal scores keep their list order.
-  void orderMoves(const Board& board, int ply, MoveList& moves, Move hashMove, const SearchHistory& history);
+  void orderMoves(const Board& board, int ply, std::span<Move> moves, Move hashMove, const SearchHistory& history);
 
   // The same orders handed out one move at a time by `picker`.
-  static void pickCaptures(const Board& board, const MoveList& moves, MovePicker& picker);
-  static void pickMoves(const Board& board, int ply, const MoveList& moves, Move hashMove,
+  static void pickCaptures(const Board& board, std::span<const Move> moves, MovePicker& picker);
+  static void pickMoves(const Board& board, int ply, std::span<const Move> moves, Move hashMove,
                         const SearchHistory& history, MovePicker& picker);
 
  private:

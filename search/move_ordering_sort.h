@@ -4,6 +4,7 @@
 // to call, so that ordering allocates nothing once the scratch has grown.
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "core/move.h"
@@ -40,7 +41,7 @@ inline void shellSortDescending(std::vector<ScoredMove>& v) {
 // Scores every move of the list, sorts them with `sort` and writes them
 // back in that order.
 template <class ScoreOf, class Sort>
-void sortByScore(MoveList& moves, std::vector<ScoredMove>& scratch, ScoreOf scoreOf, Sort sort) {
+void sortByScore(std::span<Move> moves, std::vector<ScoredMove>& scratch, ScoreOf scoreOf, Sort sort) {
   scratch.clear();
   for (Move m : moves) scratch.push_back({m, scoreOf(m)});
   sort(scratch);

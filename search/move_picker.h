@@ -4,6 +4,7 @@
 // that is cut off after its first move never sorts the rest.
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "core/move.h"
@@ -21,7 +22,7 @@ class MovePicker {
  public:
   // Takes the list with one key per move, `keyOf(move)`.
   template <class KeyOf>
-  void start(const MoveList& moves, KeyOf keyOf) {
+  void start(std::span<const Move> moves, KeyOf keyOf) {
     fill(moves);
     for (std::size_t i = 0; i < count_; ++i) {
       const MoveKey k = keyOf(entries_[i].move);
@@ -32,7 +33,7 @@ class MovePicker {
   }
 
   // Takes a list that is already in its order.
-  void startInOrder(const MoveList& moves) {
+  void startInOrder(std::span<const Move> moves) {
     fill(moves);
     sorted_ = true;
   }
@@ -69,7 +70,7 @@ class MovePicker {
   }
 
   // The moves into the entries, whose room grows as needed and never shrinks.
-  void fill(const MoveList& moves) {
+  void fill(std::span<const Move> moves) {
     count_ = moves.size();
     if (entries_.size() < count_) entries_.resize(count_);
     for (std::size_t i = 0; i < count_; ++i) entries_[i].move = moves[i];

@@ -126,7 +126,7 @@ void Searcher<E>::orderMoves(int ply, MoveList& moves, Move hashMove) {
 }
 
 template <Edition E>
-void Searcher<E>::pickMoves(int ply, MoveList& moves, Move hashMove, MovePicker& picker) {
+void Searcher<E>::pickMoves(int ply, MoveBuffer& moves, Move hashMove, MovePicker& picker) {
   if constexpr (E == Edition::Kest) {
     orderer_.orderMoves(ply, moves, pvList_, history_.history, options_.weights);
     picker.startInOrder(moves);
@@ -136,7 +136,7 @@ void Searcher<E>::pickMoves(int ply, MoveList& moves, Move hashMove, MovePicker&
 }
 
 template <Edition E>
-void Searcher<E>::pickCaptures(MoveList& moves, MovePicker& picker) {
+void Searcher<E>::pickCaptures(MoveBuffer& moves, MovePicker& picker) {
   if constexpr (E == Edition::Kest) {
     orderer_.orderCaptures(moves, options_.weights);
     picker.startInOrder(moves);
@@ -235,7 +235,7 @@ Score Searcher<E>::search(int side, int ply, Depth depth, Score alpha, Score bet
   if (nullMove == NullMove::Refutes) return beta;
 
   // Step 5: the moves, in order.
-  MoveList& moves = movesAt(ply);
+  MoveBuffer& moves = movesAt(ply);
   generateMoves<E>(board_, side, allTargets(board_, side), moves);
   MovePicker& picker = pickerAt(ply);
   pickMoves(ply, moves, hashMove, picker);
@@ -334,7 +334,7 @@ Score Searcher<E>::quiesce(int side, int ply, Depth depth, Score alpha, Score be
 
   // Captures, then every promotion of a pawn on its seventh rank (capture
   // promotions therefore twice).
-  MoveList& moves = movesAt(ply);
+  MoveBuffer& moves = movesAt(ply);
   generateMoves<E>(board_, side, captureTargets(board_, side), moves);
   const Piece pawn = makePiece(side, PAWN);
   const Bitboard seventh = side == WHITE_SIDE ? 0x00FF000000000000ull : 0x000000000000FF00ull;

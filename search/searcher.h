@@ -10,6 +10,7 @@
 
 #include "core/board.h"
 #include "core/move.h"
+#include "core/move_buffer.h"
 #include "core/text_input.h"
 #include "search/search_control.h"
 #include "search/search_history.h"
@@ -101,8 +102,8 @@ class Searcher {
   // The edition's move ordering: of the root's list in place, and of a
   // node's moves and a capture list handed out through a picker.
   void orderMoves(int ply, MoveList& moves, Move hashMove);
-  void pickMoves(int ply, MoveList& moves, Move hashMove, MovePicker& picker);
-  void pickCaptures(MoveList& moves, MovePicker& picker);
+  void pickMoves(int ply, MoveBuffer& moves, Move hashMove, MovePicker& picker);
+  void pickCaptures(MoveBuffer& moves, MovePicker& picker);
   // What a beta cutoff by a move teaches the ordering.
   void rememberCutoff(int ply, Depth depth, Move m);
   // The earlier edition: the position's record ends a quiescence node.
@@ -121,7 +122,7 @@ class Searcher {
   // line found below it, its picker, and the earlier edition's check
   // evasions of the quiescence search.
   struct PlyStorage {
-    MoveList moves = makeMoveList();
+    MoveBuffer moves;
     MoveList line = makeMoveList();
     MoveList evasionLine = makeMoveList();
     MovePicker picker;
@@ -133,7 +134,7 @@ class Searcher {
     return *plies_[i];
   }
   void addPlies(std::size_t upTo);
-  MoveList& movesAt(int ply) { return plyAt(ply).moves; }
+  MoveBuffer& movesAt(int ply) { return plyAt(ply).moves; }
   MoveList& lineAt(int ply) { return plyAt(ply).line; }
   MoveList& evasionLineAt(int ply) { return plyAt(ply).evasionLine; }
   MovePicker& pickerAt(int ply) { return plyAt(ply).picker; }
