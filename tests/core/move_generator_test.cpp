@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "core/attack_test.h"
 #include "core/make_move.h"
@@ -132,6 +133,34 @@ TEST(MoveGenerator, EnPassantOnlyRightAfterTheDoubleStep) {
   Board late = boardFromFen("4k3/3p4/8/4P3/8/8/8/4K3 b - - 0 1");
   play(late, {"d7d5", "e1e2", "e8e7"});
   EXPECT_EQ(generated(late, allTargets(late, 0)).find("e5d6"), std::string::npos);
+}
+
+// The fixed-room buffer of the search gets the same moves in the same order
+// as a growing list, in ordinary positions and in set-ups that no game
+// reaches: a side with 63 men, queens all over the board.
+TEST(MoveGenerator, FixedRoomHoldsTheMovesOfAnyPosition) {
+  std::vector<Board> boards;
+  for (const char* fen : {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -",
+                          "R6R/3Q4/1Q4Q1/4Q3/2Q4Q/Q4Q2/pp1Q4/kBNN1KB1 w - -",
+                          "3Q4/1Q4Q1/4Q3/2Q4Q/Q4Q2/3Q4/1Q4Q1/K6k b - -", "8/PPPPPPPP/K7/8/8/k7/pppppppp/8 w - -"})
+    boards.push_back(boardFromFen(fen));
+  // Every square but one holding a white queen, the black king on the last.
+  Piece squares[64];
+  for (Piece& p : squares) p = WHITE_QUEEN;
+  squares[H8] = BLACK_KING;
+  Board crowded = testing::startBoard();
+  setUpSquares<Edition::Kestx>(crowded, squares, WHITE_SIDE);
+  boards.push_back(crowded);
+  for (const Board& b : boards) {
+    for (int side : {WHITE_SIDE, BLACK_SIDE}) {
+      MoveList list;
+      MoveBuffer buffer;
+      generateMoves<Edition::Kestx>(b, side, allTargets(b, side), list);
+      generateMoves<Edition::Kestx>(b, side, allTargets(b, side), buffer);
+      ASSERT_LE(buffer.size(), MAX_GENERATED_MOVES);
+      EXPECT_EQ(MoveList(buffer.begin(), buffer.end()), list);
+    }
+  }
 }
 
 TEST(AttackTest, ReverseLookups) {
