@@ -36,9 +36,12 @@ inline bool isAttacked(const Board& pos, int side, Bitboard targets) {
   return false;
 }
 
-// The side to move is in check.
-inline bool inCheck(const Board& pos) {
-  return isAttacked(pos, pos.sideToMove() ^ 1, pos.pieces(makePiece(pos.sideToMove(), KING)));
+// Whether a man of the other side attacks the king of `side`.
+inline bool kingAttacked(const Board& pos, int side) {
+  return isAttacked(pos, side ^ 1, pos.pieces(makePiece(side, KING)));
 }
+
+// The side to move is in check.
+inline bool inCheck(const Board& pos) { return kingAttacked(pos, pos.sideToMove()); }
 
 }  // namespace kest

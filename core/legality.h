@@ -10,10 +10,7 @@ namespace kest {
 
 // Whether the king of the side that made `m` is attacked now (call right
 // after makeMove, in either edition).
-inline bool moverKingAttacked(const Board& pos, Move m) {
-  const int mover = colourOf(m.piece());
-  return isAttacked(pos, mover ^ 1, pos.pieces(makePiece(mover, KING)));
-}
+inline bool moverKingAttacked(const Board& pos, Move m) { return kingAttacked(pos, colourOf(m.piece())); }
 
 // Makes a pseudo-legal move and tells whether it keeps the mover's king safe.
 template <Edition E>

@@ -26,10 +26,11 @@ std::uint64_t Perft<E>::walk(Board& pos, int depth, int ply) {
   MoveBuffer& list = *lists_[ply];
   generateMoves<E>(pos, pos.sideToMove(), allTargets(pos, pos.sideToMove()), list);
   if (depth == 1) return countLegal(pos, list);
+  const int mover = pos.sideToMove();  // of every move of the list
   std::uint64_t nodes = 0;
   for (Move m : list) {
     playMove<E>(pos, m);
-    if (!moverKingAttacked(pos, m)) nodes += walk(pos, depth - 1, ply + 1);
+    if (!kingAttacked(pos, mover)) nodes += walk(pos, depth - 1, ply + 1);
     takeBack<E>(pos, m);
   }
   return nodes;
@@ -39,10 +40,12 @@ std::uint64_t Perft<E>::walk(Board& pos, int depth, int ply) {
 // make, test and unmake keep their values in registers.
 template <Edition E>
 [[gnu::noinline]] std::uint64_t Perft<E>::countLegal(Board& pos, const MoveBuffer& list) {
+  // Every move of the list is one of the side to move's.
+  const int mover = pos.sideToMove();
   std::uint64_t nodes = 0;
   for (Move m : list) {
     playMove<E>(pos, m);
-    nodes += !moverKingAttacked(pos, m);
+    nodes += !kingAttacked(pos, mover);
     takeBack<E>(pos, m);
   }
   return nodes;
