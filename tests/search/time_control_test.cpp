@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+
 namespace kest {
 namespace {
 
@@ -41,13 +43,6 @@ const ClockCase CASES[] = {
     {"a clock already run out", -500, 1000, 0, 40, 0},
 };
 
-TEST(TimeControl, TimePerMove) {
-  for (const ClockCase& c : CASES) {
-    SCOPED_TRACE(c.what);
-    EXPECT_EQ(allocateXboardTime(c.ownTime, c.opponentTime, c.increment, c.plies), c.expected);
-  }
-}
-
 // The earlier edition's rule keeps no reserve and holds 100 ms back.
 const ClockCase KEST_CASES[] = {
     {"a lead above a minute is three quarters spent", 300000, 100000, 0, 20, 154185},
@@ -59,11 +54,18 @@ const ClockCase KEST_CASES[] = {
     {"a clock already run out", -500, 1000, 0, 40, 0},
 };
 
-TEST(TimeControl, EarlierEditionTimePerMove) {
-  for (const ClockCase& c : KEST_CASES) {
-    SCOPED_TRACE(c.what);
-    EXPECT_EQ(allocateKestXboardTime(c.ownTime, c.opponentTime, c.increment, c.plies), c.expected);
-  }
+TEST(TimeControl, TimePerMoveOfBothRules) {
+  const struct {
+    int (*rule)(int, int, int, int);
+    const ClockCase* begin;
+    const ClockCase* end;
+  } rules[] = {{allocateXboardTime, std::begin(CASES), std::end(CASES)},
+               {allocateKestXboardTime, std::begin(KEST_CASES), std::end(KEST_CASES)}};
+  for (const auto& r : rules)
+    for (const ClockCase* c = r.begin; c != r.end; ++c) {
+      SCOPED_TRACE(c->what);
+      EXPECT_EQ(r.rule(c->ownTime, c->opponentTime, c->increment, c->plies), c->expected);
+    }
 }
 
 // Whatever the clocks, a move never takes more than three fifths of what is
