@@ -302,6 +302,19 @@ void expectLegalGame(const std::string& moves) {
   playMoves(board, texts);
 }
 
+// Only the exact console word switches; under xboard it is no word at all.
+TEST(UciModeEntryTest, OnlyTheExactConsoleWordSwitches) {
+  KestxSession s(KESTX);
+  ASSERT_TRUE(s.started());
+  for (const std::string line : {"uci now", "ucinewgame", " uci"}) {
+    const std::string answer = s.exchange(line, "wt> ");
+    EXPECT_NE(answer.find("Error (unknown command): "), std::string::npos) << line << ": " << answer;
+    EXPECT_EQ(answer.find("uciok"), std::string::npos) << line;
+  }
+  ASSERT_TRUE(s.enterXboardMode());
+  EXPECT_EQ(s.reply("uci"), "Error (unknown command): uci\n");
+}
+
 class UciTest : public ::testing::Test {
  protected:
   void SetUp() override {
