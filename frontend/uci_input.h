@@ -6,10 +6,14 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "core/text_input.h"
 
 namespace kest {
+
+// What the interface is told of a line that was too long to keep.
+inline constexpr std::string_view TOO_LONG_NOTE = "line too long, ignored";
 
 // One line of input without its line end (and without a carriage return
 // before it). A line longer than the reader's limit is not kept: `tooLong`

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "frontend/uci_reporter.h"
 #include "frontend/uci_tokens.h"
 
 namespace kest {
@@ -34,11 +35,6 @@ bool sameKeys(const HashKeys& a, const HashKeys& b) {
 }
 
 }  // namespace
-
-void infoString(std::ostream& out, std::string_view text) {
-  out << "info string " << text << '\n';
-  out.flush();
-}
 
 void UciOptions::printDeclarations(std::ostream& out) const {
   const std::int64_t mb = std::clamp<std::int64_t>(hashTableMegabytes(e_.table.hashEntries()),

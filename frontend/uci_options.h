@@ -38,7 +38,4 @@ class UciOptions {
   bool ponder_ = false;
 };
 
-// Prints "info string " and the text as one line.
-void infoString(std::ostream& out, std::string_view text);
-
 }  // namespace kest

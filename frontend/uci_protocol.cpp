@@ -63,7 +63,7 @@ void UciProtocol::run() {
 
 void UciProtocol::execute(const UciLine& line) {
   if (line.tooLong) {
-    infoString(e_.out, "line too long, ignored");
+    infoString(e_.out, TOO_LONG_NOTE);
     return;
   }
   const std::vector<std::string_view> words = uciWords(line.text);

@@ -8,6 +8,11 @@
 
 namespace kest {
 
+void infoString(std::ostream& out, std::string_view text) {
+  out << "info string " << text << '\n';
+  out.flush();
+}
+
 std::string uciScoreText(Score score) {
   constexpr Score MATE_FOUND = SearchTraits<Edition::Kestx>::MATE_FOUND;
   if (score > MATE_FOUND) return "mate " + std::to_string(std::max((MATE_SCORE - score + 1) / 2, 1));

@@ -1,5 +1,6 @@
 #include "frontend/uci_search_control.h"
 
+#include "frontend/uci_reporter.h"
 #include "frontend/uci_tokens.h"
 
 namespace kest {
@@ -13,8 +14,7 @@ void UciSearchControl::searchStarting(bool infinite, bool pondering, std::int64_
 
 void UciSearchControl::handle(const UciLine& line) {
   if (line.tooLong) {
-    out_ << "info string line too long, ignored\n";
-    out_.flush();
+    infoString(out_, TOO_LONG_NOTE);
     return;
   }
   const std::vector<std::string_view> words = uciWords(line.text);

@@ -13,6 +13,8 @@
 
 #include "core/board.h"
 #include "core/fen.h"
+#include "core/hash_keys.h"
+#include "core/libc_random.h"
 #include "core/legality.h"
 #include "frontend/uci_go.h"
 #include "frontend/uci_input.h"
@@ -571,6 +573,45 @@ TEST_F(UciTest, OptionsAreTaken) {
   EXPECT_EQ(reply("setoption name BookFile value junk.bk"),
             "info string Opening book: junk.bk\ninfo string warning: opening book (junk.bk) is not created by "
             "Kest\n");
+}
+
+// A valid book without positions whose keys are the generated ones times
+// an odd number (still distinct and not zero): opening it changes every
+// signature. (Complements would not do: a signature of an even number of
+// keys would come out the same.)
+std::string bookWithOtherKeys() {
+  HashKeys keys;
+  LibcRandom random;
+  generateKeys(keys, random);
+  constexpr Key ODD = 0x9E3779B97F4A7C15ull;
+  std::string b;
+  const auto put = [&](std::uint64_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) b.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+  };
+  for (std::uint32_t field : {10101u, 1u, 0u, 0u, 4u, 0u, 8232u, 8232u}) put(field, 4);
+  for (const auto& square : keys.KEY)
+    for (Key k : square) put(k * ODD, 8);
+  put(keys.KEY_BLACK_TO_MOVE * ODD, 8);
+  put(8236, 4);
+  return b;
+}
+
+TEST_F(UciTest, ABookWithOtherKeysSetsThePositionUpAgain) {
+  ASSERT_EQ(reply("position startpos moves e2e4 e7e5"), "");
+  s.send("go depth 4");
+  bestMove(searchOutput());
+  s.dir().write("other.bk", bookWithOtherKeys());
+  const std::string answer = reply("setoption name BookFile value other.bk");
+  EXPECT_NE(answer.find("info string Opening book: other.bk\n"), std::string::npos) << answer;
+  EXPECT_EQ(answer.find("warning"), std::string::npos) << answer;
+  for (const std::string& line : linesOf(answer)) EXPECT_EQ(line.rfind("info string ", 0), 0u) << line;
+  // The board's signatures follow the new keys (the sanitizer build checks
+  // them after every move made and taken back).
+  s.send("go depth 4");
+  expectLegalGame("e2e4 e7e5 " + moveOf(bestMove(searchOutput())));
+  ASSERT_EQ(reply("position startpos moves e2e4 e7e5 g1f3 b8c6"), "");
+  s.send("go depth 4");
+  expectLegalGame("e2e4 e7e5 g1f3 b8c6 " + moveOf(bestMove(searchOutput())));
 }
 
 TEST_F(UciTest, QuitAndTheEndOfInputEndTheProgram) {
