@@ -16,6 +16,7 @@
 #include "frontend/command_arguments.h"
 #include "core/game_end.h"
 #include "frontend/speed_test.h"
+#include "frontend/uci_protocol.h"
 #include "notation/move_text.h"
 
 namespace kest {
@@ -135,6 +136,7 @@ const CI::Row CI::ROWS[] = {
     {"white", Match::Exact, Mode::Both, &CI::white},
     {"xboard", Match::Exact, Mode::Console, &CI::xboard},
     {"perft", Match::Prefix, Mode::Console, &CI::perft},
+    {"uci", Match::Exact, Mode::Console, &CI::uci},
 };
 
 void CommandInterpreter::executeCommand(std::string_view line) {
@@ -284,6 +286,14 @@ void CommandInterpreter::perft(std::string_view args) {
   const std::int64_t ms = watch.elapsedMs();
   const std::uint64_t knps = total / static_cast<std::uint64_t>(ms < 1 ? 1 : ms);
   e_.out << "perft " << depth << ": " << total << " nodes in " << ms << " ms, " << knps << " knps\n";
+}
+
+void CommandInterpreter::uci(std::string_view) {
+  // The prompt stands unfinished on its line: end it, so that the
+  // interface's first line of the mode starts on a line of its own.
+  e_.out << '\n';
+  runUciMode(e_, e_.noBook);
+  quit_ = true;
 }
 
 void CommandInterpreter::typedMove(std::string_view line) {
