@@ -292,7 +292,7 @@ void CommandInterpreter::uci(std::string_view) {
   // The prompt stands unfinished on its line: end it, so that the
   // interface's first line of the mode starts on a line of its own.
   e_.out << '\n';
-  runUciMode(e_, e_.noBook);
+  runUciMode(e_);
   quit_ = true;
 }
 

@@ -1,7 +1,9 @@
 #include "frontend/uci_protocol.h"
 
+#include <sstream>
 #include <vector>
 
+#include "book/book_lookup.h"
 #include "core/legality.h"
 #include "core/make_move.h"
 #include "frontend/startup.h"
@@ -34,9 +36,8 @@ const UciProtocol::Row UciProtocol::ROWS[] = {
     {"quit", &UciProtocol::quit},
 };
 
-UciProtocol::UciProtocol(KestxEngine& engine, BookProbe& book)
+UciProtocol::UciProtocol(KestxEngine& engine)
     : e_(engine),
-      book_(book),
       reader_(engine.input),
       reporter_(engine.out),
       searcher_(engine.board, engine.table, engine.evaluator, engine.input, reporter_),
@@ -117,14 +118,11 @@ void UciProtocol::go(std::string_view args) {
   const GoParameters parameters = parseGoParameters(args, problems);
   for (const std::string& p : problems) infoString(e_.out, p);
   const GoPlan plan =
-      planGoSearch(parameters, e_.board.sideToMove, earlierPlies_ + e_.board.plyCount(), e_.settings.search);
+      planGoSearch(parameters, e_.board.sideToMove(), earlierPlies_ + e_.board.plyCount(), e_.settings.search);
 
   MoveList line = makeMoveList();
   if (plan.bookAllowed && options_.ownBook()) {
-    if (const Move m = bookMove(); !m.isNull()) {
-      line.push_back(m);
-      infoString(e_.out, "book move " + coordinateText(m));
-    }
+    if (const Move m = bookMove(); !m.isNull()) line.push_back(m);
   }
   if (line.empty()) {
     control_.searchStarting(plan.infinite, plan.limits.pondering, plan.timeAfterPonderHit);
@@ -147,8 +145,14 @@ void UciProtocol::go(std::string_view args) {
 void UciProtocol::quit(std::string_view) { quit_ = true; }
 
 Move UciProtocol::bookMove() {
-  const Move m = book_.probe(e_.board);
+  // The book prints its line as it chooses ("e4 (233/500:0ms)"); here it
+  // becomes the info string, the only form a UCI interface accepts.
+  std::ostringstream said;
+  const Move m = probeBook(e_.book, e_.board, false, false, e_.random, said);
   if (m.isNull()) return m;
+  std::string text = said.str();
+  while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
+  infoString(e_.out, "book " + text);
   MoveList scratch = makeMoveList();
   return findLegalMove<KX>(e_.board, m, scratch);
 }
@@ -167,8 +171,8 @@ Move UciProtocol::expectedReply(Move best, const MoveList& line) {
   return reply;
 }
 
-void runUciMode(KestxEngine& engine, BookProbe& book) {
-  auto protocol = std::make_unique<UciProtocol>(engine, book);
+void runUciMode(KestxEngine& engine) {
+  auto protocol = std::make_unique<UciProtocol>(engine);
   protocol->run();
 }
 

@@ -13,7 +13,6 @@
 #include "frontend/uci_options.h"
 #include "frontend/uci_reporter.h"
 #include "frontend/uci_search_control.h"
-#include "search/book_probe.h"
 #include "search/searcher.h"
 
 namespace kest {
@@ -21,7 +20,7 @@ namespace kest {
 // One UCI conversation over the engine's input and output.
 class UciProtocol {
  public:
-  UciProtocol(KestxEngine& engine, BookProbe& book);
+  explicit UciProtocol(KestxEngine& engine);
   UciProtocol(const UciProtocol&) = delete;
   UciProtocol& operator=(const UciProtocol&) = delete;
 
@@ -50,14 +49,14 @@ class UciProtocol {
   void go(std::string_view args);
   void quit(std::string_view);
 
-  // A legal book move for the position, or a null move.
+  // A legal book move for the position, or a null move; the book's line
+  // for it goes out as an info string.
   Move bookMove();
   // The reply the engine expects after `best`: the line's second move, or
   // the table's, when it is legal; otherwise a null move.
   Move expectedReply(Move best, const MoveList& line);
 
   KestxEngine& e_;
-  BookProbe& book_;
   UciLineReader reader_;
   UciReporter reporter_;
   Searcher<Edition::Kestx> searcher_;
@@ -69,6 +68,6 @@ class UciProtocol {
 };
 
 // Runs UCI mode until it ends (the process then ends too).
-void runUciMode(KestxEngine& engine, BookProbe& book);
+void runUciMode(KestxEngine& engine);
 
 }  // namespace kest

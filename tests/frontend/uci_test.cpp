@@ -104,8 +104,8 @@ class UciPositionTest : public ::testing::Test {
     ASSERT_TRUE(setUciPosition(board, args, problem)) << args << ": " << problem;
     Board expected(keys);
     setBoardFromFen(expected, fen);
-    EXPECT_TRUE(std::equal(std::begin(board.square), std::end(board.square), std::begin(expected.square))) << args;
-    EXPECT_EQ(board.sideToMove, expected.sideToMove) << args;
+    EXPECT_TRUE(std::equal(board.squares(), board.squares() + 64, expected.squares())) << args;
+    EXPECT_EQ(board.sideToMove(), expected.sideToMove()) << args;
     EXPECT_EQ(legalTexts(board), legalTexts(expected)) << args;
   }
 
@@ -218,7 +218,7 @@ TEST(UciGoTest, ParametersGiveTheLimitsOfTheSearch) {
        32, allocateXboardTime(60000, 60000, 3000, 30), false, false, 0},
       {"btime 8000", BLACK_SIDE, 40, 32, allocateXboardTime(8000, 8000, 0, 40), false, false, 0},
       {"wtime 8000", BLACK_SIDE, 40, 32, 15000, false, false, 0},
-      {"wtime -300 btime 5000", WHITE_SIDE, 40, 32, 0, false, false, 0},
+      {"wtime -300 btime 5000", WHITE_SIDE, 40, 32, allocateXboardTime(-300, 5000, 0, 40), false, false, 0},
       {"wtime 99999999999999 btime 99999999999999", WHITE_SIDE, 60,
        32, allocateXboardTime(INT32_MAX, INT32_MAX, 0, 60), false, false, 0},
       {"wtime 300000 btime 300000 movetime 100", WHITE_SIDE, 20, 32, 100, false, false, 0},

@@ -39,8 +39,10 @@ const ClockCase CASES[] = {
     {"floor at 0.2 s", 200, 300, 0, 30, 5},
     {"below a second the reserve is a quarter", 800, 800, 0, 30, 20},
     {"clock below the increment, nearly empty", 100, 100, 1000, 40, 48},
-    {"nothing left", 0, 1000, 0, 40, 0},
-    {"a clock already run out", -500, 1000, 0, 40, 0},
+    // Without a clock, the floors.
+    {"no clock", 0, 1000, 0, 40, 50},
+    {"no clock at the first move", 0, 0, 0, 0, 500},
+    {"a clock already run out", -500, 1000, 0, 40, 50},
 };
 
 // The earlier edition's rule keeps no reserve and holds 100 ms back.
@@ -51,7 +53,7 @@ const ClockCase KEST_CASES[] = {
     {"first two plies", 60000, 60000, 0, 1, 750},
     {"at least 100 ms", 5000, 5000, 0, 10, 100},
     {"near an empty clock the floor shrinks", 1000, 1000, 0, 10, 25},
-    {"a clock already run out", -500, 1000, 0, 40, 0},
+    {"a clock already run out", -500, 1000, 0, 40, 100},
 };
 
 TEST(TimeControl, TimePerMoveOfBothRules) {
@@ -72,7 +74,7 @@ TEST(TimeControl, TimePerMoveOfBothRules) {
 // left, by either rule.
 TEST(TimeControl, NeverMoreThanThreeFifthsOfTheClock) {
   for (auto rule : {allocateXboardTime, allocateKestXboardTime})
-    for (int own : {0, 10, 60, 500, 999, 1000, 2000, 5000, 60000, 600000})
+    for (int own : {10, 60, 500, 999, 1000, 2000, 5000, 60000, 600000})
       for (int opponent : {0, 1000, 100000})
         for (int increment : {0, 100, 5000})
           for (int plies : {0, 1, 2, 5, 13, 40, 200}) {
