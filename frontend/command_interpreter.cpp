@@ -12,7 +12,7 @@
 #include "core/perft.h"
 #include "core/setup_mode.h"
 #include "frontend/benchmark.h"
-#include "frontend/command_arguments.h"
+#include "core/command_arguments.h"
 #include "core/game_end.h"
 #include "frontend/speed_test.h"
 #include "notation/move_text.h"

@@ -6,14 +6,11 @@
 #include <string>
 #include <string_view>
 
-#include "frontend/game_file.h"
+#include "core/log_file.h"
 #include "search/game_controller.h"
 #include "search/search_settings.h"
 
 namespace kest {
-
-// The text written to the game file, e.g. "1-0 {White mates}".
-std::string_view resultText(GameResult result);
 
 // The text claimed on standard output, e.g. "1-0 {White mates (Kest)}".
 std::string announcedText(GameResult result);
@@ -22,7 +19,7 @@ std::string announcedText(GameResult result);
 // the game file.
 class GameAnnouncer : public GameObserver {
  public:
-  GameAnnouncer(std::ostream& out, GameFile& gameFile, const SearchSettings& settings)
+  GameAnnouncer(std::ostream& out, LogFile& gameFile, const SearchSettings& settings)
       : out_(out), gameFile_(gameFile), settings_(settings) {}
 
   // Under xboard the interface gets "move " and the move.
@@ -33,7 +30,7 @@ class GameAnnouncer : public GameObserver {
 
  private:
   std::ostream& out_;
-  GameFile& gameFile_;
+  LogFile& gameFile_;
   const SearchSettings& settings_;
 };
 
