@@ -141,7 +141,12 @@ void KestConsole::run() {
   std::string word;
   while (!done_) {
     showPosition();
-    e_.out << (e_.board.sideToMove == WHITE_SIDE ? "White> " : "Black> ") << std::flush;
+    // The prompt asks for a command; none is needed for one that has
+    // arrived already. An interface sends its first line before the
+    // program has started, and xboard takes a line that starts with
+    // "White" or "Black" for a claim that the game is over.
+    if (!e_.input.waiting()) e_.out << (e_.board.sideToMove == WHITE_SIDE ? "White> " : "Black> ");
+    e_.out.flush();
     // The end of input ends the console as "quit" does.
     if (!readConsoleWord(e_.input, word)) return;
     execute(word);
