@@ -15,8 +15,8 @@ void KestAnalysisLines::lineFound(const MoveList& line, int depth, Score score, 
   const long long elapsed = p.elapsedMs;
   const unsigned long long nodes = p.nodes;
   if (!settings_.xboardMode) {
-    const unsigned long long knps = elapsed < 1 ? 0 : nodes / static_cast<unsigned long long>(elapsed);
-    out_ << format("%2d %+6.2f %6llu %4.1fs %4llu ", depth, score / 100.0, nodes / 1000, elapsed / 1000.0, knps);
+    out_ << format("%2d %+6.2f %6llu %4.1fs %4llu ", depth, score / 100.0, nodes / 1000, elapsed / 1000.0,
+                   static_cast<unsigned long long>(p.knps()));
     for (Move m : line) out_ << shortMoveText(m) << ' ';
     out_ << '\n';
     out_.flush();

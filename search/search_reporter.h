@@ -15,6 +15,10 @@ struct SearchProgress {
   std::int64_t elapsedMs = 0;
   bool pondering = false;
   Move ponderMove;  // the opponent's reply pondered on; null for none
+
+  // Nodes per millisecond (thousands a second); 0 before the first
+  // millisecond.
+  std::uint64_t knps() const { return elapsedMs < 1 ? 0 : nodes / static_cast<std::uint64_t>(elapsedMs); }
 };
 
 // The receiver of the search's progress reports.

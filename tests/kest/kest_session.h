@@ -108,24 +108,43 @@ class KestXboardSession {
   explicit KestXboardSession(const std::string& workDir) : console_(workDir) {
     if (!console_.started()) return;
     console_.driver().sendLine("xboard");
-    entered_ = console_.driver().waitFor("feature done=1\n", 20s);
-    entry_ = console_.driver().output();
+    const std::string last = "feature done=1\n";
+    entered_ = console_.driver().waitFor(last, 20s);
+    const std::string& out = console_.driver().output();
+    entry_ = out.substr(0, std::min(out.size(), out.find(last) + last.size()));
   }
 
   bool entered() const { return entered_; }
   // Everything up to the last feature line.
   const std::string& entry() const { return entry_; }
 
+  // Sends the line, then a ping, and returns what was printed before the
+  // pong. Lines sent right behind a search stop it at once.
   std::string reply(const std::string& line, std::chrono::milliseconds timeout = 60s) {
     send(line);
-    const std::string token = "sync" + std::to_string(++pings_);
+    return barrier(timeout);
+  }
+
+  // Sends the line, waits until `until` has been printed (a search ends
+  // undisturbed), then does what reply() does.
+  std::string exchange(const std::string& line, const std::string& until, std::chrono::milliseconds timeout = 60s) {
+    const std::size_t start = consumed();
+    send(line);
+    if (!console_.driver().waitFor(until, timeout)) return "<timed out waiting for " + until + ">";
+    const std::string first = withoutEchoes(console_.driver().output().substr(start, consumed() - start));
+    return first + barrier(timeout);
+  }
+
+  // What has been printed and not yet taken, up to the answer of a fresh
+  // ping (the loop answers "ping" with its number only).
+  std::string barrier(std::chrono::milliseconds timeout = 60s) {
+    const std::string token = std::to_string(1000000 + ++pings_);
     send("ping " + token);
     const std::size_t start = consumed();
     const std::string pong = "pong " + token + "\n";
     if (!console_.driver().waitFor(pong, timeout))
       return "<no answer to the ping; the program printed: " + console_.driver().unread() + ">";
-    std::string text = console_.driver().output().substr(start, consumed() - start - pong.size());
-    return withoutEchoes(text);
+    return withoutEchoes(console_.driver().output().substr(start, consumed() - start - pong.size()));
   }
 
   void send(const std::string& line) {
