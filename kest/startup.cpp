@@ -16,7 +16,8 @@ constexpr const char* BUILD_SWITCHES =
 bool startKest(KestEngine& e, const KestStartup& startup) {
   // Writes to the log are skipped when it cannot be opened.
   e.logFile.open(startup.logFileName);
-  e.logFile.write("kest engine started on " + localDateLine());
+  // The date line ends in its own line feed; the record adds another.
+  e.logFile.write("kest engine started on " + localDateLine() + "\n");
   e.stopwatch.start();
   e.settings.searchDepth = KEST_DEFAULT_SEARCH_DEPTH;
   e.settings.maxTime = KEST_DEFAULT_MAX_TIME_MS;

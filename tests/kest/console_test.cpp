@@ -98,7 +98,7 @@ TEST_F(KestRunTest, StartsWithItsBannerBoardTermsAndPrompt) {
   EXPECT_EQ(r.output, expected);
   EXPECT_TRUE(std::regex_match(dir.read("kestgames.log"),
                                std::regex("kest engine started on [A-Z][a-z]{2} [A-Z][a-z]{2} [ 1-3][0-9] "
-                                          "[0-2][0-9]:[0-5][0-9]:[0-6][0-9] [0-9]{4}\n")))
+                                          "[0-2][0-9]:[0-5][0-9]:[0-6][0-9] [0-9]{4}\n\n")))
       << dir.read("kestgames.log");
 }
 

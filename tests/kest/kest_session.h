@@ -66,22 +66,7 @@ class KestConsoleSession {
   }
 
   bool nextPrompt(std::chrono::milliseconds timeout, std::string* text) {
-    const auto deadline = ProgramDriver::Clock::now() + timeout;
-    for (;;) {
-      const std::string u = driver_.unread();
-      const std::size_t w = u.find("White> "), b = u.find("Black> ");
-      if (w != std::string::npos || b != std::string::npos) {
-        const std::size_t at = std::min(w, b);
-        *text = u.substr(0, at + 7);
-        driver_.waitFor(u.substr(at, 7), 0ms);
-        return true;
-      }
-      if (ProgramDriver::Clock::now() >= deadline) {
-        *text = u;
-        return false;
-      }
-      driver_.waitFor(std::string(1, '\0'), 20ms);  // reads what is there
-    }
+    return driver_.waitForAny({"White> ", "Black> "}, timeout, text);
   }
 
   // Sends "quit" and waits for the program to end; its exit status.

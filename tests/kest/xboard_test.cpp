@@ -171,7 +171,7 @@ TEST_F(KestXboardTest, LogRecordsOfAGame) {
   xb.reply("go");
   const std::string log = logAfterQuit();
   const std::string date = "[A-Z][a-z]{2} [A-Z][a-z]{2} [ 1-3][0-9] [0-9]{2}:[0-9]{2}:[0-9]{2} [0-9]{4}\n";
-  EXPECT_TRUE(std::regex_match(log, std::regex("kest engine started on " + date + date +
+  EXPECT_TRUE(std::regex_match(log, std::regex("kest engine started on " + date + "\n" + date +
                                                "host name = freechess.org\n"
                                                "\n" +
                                                date +

@@ -128,6 +128,29 @@ bool ProgramDriver::waitFor(const std::string& text, std::chrono::milliseconds t
   }
 }
 
+bool ProgramDriver::waitForAny(const std::vector<std::string>& marks, std::chrono::milliseconds timeout,
+                               std::string* text) {
+  const auto deadline = Clock::now() + timeout;
+  for (;;) {
+    std::size_t end = std::string::npos;
+    for (const std::string& m : marks) {
+      const std::size_t at = output_.find(m, mark_);
+      if (at != std::string::npos) end = std::min(end, at + m.size());
+    }
+    if (end != std::string::npos) {
+      *text = output_.substr(mark_, end - mark_);
+      mark_ = end;
+      return true;
+    }
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+    if (outputEnded_ || left.count() <= 0) {
+      *text = unread();
+      return false;
+    }
+    pump(std::min(left, std::chrono::milliseconds(50)));
+  }
+}
+
 void ProgramDriver::closeInput() {
   if (toChild_ >= 0) close(toChild_);
   toChild_ = -1;
