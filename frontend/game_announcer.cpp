@@ -10,16 +10,10 @@ std::string announcedText(GameResult result) {
   return text;
 }
 
-void GameAnnouncer::engineMoved(Move move) {
-  if (!settings_.xboardMode) return;
-  out_ << "move " << coordinateText(move) << '\n';
-  out_.flush();
-}
-
 void GameAnnouncer::gameOver(GameResult result) {
   out_ << announcedText(result) << '\n';
   out_.flush();
-  gameFile_.write(std::string(resultText(result)) + "\n");
+  log_.write(std::string(resultText(result)) + "\n");
   if (settings_.xboardMode) out_.flush();
 }
 

@@ -7,12 +7,6 @@
 
 namespace kest {
 
-void KestGameAnnouncer::engineMoved(Move move) {
-  if (!settings_.xboardMode) return;
-  out_ << "move " << coordinateText(move) << '\n';
-  out_.flush();
-}
-
 void KestGameAnnouncer::gameOver(GameResult result) {
   const std::string text = std::string(resultText(result)) + "\n";
   out_ << text;

@@ -65,12 +65,6 @@ std::vector<std::string> fieldsOf(const std::string& fen) {
   return f;
 }
 
-class Silent : public SearchReporter {
- public:
-  void searchStarted() override {}
-  void lineFound(const MoveList&, int, Score, const SearchProgress&) override {}
-};
-
 }  // namespace
 
 template <Edition E>
@@ -91,7 +85,7 @@ std::uint64_t runBenchSignature(std::ostream& out, int depth) {
   StringInput noInput("");
   SearchLimits limits;
   limits.maxDepth = depth;
-  Silent reporter;
+  SilentReporter reporter;
   Searcher<E> searcher(board, table, evaluator, noInput, reporter);
   MoveList line = makeMoveList();
   std::uint64_t total = 0;
