@@ -37,6 +37,14 @@ inline bool isAttacked(const Board& pos, int side, Bitboard targets) {
   return false;
 }
 
+// Every square that `side` attacks.
+inline Bitboard squaresAttackedBy(const Board& pos, int side) {
+  Bitboard attacked = 0;
+  for (Square s = 0; s < 64; ++s)
+    if (isSquareAttacked(pos, side, s)) attacked |= bit(s);
+  return attacked;
+}
+
 // The side to move is in check.
 inline bool inCheck(const Board& pos) {
   return isAttacked(pos, pos.sideToMove() ^ 1, pos.pieces(makePiece(pos.sideToMove(), KING)));

@@ -12,8 +12,9 @@
 #include "core/legality.h"
 #include "core/perft.h"
 #include "core/setup_mode.h"
+#include "core/validity.h"
 #include "frontend/benchmark.h"
-#include "frontend/command_arguments.h"
+#include "core/command_arguments.h"
 #include "core/game_end.h"
 #include "frontend/speed_test.h"
 #include "frontend/uci_protocol.h"
@@ -160,9 +161,7 @@ void CommandInterpreter::help(std::string_view) {
 
 void CommandInterpreter::attacks(std::string_view) {
   const Board& b = e_.board;
-  Bitboard attacked = 0;
-  for (Square s = 0; s < 64; ++s)
-    if (isAttacked(b, b.sideToMove() ^ 1, bit(s))) attacked |= bit(s);
+  const Bitboard attacked = squaresAttackedBy(b, b.sideToMove() ^ 1);
   e_.out << "all attacks from opponent:\n";
   displayBitmap(e_.out, attacked, e_.orientation.rotated);
   e_.out << "attacks to moving side only:\n";
@@ -184,13 +183,7 @@ void CommandInterpreter::white(std::string_view) {
 }
 
 void CommandInterpreter::handTheMoveOver() {
-  // A side in check keeps the move: handing it over would let the other
-  // side take the king.
-  if (inCheck(e_.board)) {
-    e_.out << "The side not to move is in check\n";
-    return;
-  }
-  switchSide<KX>(e_.board);
+  if (std::optional<std::string_view> problem = handOverMove<KX>(e_.board)) e_.out << *problem << '\n';
 }
 
 void CommandInterpreter::displayBitmaps(std::string_view) { bitmapMenu<KX>(e_.out, e_.input, e_.board, e_.orientation.rotated); }
