@@ -12,7 +12,7 @@ constexpr std::string_view SIDE_NOT_TO_MOVE_IN_CHECK = "The side not to move is 
 }  // namespace
 
 std::optional<std::string_view> positionProblem(const Board& b) {
-  auto count = [&](Piece p) { return bitCnt(b.pieces[p]); };
+  auto count = [&](Piece p) { return bitCnt(b.pieces(p)); };
   auto men = [&](int side) {
     Piece base = side == WHITE_SIDE ? WHITE : BLACK;
     return count(base | PAWN) + count(base | KNIGHT) + count(base | BISHOP) + count(base | ROOK) +
@@ -27,12 +27,12 @@ std::optional<std::string_view> positionProblem(const Board& b) {
   if (men(WHITE_SIDE) > 15) return "Too many white pieces";
   if (men(BLACK_SIDE) > 15) return "Too many black pieces";
   const Bitboard rank1 = 0xFFull, rank8 = 0xFFull << 56;
-  if (b.pieces[WHITE_PAWN] & rank1) return "There is a white pawn on the 1st rank";
-  if (b.pieces[WHITE_PAWN] & rank8) return "There is a white pawn on the 8th rank";
-  if (b.pieces[BLACK_PAWN] & rank1) return "There is a black pawn on the 1st rank";
-  if (b.pieces[BLACK_PAWN] & rank8) return "There is a black pawn on the 8th rank";
-  const int notToMove = b.sideToMove ^ 1;
-  if (isAttacked(b, b.sideToMove, b.pieces[makePiece(notToMove, KING)])) return SIDE_NOT_TO_MOVE_IN_CHECK;
+  if (b.pieces(WHITE_PAWN) & rank1) return "There is a white pawn on the 1st rank";
+  if (b.pieces(WHITE_PAWN) & rank8) return "There is a white pawn on the 8th rank";
+  if (b.pieces(BLACK_PAWN) & rank1) return "There is a black pawn on the 1st rank";
+  if (b.pieces(BLACK_PAWN) & rank8) return "There is a black pawn on the 8th rank";
+  const int notToMove = b.sideToMove() ^ 1;
+  if (isAttacked(b, b.sideToMove(), b.pieces(makePiece(notToMove, KING)))) return SIDE_NOT_TO_MOVE_IN_CHECK;
   return std::nullopt;
 }
 

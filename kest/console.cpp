@@ -145,7 +145,7 @@ void KestConsole::run() {
     // arrived already. An interface sends its first line before the
     // program has started, and xboard takes a line that starts with
     // "White" or "Black" for a claim that the game is over.
-    if (!e_.input.waiting()) e_.out << (e_.board.sideToMove == WHITE_SIDE ? "White> " : "Black> ");
+    if (!e_.input.waiting()) e_.out << (e_.board.sideToMove() == WHITE_SIDE ? "White> " : "Black> ");
     e_.out.flush();
     // The end of input ends the console as "quit" does.
     if (!readConsoleWord(e_.input, word)) return;
@@ -194,11 +194,11 @@ void KestConsole::help() {
 
 void KestConsole::attacks() {
   const Board& b = e_.board;
-  const Bitboard attacked = squaresAttackedBy(b, b.sideToMove ^ 1);
+  const Bitboard attacked = squaresAttackedBy(b, b.sideToMove() ^ 1);
   e_.out << " ALL ATTACKS FROM OPPONENT:\n";
   displayBitmap(e_.out, attacked, e_.orientation.rotated);
   e_.out << " ATTACKS TO MOVING SIDE ONLY:\n";
-  displayBitmap(e_.out, attacked & b.sidePieces[b.sideToMove], e_.orientation.rotated);
+  displayBitmap(e_.out, attacked & b.sidePieces(b.sideToMove()), e_.orientation.rotated);
 }
 
 void KestConsole::autotune() { autoTune(e_); }
@@ -209,11 +209,11 @@ void KestConsole::bench() {
 }
 
 void KestConsole::black() {
-  if (e_.board.sideToMove == WHITE_SIDE) handTheMoveOver();
+  if (e_.board.sideToMove() == WHITE_SIDE) handTheMoveOver();
 }
 
 void KestConsole::white() {
-  if (e_.board.sideToMove == BLACK_SIDE) handTheMoveOver();
+  if (e_.board.sideToMove() == BLACK_SIDE) handTheMoveOver();
 }
 
 void KestConsole::handTheMoveOver() {
@@ -299,10 +299,10 @@ void KestConsole::movegentest() { runMoveGenTest(e_.out, e_.board); }
 void KestConsole::moves() {
   Board& b = e_.board;
   MoveList list = makeMoveList();
-  generateMoves<K>(b, b.sideToMove, captureTargets(b, b.sideToMove), list);
+  generateMoves<K>(b, b.sideToMove(), captureTargets(b, b.sideToMove()), list);
   e_.out << "Captures:\n";
   printKestMoveList(e_.out, list, 0);
-  generateMoves<K>(b, b.sideToMove, quietTargets(b), list);
+  generateMoves<K>(b, b.sideToMove(), quietTargets(b), list);
   e_.out << "Non-captures:\n";
   printKestMoveList(e_.out, list, 0);
 }

@@ -112,7 +112,7 @@ bool KestXboardLoop::execute(const std::string& line) {
   SearchSettings& s = e_.settings;
   int n = 0;
   if (w == "black") {
-    if (e_.board.sideToMove == WHITE_SIDE) handTheMoveOver();
+    if (e_.board.sideToMove() == WHITE_SIDE) handTheMoveOver();
     turnSide_ = BLACK_SIDE;
     computerSide_ = WHITE_SIDE;
     logPlays(WHITE_SIDE);
@@ -189,7 +189,7 @@ bool KestXboardLoop::execute(const std::string& line) {
     e_.game.takeBack(1);
     e_.out.flush();
   } else if (w == "white") {
-    if (e_.board.sideToMove == BLACK_SIDE) handTheMoveOver();
+    if (e_.board.sideToMove() == BLACK_SIDE) handTheMoveOver();
     turnSide_ = WHITE_SIDE;
     computerSide_ = BLACK_SIDE;
     logPlays(BLACK_SIDE);

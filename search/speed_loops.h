@@ -14,7 +14,7 @@ namespace kest {
 // own men `repeats` times into `list`; the milliseconds taken.
 template <Edition E>
 std::int64_t timeGeneration(const Board& board, MoveList& list, std::uint32_t repeats) {
-  const int side = board.sideToMove;
+  const int side = board.sideToMove();
   Stopwatch watch;
   for (std::uint32_t i = 0; i < repeats; ++i) generateMoves<E>(board, side, allTargets(board, side), list);
   return watch.elapsedMs();
