@@ -41,6 +41,14 @@ inline bool kingAttacked(const Board& pos, int side) {
   return isAttacked(pos, side ^ 1, pos.pieces(makePiece(side, KING)));
 }
 
+// Every square that `side` attacks.
+inline Bitboard squaresAttackedBy(const Board& pos, int side) {
+  Bitboard attacked = 0;
+  for (Square s = 0; s < 64; ++s)
+    if (isSquareAttacked(pos, side, s)) attacked |= bit(s);
+  return attacked;
+}
+
 // The side to move is in check.
 inline bool inCheck(const Board& pos) { return kingAttacked(pos, pos.sideToMove()); }
 

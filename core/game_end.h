@@ -2,6 +2,8 @@
 // Whether the game on the board is over: mate, stalemate, repetition, the
 // fifty-move rule or bare kings.
 
+#include <string_view>
+
 #include "core/board.h"
 
 namespace kest {
@@ -27,6 +29,10 @@ struct GameState {
 
 template <Edition E>
 GameState gameState(Board& board);
+
+// The text of a result as the game records keep it, e.g.
+// "1-0 {White mates}"; empty for None.
+std::string_view resultText(GameResult result);
 
 // The full edition's result alone.
 GameResult gameResult(Board& board);

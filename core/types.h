@@ -18,6 +18,7 @@ enum class Edition { Kestx, Kest };
 
 constexpr int WHITE_SIDE = 0;
 constexpr int BLACK_SIDE = 1;
+constexpr int NO_SIDE = 2;  // the side an engine plays when it plays neither
 
 constexpr Piece WHITE = 0;
 constexpr Piece BLACK = 8;

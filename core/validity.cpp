@@ -2,8 +2,14 @@
 
 #include "core/attack_test.h"
 #include "core/bitops.h"
+#include "core/make_move.h"
 
 namespace kest {
+namespace {
+
+constexpr std::string_view SIDE_NOT_TO_MOVE_IN_CHECK = "The side not to move is in check";
+
+}  // namespace
 
 std::optional<std::string_view> positionProblem(const Board& b) {
   auto count = [&](Piece p) { return bitCnt(b.pieces(p)); };
@@ -26,8 +32,18 @@ std::optional<std::string_view> positionProblem(const Board& b) {
   if (b.pieces(BLACK_PAWN) & rank1) return "There is a black pawn on the 1st rank";
   if (b.pieces(BLACK_PAWN) & rank8) return "There is a black pawn on the 8th rank";
   const int notToMove = b.sideToMove() ^ 1;
-  if (isAttacked(b, b.sideToMove(), b.pieces(makePiece(notToMove, KING)))) return "The side not to move is in check";
+  if (isAttacked(b, b.sideToMove(), b.pieces(makePiece(notToMove, KING)))) return SIDE_NOT_TO_MOVE_IN_CHECK;
   return std::nullopt;
 }
+
+template <Edition E>
+std::optional<std::string_view> handOverMove(Board& board) {
+  if (inCheck(board)) return SIDE_NOT_TO_MOVE_IN_CHECK;
+  switchSide<E>(board);
+  return std::nullopt;
+}
+
+template std::optional<std::string_view> handOverMove<Edition::Kestx>(Board&);
+template std::optional<std::string_view> handOverMove<Edition::Kest>(Board&);
 
 }  // namespace kest

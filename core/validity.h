@@ -13,4 +13,11 @@ namespace kest {
 // is in check"), or none when the position is valid.
 std::optional<std::string_view> positionProblem(const Board& board);
 
+// Hands the move to the other side without a move ("white", "black" at the
+// console), unless the side to move is in check: the other side could then
+// take the king. Returns the refusal's message ("The side not to move is
+// in check"), or none when the move was handed over.
+template <Edition E>
+std::optional<std::string_view> handOverMove(Board& board);
+
 }  // namespace kest

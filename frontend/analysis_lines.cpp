@@ -16,8 +16,8 @@ void AnalysisLines::lineFound(const MoveList& line, int depth, Score score, cons
   const long long elapsed = p.elapsedMs;
   const unsigned long long nodes = p.nodes;
   if (!settings_.xboardMode) {
-    const unsigned long long knps = elapsed < 1 ? 0 : nodes / static_cast<unsigned long long>(elapsed);
-    out_ << format("%2d %6.2f %6llu %4.1f %4llu ", depth, score / 100.0, nodes / 1000, elapsed / 1000.0, knps);
+    out_ << format("%2d %6.2f %6llu %4.1f %4llu ", depth, score / 100.0, nodes / 1000, elapsed / 1000.0,
+                   static_cast<unsigned long long>(p.knps()));
     if (p.pondering) {
       printMoveList(out_, line, 2);
     } else {

@@ -1,40 +1,21 @@
 #include "frontend/benchmark.h"
 
-#include <cstdio>
-
 #include "core/display.h"
 #include "core/fen.h"
 #include "core/fen_file.h"
-#include "core/file_handle.h"
+#include "core/report_file.h"
 #include "core/text_format.h"
 #include "frontend/startup.h"
 #include "notation/move_text.h"
 
 namespace kest {
-namespace {
-
-// The report file; writes are skipped when it could not be opened.
-class Report {
- public:
-  explicit Report(std::ostream& out) : file_(std::fopen("bench.txt", "w")) {
-    if (!file_) out << "Kest> error opening file: bench.txt\n";
-  }
-  void write(const std::string& text) {
-    if (file_) std::fputs(text.c_str(), file_.get());
-  }
-
- private:
-  FileHandle file_;
-};
-
-}  // namespace
 
 void runBenchmark(KestxEngine& e, const std::string& fileName) {
   const SearchSettings& s = e.settings.search;
   MoveList line = makeMoveList();
   e.newGame();
   e.table.clear();
-  Report report(e.out);
+  ReportFile report("bench.txt", e.out);
   report.write(format("RESULT OF BENCHMARK: %s\n", fileName.c_str()));
   report.write("==============================================\n\n");
   report.write(localDateLine());

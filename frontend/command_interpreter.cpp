@@ -12,10 +12,12 @@
 #include "core/legality.h"
 #include "core/perft.h"
 #include "core/setup_mode.h"
+#include "core/validity.h"
 #include "frontend/benchmark.h"
-#include "frontend/command_arguments.h"
+#include "core/command_arguments.h"
 #include "core/game_end.h"
 #include "frontend/speed_test.h"
+#include "frontend/uci_protocol.h"
 #include "notation/move_text.h"
 
 namespace kest {
@@ -135,6 +137,7 @@ const CI::Row CI::ROWS[] = {
     {"white", Match::Exact, Mode::Both, &CI::white},
     {"xboard", Match::Exact, Mode::Console, &CI::xboard},
     {"perft", Match::Prefix, Mode::Console, &CI::perft},
+    {"uci", Match::Exact, Mode::Console, &CI::uci},
 };
 
 void CommandInterpreter::executeCommand(std::string_view line) {
@@ -158,9 +161,7 @@ void CommandInterpreter::help(std::string_view) {
 
 void CommandInterpreter::attacks(std::string_view) {
   const Board& b = e_.board;
-  Bitboard attacked = 0;
-  for (Square s = 0; s < 64; ++s)
-    if (isAttacked(b, b.sideToMove() ^ 1, bit(s))) attacked |= bit(s);
+  const Bitboard attacked = squaresAttackedBy(b, b.sideToMove() ^ 1);
   e_.out << "all attacks from opponent:\n";
   displayBitmap(e_.out, attacked, e_.orientation.rotated);
   e_.out << "attacks to moving side only:\n";
@@ -182,13 +183,7 @@ void CommandInterpreter::white(std::string_view) {
 }
 
 void CommandInterpreter::handTheMoveOver() {
-  // A side in check keeps the move: handing it over would let the other
-  // side take the king.
-  if (inCheck(e_.board)) {
-    e_.out << "The side not to move is in check\n";
-    return;
-  }
-  switchSide<KX>(e_.board);
+  if (std::optional<std::string_view> problem = handOverMove<KX>(e_.board)) e_.out << *problem << '\n';
 }
 
 void CommandInterpreter::displayBitmaps(std::string_view) { bitmapMenu<KX>(e_.out, e_.input, e_.board, e_.orientation.rotated); }
@@ -284,6 +279,14 @@ void CommandInterpreter::perft(std::string_view args) {
   const std::int64_t ms = watch.elapsedMs();
   const std::uint64_t knps = total / static_cast<std::uint64_t>(ms < 1 ? 1 : ms);
   e_.out << "perft " << depth << ": " << total << " nodes in " << ms << " ms, " << knps << " knps\n";
+}
+
+void CommandInterpreter::uci(std::string_view) {
+  // The prompt stands unfinished on its line: end it, so that the
+  // interface's first line of the mode starts on a line of its own.
+  e_.out << '\n';
+  runUciMode(e_);
+  quit_ = true;
 }
 
 void CommandInterpreter::typedMove(std::string_view line) {

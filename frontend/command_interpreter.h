@@ -56,6 +56,8 @@ class CommandInterpreter {
   void setboard(std::string_view args);
   void undo(std::string_view);
   void perft(std::string_view args);
+  // Switches to UCI mode for the rest of the run.
+  void uci(std::string_view);
   void typedMove(std::string_view line);
 
   // Search, tables and their settings.

@@ -7,8 +7,6 @@
 
 namespace kest {
 
-constexpr int NO_SIDE = 2;
-
 // Game and interface facts the commands set and read.
 struct FrontEndState {
   int computerSide = NO_SIDE;  // the side the engine plays in xboard mode

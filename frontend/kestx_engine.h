@@ -17,7 +17,7 @@
 #include "core/text_input.h"
 #include "frontend/front_end_state.h"
 #include "frontend/game_announcer.h"
-#include "frontend/game_file.h"
+#include "core/log_file.h"
 #include "frontend/settings.h"
 #include "frontend/analysis_lines.h"
 #include "search/book_probe.h"
@@ -44,7 +44,7 @@ struct KestxEngine {
   Board board{keys};
   FrontEndState state;
   OpeningBook book;
-  GameFile gameFile;
+  LogFile gameFile;
   FenNames fenNames;
   Stopwatch stopwatch;
   TranspositionTable table;

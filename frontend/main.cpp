@@ -3,6 +3,7 @@
 #include <csignal>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,7 +11,6 @@
 
 #include "book/book_builder.h"
 #include "core/stdin_input.h"
-#include "core/text_input.h"
 #include "search/bench_signature.h"
 #include "frontend/console_loop.h"
 #include "frontend/startup.h"
@@ -18,15 +18,8 @@
 int main(int argc, char** argv) {
   std::signal(SIGINT, SIG_IGN);
   std::cout << std::fixed;
-  if (argc > 1 && std::strcmp(argv[1], "bench") == 0) {
-    int depth = kest::BENCH_DEFAULT_DEPTH;
-    if (argc > 2 && (!kest::parseLeadingInt(argv[2], depth) || depth < 1 || depth > 64)) {
-      std::cout << "usage: kestx bench [depth 1-64]\n";
-      return 1;
-    }
-    kest::runBenchSignature<kest::Edition::Kestx>(std::cout, depth);
-    return 0;
-  }
+  if (std::optional<int> status = kest::runBenchCommand<kest::Edition::Kestx>(std::cout, argc, argv, "kestx", 64))
+    return *status;
   kest::StdinInput input;
   auto engine = std::make_unique<kest::KestxEngine>(input, std::cout);
   kest::CommandInterpreter interpreter(*engine);

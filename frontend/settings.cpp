@@ -25,7 +25,6 @@ int hashEntriesForMemory(std::int64_t megabytes) {
   return static_cast<int>(entries);
 }
 
-std::int64_t hashTableMegabytes(std::int64_t entries) { return (16 * entries) / 1048576; }
 
 std::string programDirectoryOf(std::string_view invocation) {
   std::string name = firstWord(invocation);

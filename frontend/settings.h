@@ -35,9 +35,6 @@ struct EngineSettings {
 // everything else, at least one record, at most what a 32-bit count holds.
 int hashEntriesForMemory(std::int64_t megabytes);
 
-// Megabytes of a main table of `entries` records of 16 bytes (truncated).
-std::int64_t hashTableMegabytes(std::int64_t entries);
-
 // Applies the arguments i=file and m=megabytes in order; others are ignored.
 void applyCommandLine(EngineSettings& settings, int argc, const char* const* argv);
 

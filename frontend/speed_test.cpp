@@ -6,6 +6,7 @@
 #include "core/make_move.h"
 #include "core/move_generator.h"
 #include "core/text_format.h"
+#include "search/speed_loops.h"
 #include "search/stopwatch.h"
 
 namespace kest {
@@ -26,8 +27,6 @@ volatile std::int64_t sink;
 // over an unchanged position is not folded into one call.
 inline void reloadMemory() { asm volatile("" ::: "memory"); }
 
-std::int64_t atLeastOne(std::int64_t ms) { return ms < 1 ? 1 : ms; }
-
 void printLine(std::ostream& out, std::int64_t ms, long long count, const char* label, long long rate,
                const char* unit) {
   out << format("%5lld ms for %8lld%s%5lld%s\n", static_cast<long long>(ms), count, label, rate, unit);
@@ -41,22 +40,14 @@ void runSpeedTest(std::ostream& out, Board& board, Evaluator& evaluator) {
   MoveList list = makeMoveList();
   Stopwatch watch;
 
-  watch.start();
-  for (std::uint32_t i = 0; i < GENERATE_REPEATS; ++i) generateMoves<KX>(board, side, allTargets(board, side), list);
-  std::int64_t t = watch.elapsedMs();
+  std::int64_t t = timeGeneration<KX>(board, list, GENERATE_REPEATS);
   std::uint32_t count = static_cast<std::uint32_t>(list.size()) * GENERATE_REPEATS;
-  printLine(out, t, count, " moves is ", count / static_cast<std::uint32_t>(atLeastOne(t)),
+  printLine(out, t, count, " moves is ", count / static_cast<std::uint32_t>(atLeastOneMs(t)),
             " kmovesps for MoveGenerator");
 
-  watch.start();
-  for (std::uint32_t i = 0; i < MAKE_REPEATS; ++i)
-    for (Move m : list) {
-      makeMove<KX>(board, m);
-      unmakeMove<KX>(board, m);
-    }
-  t = watch.elapsedMs();
+  t = timeMakeUnmake<KX>(board, list, MAKE_REPEATS);
   count = static_cast<std::uint32_t>(list.size()) * MAKE_REPEATS * 2;
-  printLine(out, t, count, " makemoves is ", count / static_cast<std::uint32_t>(atLeastOne(t)),
+  printLine(out, t, count, " makemoves is ", count / static_cast<std::uint32_t>(atLeastOneMs(t)),
             " kmovesps for [un]makeMove");
 
   watch.start();
@@ -69,7 +60,7 @@ void runSpeedTest(std::ostream& out, Board& board, Evaluator& evaluator) {
   }
   t = watch.elapsedMs();
   count = static_cast<std::uint32_t>(list.size()) * GEN_MAKE_REPEATS;
-  printLine(out, t, count, " gen/make/unmake is ", count / static_cast<std::uint32_t>(atLeastOne(t)),
+  printLine(out, t, count, " gen/make/unmake is ", count / static_cast<std::uint32_t>(atLeastOneMs(t)),
             " kmovesps for gen/make/unmake");
 
   watch.start();
@@ -80,7 +71,7 @@ void runSpeedTest(std::ostream& out, Board& board, Evaluator& evaluator) {
   }
   sink = total;
   t = watch.elapsedMs();
-  printLine(out, t, EVALUATE_REPEATS, " evaluations is ", EVALUATE_REPEATS / atLeastOne(t), " kevalsps");
+  printLine(out, t, EVALUATE_REPEATS, " evaluations is ", EVALUATE_REPEATS / atLeastOneMs(t), " kevalsps");
 
   watch.start();
   const Bitboard king = board.pieces(makePiece(side ^ 1, KING));
@@ -91,7 +82,7 @@ void runSpeedTest(std::ostream& out, Board& board, Evaluator& evaluator) {
   }
   sink = hits;
   t = watch.elapsedMs();
-  printLine(out, t, ATTACK_REPEATS, " isAttacked is ", ATTACK_REPEATS / atLeastOne(t), " kchecksps");
+  printLine(out, t, ATTACK_REPEATS, " isAttacked is ", ATTACK_REPEATS / atLeastOneMs(t), " kchecksps");
 }
 
 }  // namespace kest

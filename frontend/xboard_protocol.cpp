@@ -6,7 +6,7 @@
 
 #include "core/make_move.h"
 #include "core/text_format.h"
-#include "frontend/command_arguments.h"
+#include "core/command_arguments.h"
 #include "frontend/command_interpreter.h"
 #include "frontend/startup.h"
 #include "notation/move_text.h"

@@ -1,17 +1,19 @@
 #!/usr/bin/env bash
-# xboard-match.sh -- play build/kestx against another xboard engine in the real
-# xboard GUI, run headless (xboard -noGUI on a private Xvfb display).
+# xboard-match.sh -- play build/kestx (or build/kest) against another xboard
+# engine in the real xboard GUI, run headless (xboard -noGUI on a private Xvfb
+# display).
 #
 # Needs xboard (4.9) and Xvfb installed (Debian: apt-get install xboard xvfb;
 # xboard lives in /usr/games). Each game is a separate xboard run with fresh
 # engines in fresh working directories, so every game leaves its own logs:
 #   LOGDIR/gNNN/xboard.debug  all engine traffic as xboard saw it
 #   LOGDIR/gNNN/xboard.out    xboard's own stdout/stderr
-#   LOGDIR/gNNN/kestx/        kestx's working directory (its games.pgn)
+#   LOGDIR/gNNN/kestx/        kestx's working directory (its games.pgn); kest/ for
+#                             kest (its kestgames.log)
 #   LOGDIR/gNNN/opponent/     the opponent's working directory
 #   LOGDIR/gNNN/*.exit        each engine's exit status
 #   LOGDIR/games.pgn          the PGN of all games, written by xboard
-# At the end it prints one line per game, the W/D/L score of kestx and every
+# At the end it prints one line per game, the W/D/L score of the program and every
 # fault seen: illegal moves, time forfeits, false claims, crashes, engines that
 # failed to start, and "Error" lines in the debug logs.
 set -u
@@ -21,7 +23,9 @@ usage() {
 usage: scripts/xboard-match.sh --opponent CMD [options]
   --opponent CMD      opponent's xboard command, e.g. /usr/games/fairymax
                       or '/usr/games/phalanx -l- -b- -p-'
-  --games N           number of games (default 2); kestx is White in odd games
+  --program NAME      the program under test: kestx (default) or kest, from
+                      build/ of this checkout
+  --games N           number of games (default 2); the program is White in odd games
   --tc 'M B I'        M moves per B seconds, I seconds increment (default '40 30 0');
                       M 0 = whole game; xboard drops M when I > 0
   --ponder on|off     pondering for both engines (xboard -ponder/-xponder; default off)
@@ -29,9 +33,9 @@ usage: scripts/xboard-match.sh --opponent CMD [options]
                       (default: 16 built-in openings; 'none' = initial position)
   --opening-offset K  start with the (K+1)-th opening (default 0)
   --logdir DIR        where logs go (default xboard-logs-DATE-PID)
-  --kestx PATH        engine under test (default: build/kestx of this checkout)
-  --kestx-file FILE   copy FILE into kestx's working directory before each game
-                      (repeatable; e.g. kestx.ini, book.bk)
+  --kestx PATH        engine under test (default: build/NAME of this checkout)
+  --kestx-file FILE   copy FILE into the program's working directory before each
+                      game (repeatable; e.g. kestx.ini, book.bk)
   --xboard-args '...' extra xboard options (split on blanks)
   --summary LOGDIR    only summarise the games of an earlier run again
 EOF
@@ -39,7 +43,7 @@ EOF
 }
 
 here=$(cd "$(dirname "$0")/.." && pwd)
-opponent='' games=2 tc='40 30 0' ponder=off openings=builtin offset=0 logdir='' kestx="$here/build/kestx"
+opponent='' games=2 tc='40 30 0' ponder=off openings=builtin offset=0 logdir='' kestx='' name=kestx
 summary_only=
 kestx_files=() extra=()
 while [ $# -gt 0 ]; do
@@ -51,6 +55,7 @@ while [ $# -gt 0 ]; do
     --openings) openings=$2; shift ;;
     --opening-offset) offset=$2; shift ;;
     --logdir) logdir=$2; shift ;;
+    --program) name=$2; shift ;;
     --kestx) kestx=$2; shift ;;
     --kestx-file) kestx_files+=("$(realpath "$2")"); shift ;;
     --xboard-args) read -r -a more <<<"$2"; extra+=("${more[@]}"); shift ;;
@@ -78,7 +83,7 @@ EOF
 }
 
 # Prints one line for game G in DIR and any faults seen in its logs; K is
-# xboard's name for kestx there (first or second).
+# xboard's name for the program there (first or second).
 report_game() { # G DIR K
   local g=$1 dir=$2 k=$3 o white black result why pgn="$2/game.pgn" dbg="$2/xboard.debug"
   [ "$k" = first ] && o=second || o=first
@@ -102,37 +107,40 @@ report_game() { # G DIR K
   echo "$score" >"$dir/score"
   {
     grep -h 'Failed to start\|exited unexpectedly' "$dir/xboard.out"
-    local by=kestx; [ "$score" = win ] && by=opponent  # xboard's verdicts name the loser
+    local by=$name; [ "$score" = win ] && by=opponent  # xboard's verdicts name the loser
     case "$why" in
       *invalid\ move*|*llegal*) echo "illegal move by $by: $why" ;;
       *on\ time*) echo "time forfeit by $by: $why" ;;
       *[Ff]alse*) echo "false claim by $by: $why" ;;
     esac
     # 143/137: ended by xboard's SIGTERM or at the time limit; other non-zero: a crash
-    case "$(cat "$dir/kestx.exit" 2>/dev/null || echo none)" in
-      0|143|137|none) ;; hung) echo "kestx did not exit after the game" ;;
-      *) echo "kestx crashed: exit status $(cat "$dir/kestx.exit")" ;;
+    case "$(cat "$dir/$name.exit" 2>/dev/null || echo none)" in
+      0|143|137|none) ;; hung) echo "$name did not exit after the game" ;;
+      *) echo "$name crashed: exit status $(cat "$dir/$name.exit")" ;;
     esac
     case "$(cat "$dir/xboard.rc")" in 124|137) echo "xboard killed at the time limit" ;; esac
-    # kestx's stderr is in the debug log too (sanitizer reports say "ERROR"/"runtime error")
-    grep -hi "^[0-9]* <$k *: .*\(error\|illegal move\)" "$dbg" | sed 's/^[0-9]* <[a-z]* *: /kestx said: /'
+    # The program's stderr is in the debug log too (sanitizer reports say
+    # "ERROR"/"runtime error"); kest echoes every line it receives, which are
+    # not its own words.
+    grep -hi "^[0-9]* <$k *: .*\(error\|illegal move\)" "$dbg" | grep -v 'RECEIVED FROM STDIN: \|Xboard> line = ' |
+      sed "s/^[0-9]* <[a-z]* *: /$name said: /"
     grep -h '^[^0-9].*[Ee]rror' "$dbg"
   } 2>/dev/null | sort | uniq -c | sed "s/^ */  fault g$g: /" | tee -a "$logdir/faults"
   # The opponent's complaints (often about commands it does not know) and how
   # the engines ended are noted apart.
   {
     grep -h "^[0-9]* <$o *: .*\(Error\|Illegal move\)" "$dbg" | sed 's/^[0-9]* <[a-z]* *: /opponent said: /'
-    for side in kestx opponent; do echo "$side exit status: $(cat "$dir/$side.exit" || echo none)"; done
+    for side in $name opponent; do echo "$side exit status: $(cat "$dir/$side.exit" || echo none)"; done
   } 2>/dev/null >>"$logdir/notes"
 }
 
-# Prints the W/D/L score of kestx over all games of the run and the faults.
+# Prints the W/D/L score of the program over all games of the run and the faults.
 summary() {
   local w d l
   w=$(grep -lx win "$logdir"/g*/score 2>/dev/null | wc -l)
   d=$(grep -lx draw "$logdir"/g*/score 2>/dev/null | wc -l)
   l=$(grep -lx loss "$logdir"/g*/score 2>/dev/null | wc -l)
-  echo "$(head -1 "$logdir/match.txt"): kestx +$w =$d -$l"
+  echo "$(head -1 "$logdir/match.txt"): $name +$w =$d -$l"
   if [ -s "$logdir/notes" ]; then
     echo "notes (not counted as faults):"; sort "$logdir/notes" | uniq -c
   fi
@@ -143,6 +151,7 @@ summary() {
 }
 
 if [ -n "$summary_only" ]; then
+  name=$(cat "$logdir/program" 2>/dev/null || echo kestx)
   : >"$logdir/faults"; : >"$logdir/notes"
   for dir in "$logdir"/g[0-9]*; do
     g=$((10#${dir##*/g}))
@@ -152,6 +161,8 @@ if [ -n "$summary_only" ]; then
 fi
 
 [ -n "$opponent" ] || usage 2
+case "$name" in kestx|kest) ;; *) echo "--program is kestx or kest" >&2; usage 2 ;; esac
+: "${kestx:=$here/build/$name}"
 xboard=$(command -v xboard || echo /usr/games/xboard)
 [ -x "$xboard" ] || { echo "xboard not found (apt-get install xboard)" >&2; exit 2; }
 command -v Xvfb >/dev/null || { echo "Xvfb not found (apt-get install xvfb)" >&2; exit 2; }
@@ -204,21 +215,22 @@ trap 'kill "$xvfb" 2>/dev/null' EXIT
 for _ in $(seq 50); do [ -s "$logdir/display" ] && break; sleep 0.1; done
 [ -s "$logdir/display" ] || { echo "Xvfb did not start: $(cat "$logdir/xvfb.err")" >&2; exit 1; }
 export DISPLAY=":$(head -1 "$logdir/display")"
-echo "kestx vs $opponent, $games games, tc '$tc', ponder $ponder" >"$logdir/match.txt"
+echo "$name" >"$logdir/program"
+echo "$name vs $opponent, $games games, tc '$tc', ponder $ponder" >"$logdir/match.txt"
 echo "$(cat "$logdir/match.txt"), display $DISPLAY, logs in $logdir"
 
 settings="$logdir/xboardrc"; : >"$settings"
 : >"$logdir/faults"; : >"$logdir/notes"; : >"$logdir/games.pgn"
 for g in $(seq "$games"); do
   dir=$(printf '%s/g%03d' "$logdir" "$g")
-  mkdir -p "$dir/kestx" "$dir/opponent"
-  for f in "${kestx_files[@]}"; do cp "$f" "$dir/kestx/"; done
-  wrapper "$dir/run-kestx" "$dir/kestx" "$(printf %q "$kestx")"
+  mkdir -p "$dir/$name" "$dir/opponent"
+  for f in "${kestx_files[@]}"; do cp "$f" "$dir/$name/"; done
+  wrapper "$dir/run-$name" "$dir/$name" "$(printf %q "$kestx")"
   wrapper "$dir/run-opponent" "$dir/opponent" "$opponent"
   if [ $((g % 2)) -eq 1 ]; then
-    k=first; engines=(-fcp "$dir/run-kestx" -fd "$dir/kestx" -scp "$dir/run-opponent" -sd "$dir/opponent")
+    k=first; engines=(-fcp "$dir/run-$name" -fd "$dir/$name" -scp "$dir/run-opponent" -sd "$dir/opponent")
   else
-    k=second; engines=(-fcp "$dir/run-opponent" -fd "$dir/opponent" -scp "$dir/run-kestx" -sd "$dir/kestx")
+    k=second; engines=(-fcp "$dir/run-opponent" -fd "$dir/opponent" -scp "$dir/run-$name" -sd "$dir/$name")
   fi
   opening=()
   [ "$nfens" -gt 0 ] && opening=(-lpf "$fens" -lpi $(( ((g - 1) / 2 + offset) % nfens + 1 )))
@@ -237,7 +249,7 @@ for g in $(seq "$games"); do
   done
   wait "$xb"; echo $? >"$dir/xboard.rc"
   sleep 1
-  for side in kestx opponent; do  # an engine that ignored "quit" is stopped here
+  for side in $name opponent; do  # an engine that ignored "quit" is stopped here
     pid=$(cat "$dir/$side.pid" 2>/dev/null) && kill -0 "$pid" 2>/dev/null &&
       { echo hung >"$dir/$side.exit"; kill -9 "$pid"; }
   done

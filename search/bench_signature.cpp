@@ -1,6 +1,7 @@
 #include "search/bench_signature.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/board.h"
@@ -64,12 +65,6 @@ std::vector<std::string> fieldsOf(const std::string& fen) {
   return f;
 }
 
-class Silent : public SearchReporter {
- public:
-  void searchStarted() override {}
-  void lineFound(const MoveList&, int, Score, const SearchProgress&) override {}
-};
-
 }  // namespace
 
 template <Edition E>
@@ -90,7 +85,7 @@ std::uint64_t runBenchSignature(std::ostream& out, int depth) {
   StringInput noInput("");
   SearchLimits limits;
   limits.maxDepth = depth;
-  Silent reporter;
+  SilentReporter reporter;
   Searcher<E> searcher(board, table, evaluator, noInput, reporter);
   MoveList line = makeMoveList();
   std::uint64_t total = 0;
@@ -117,7 +112,22 @@ std::uint64_t runBenchSignature(std::ostream& out, int depth) {
   return total;
 }
 
+template <Edition E>
+std::optional<int> runBenchCommand(std::ostream& out, int argc, const char* const* argv, const char* program,
+                                   int maxDepth) {
+  if (argc < 2 || std::string_view(argv[1]) != "bench") return std::nullopt;
+  int depth = BENCH_DEFAULT_DEPTH;
+  if (argc > 2 && (!parseLeadingInt(argv[2], depth) || depth < 1 || depth > maxDepth)) {
+    out << "usage: " << program << " bench [depth 1-" << maxDepth << "]\n";
+    return 1;
+  }
+  runBenchSignature<E>(out, depth);
+  return 0;
+}
+
 template std::uint64_t runBenchSignature<Edition::Kestx>(std::ostream&, int);
 template std::uint64_t runBenchSignature<Edition::Kest>(std::ostream&, int);
+template std::optional<int> runBenchCommand<Edition::Kestx>(std::ostream&, int, const char* const*, const char*, int);
+template std::optional<int> runBenchCommand<Edition::Kest>(std::ostream&, int, const char* const*, const char*, int);
 
 }  // namespace kest

@@ -5,6 +5,7 @@
 // search itself changes.
 
 #include <cstdint>
+#include <optional>
 #include <ostream>
 
 #include "core/types.h"
@@ -18,5 +19,13 @@ inline constexpr int BENCH_DEFAULT_DEPTH = 6;
 // speed ("Nodes/second:"). Returns the total.
 template <Edition E>
 std::uint64_t runBenchSignature(std::ostream& out, int depth);
+
+// The command line "PROGRAM bench [depth]": runs the signature (depth 1 to
+// `maxDepth`, default BENCH_DEFAULT_DEPTH) and gives the exit status, or
+// prints the usage and gives 1 for another depth. Nothing, and nothing
+// printed, when the first argument is not "bench".
+template <Edition E>
+std::optional<int> runBenchCommand(std::ostream& out, int argc, const char* const* argv, const char* program,
+                                   int maxDepth);
 
 }  // namespace kest

@@ -12,12 +12,15 @@ void GameController<E>::newGame() {
   resetGameLine(board_, StartRights{});
   searcher_.newGame();
   expected_.clear();
+  // The earlier edition starts every position it sets up on an empty table.
+  if constexpr (E == Edition::Kest) table_.clear();
 }
 
 template <Edition E>
 void GameController<E>::positionEdited() {
   searcher_.clearHistoryTables();
   expected_.clear();
+  if constexpr (E == Edition::Kest) table_.clear();
 }
 
 template <Edition E>

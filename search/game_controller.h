@@ -51,11 +51,12 @@ class GameController {
 
   // A new game on the initial position: an empty game line with all
   // castling rights, no expected line, killers, history and the last score
-  // cleared.
+  // cleared; in the earlier edition also the main table.
   void newGame();
 
   // Forgets the expected line and the search's killers and history after
-  // the position was set some other way (set-up mode).
+  // the position was set some other way (set-up mode, a FEN); the earlier
+  // edition also clears the main table.
   void positionEdited();
 
   // The limits of the engine's next search from the settings: the depth,

@@ -34,6 +34,10 @@ inline constexpr std::array<std::int64_t TunableWeights::*, 7> TUNED_WEIGHTS = {
     &TunableWeights::MOVE_SCORE_PROMO,    &TunableWeights::MOVE_SCORE_CUTOFF,
     &TunableWeights::MOVE_SCORE_PV_MINOR, &TunableWeights::MOVE_SCORE_PV_MAJOR,
     &TunableWeights::MOVE_SCORE_CAPT};
+// Their names, as the tuner and the benchmark report them.
+inline constexpr std::array<const char*, 7> TUNED_WEIGHT_NAMES = {
+    "MOVE_SCORE_VICTIM",   "MOVE_SCORE_ATTACKER", "MOVE_SCORE_PROMO", "MOVE_SCORE_CUTOFF",
+    "MOVE_SCORE_PV_MINOR", "MOVE_SCORE_PV_MAJOR", "MOVE_SCORE_CAPT"};
 inline constexpr std::int64_t TUNED_WEIGHT_MIN = 0;
 inline constexpr std::int64_t TUNED_WEIGHT_MAX = 10'000'000;
 

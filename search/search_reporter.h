@@ -3,9 +3,11 @@
 // formats protocol text itself; each program prints its own lines.
 
 #include <cstdint>
+#include <ostream>
 
 #include "core/move.h"
 #include "core/types.h"
+#include "search/search_settings.h"
 
 namespace kest {
 
@@ -15,6 +17,10 @@ struct SearchProgress {
   std::int64_t elapsedMs = 0;
   bool pondering = false;
   Move ponderMove;  // the opponent's reply pondered on; null for none
+
+  // Nodes per millisecond (thousands a second); 0 before the first
+  // millisecond.
+  std::uint64_t knps() const { return elapsedMs < 1 ? 0 : nodes / static_cast<std::uint64_t>(elapsedMs); }
 };
 
 // The receiver of the search's progress reports.
@@ -28,6 +34,24 @@ class SearchReporter {
   // A line to show: the retrieved line, a new best line at the root, or the
   // line of a completed iteration.
   virtual void lineFound(const MoveList& line, int depth, Score score, const SearchProgress& progress) = 0;
+};
+
+// A reporter that prints nothing, for measurements.
+class SilentReporter : public SearchReporter {
+ public:
+  void searchStarted() override {}
+  void lineFound(const MoveList&, int, Score, const SearchProgress&) override {}
+};
+
+// A reporter that prints to a program's output in the form its settings
+// ask for (console or xboard, post on or off); each program has its own
+// lines.
+class PrintingReporter : public SearchReporter {
+ protected:
+  PrintingReporter(std::ostream& out, const SearchSettings& settings) : out_(out), settings_(settings) {}
+
+  std::ostream& out_;
+  const SearchSettings& settings_;
 };
 
 }  // namespace kest

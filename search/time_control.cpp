@@ -29,7 +29,9 @@ int withinClock(std::int64_t t, std::int64_t own) {
 
 int allocateXboardTime(int ownTime, int opponentTime, int levelIncrement, int pliesPlayed) {
   constexpr std::int64_t MIN_MOVE_MS = 50;
-  const std::int64_t own = std::max(ownTime, 0);
+  // No clock (none was sent, or it has run out): the rule's own floors.
+  if (ownTime <= 0) return static_cast<int>(pliesPlayed < 2 ? FIRST_MOVES_MS : MIN_MOVE_MS);
+  const std::int64_t own = ownTime;
   const std::int64_t opponent = opponentTime;
   const std::int64_t increment = levelIncrement;
   const int n = pliesPlayed;
@@ -60,7 +62,8 @@ int allocateXboardTime(int ownTime, int opponentTime, int levelIncrement, int pl
 int allocateKestXboardTime(int ownTime, int opponentTime, int levelIncrement, int pliesPlayed) {
   constexpr std::int64_t KEPT_BACK_MS = 100;
   constexpr std::int64_t MIN_MOVE_MS = 100;
-  const std::int64_t b = std::max(ownTime, 0);
+  if (ownTime <= 0) return static_cast<int>(MIN_MOVE_MS);
+  const std::int64_t b = ownTime;
   const std::int64_t opponent = opponentTime;
   const std::int64_t increment = levelIncrement;
   const std::int64_t toGo = movesToGo(pliesPlayed);

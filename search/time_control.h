@@ -27,6 +27,8 @@ int allocateKestXboardTime(int ownTime, int opponentTime, int levelIncrement, in
 // fortieth of it, the 500 ms of the first moves at most a tenth, and no
 // move takes more than three fifths of what is left after a margin for the
 // interface's own delay. With a clock of a few seconds or more every
-// amount of the rules is kept as it stands.
+// amount of the rules is kept as it stands. Without a clock (none sent yet,
+// or one that has run out) a move gets the rule's floor: 50 ms, 500 ms for
+// the first two plies, 100 ms in the earlier edition.
 
 }  // namespace kest

@@ -116,6 +116,9 @@ using KestTTProbe = TableProbe<Edition::Kest>;
 // that no request can overflow. Both editions' records are 16 bytes.
 std::int64_t hashEntriesForMegabytes(std::int64_t megabytes);
 
+// Megabytes of a main table of `entries` records of 16 bytes (truncated).
+inline std::int64_t hashTableMegabytes(std::int64_t entries) { return (16 * entries) / 1048576; }
+
 // The main table with its statistics. All records are zero after
 // allocation and clearing. A table that has not been allocated, or whose
 // allocation failed, holds a single empty record so that probes and stores

@@ -58,24 +58,7 @@ class ConsoleSession {
   }
 
   // Reads up to and including the next prompt.
-  bool nextPrompt(ms timeout, std::string* text) {
-    const auto deadline = ProgramDriver::Clock::now() + timeout;
-    for (;;) {
-      const std::string u = driver_.unread();
-      const std::size_t w = u.find("wt> "), b = u.find("bl> ");
-      if (w != std::string::npos || b != std::string::npos) {
-        const std::size_t at = std::min(w, b);
-        *text = u.substr(0, at + 4);
-        driver_.waitFor(u.substr(at, 4), ms(0));
-        return true;
-      }
-      if (ProgramDriver::Clock::now() >= deadline) {
-        *text = u;
-        return false;
-      }
-      driver_.waitFor(std::string(1, '\0'), ms(20));  // reads what is there
-    }
-  }
+  bool nextPrompt(ms timeout, std::string* text) { return driver_.waitForAny({"wt> ", "bl> "}, timeout, text); }
 
   ProgramDriver& driver() { return driver_; }
 

@@ -211,7 +211,9 @@ TEST_F(XboardTest, SdCapsTheSearchDepth) {
       {{"sd 1", "sd x", "sd"}, "4k3/8/8/8/8/8/1P6/4K3 b - - 0 1"},
       {{"sd 5", "sd 0"}, "4k3/8/8/8/8/8/2P5/4K3 b - - 0 1"},
   };
-  silently({"easy", "post"});
+  // Ten seconds on the clock: an empty clock would give the search no time
+  // at all, and a slow build would not finish its first iteration.
+  silently({"easy", "post", "time 1000", "otim 1000"});
   for (const auto& [depth, fen] : cases) {
     silently(depth);
     EXPECT_EQ(s.reply("setboard " + fen), diagram(fen.substr(0, fen.find(' ')), "b"));
@@ -247,7 +249,7 @@ TEST_F(XboardTest, OwnClockDecidesResigning) {
 // threshold of -80, above the -342 that ratings of 2100 against 0 give.
 TEST_F(XboardTest, DrawOffersFollowTheRatings) {
   EXPECT_EQ(s.reply("draw"), "");  // the last score of a new game is 0
-  silently({"easy", "sd 2"});
+  silently({"easy", "sd 2", "time 1000", "otim 1000"});
   EXPECT_EQ(s.reply("setboard 4k3/8/8/8/8/8/P7/4K3 b - - 0 1"), diagram("4k3/8/8/8/8/8/P7/4K3", "b"));
   engineMove("go");
   const std::vector<std::pair<std::string, std::string>> cases = {
@@ -502,7 +504,7 @@ TEST_F(XboardTest, HintShowsTheExpectedMoveOrNothing) {
 // The end of a game.
 
 TEST_F(XboardTest, EngineSendsItsMatingMoveBeforeTheClaim) {
-  silently({"force", "easy", "sd 2"});
+  silently({"force", "easy", "sd 2", "time 1000", "otim 1000"});
   EXPECT_EQ(s.reply("setboard 6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1"), diagram("6k1/5ppp/8/8/8/8/8/R5K1"));
   EXPECT_EQ(s.exchange("go", "}\n"), "move a1a8\n1-0 {White mates (Kest)}\n");
   EXPECT_EQ(s.barrier(), "");

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+
 namespace kest {
 namespace {
 
@@ -37,16 +39,11 @@ const ClockCase CASES[] = {
     {"floor at 0.2 s", 200, 300, 0, 30, 5},
     {"below a second the reserve is a quarter", 800, 800, 0, 30, 20},
     {"clock below the increment, nearly empty", 100, 100, 1000, 40, 48},
-    {"nothing left", 0, 1000, 0, 40, 0},
-    {"a clock already run out", -500, 1000, 0, 40, 0},
+    // Without a clock, the floors.
+    {"no clock", 0, 1000, 0, 40, 50},
+    {"no clock at the first move", 0, 0, 0, 0, 500},
+    {"a clock already run out", -500, 1000, 0, 40, 50},
 };
-
-TEST(TimeControl, TimePerMove) {
-  for (const ClockCase& c : CASES) {
-    SCOPED_TRACE(c.what);
-    EXPECT_EQ(allocateXboardTime(c.ownTime, c.opponentTime, c.increment, c.plies), c.expected);
-  }
-}
 
 // The earlier edition's rule keeps no reserve and holds 100 ms back.
 const ClockCase KEST_CASES[] = {
@@ -56,21 +53,28 @@ const ClockCase KEST_CASES[] = {
     {"first two plies", 60000, 60000, 0, 1, 750},
     {"at least 100 ms", 5000, 5000, 0, 10, 100},
     {"near an empty clock the floor shrinks", 1000, 1000, 0, 10, 25},
-    {"a clock already run out", -500, 1000, 0, 40, 0},
+    {"a clock already run out", -500, 1000, 0, 40, 100},
 };
 
-TEST(TimeControl, EarlierEditionTimePerMove) {
-  for (const ClockCase& c : KEST_CASES) {
-    SCOPED_TRACE(c.what);
-    EXPECT_EQ(allocateKestXboardTime(c.ownTime, c.opponentTime, c.increment, c.plies), c.expected);
-  }
+TEST(TimeControl, TimePerMoveOfBothRules) {
+  const struct {
+    int (*rule)(int, int, int, int);
+    const ClockCase* begin;
+    const ClockCase* end;
+  } rules[] = {{allocateXboardTime, std::begin(CASES), std::end(CASES)},
+               {allocateKestXboardTime, std::begin(KEST_CASES), std::end(KEST_CASES)}};
+  for (const auto& r : rules)
+    for (const ClockCase* c = r.begin; c != r.end; ++c) {
+      SCOPED_TRACE(c->what);
+      EXPECT_EQ(r.rule(c->ownTime, c->opponentTime, c->increment, c->plies), c->expected);
+    }
 }
 
 // Whatever the clocks, a move never takes more than three fifths of what is
 // left, by either rule.
 TEST(TimeControl, NeverMoreThanThreeFifthsOfTheClock) {
   for (auto rule : {allocateXboardTime, allocateKestXboardTime})
-    for (int own : {0, 10, 60, 500, 999, 1000, 2000, 5000, 60000, 600000})
+    for (int own : {10, 60, 500, 999, 1000, 2000, 5000, 60000, 600000})
       for (int opponent : {0, 1000, 100000})
         for (int increment : {0, 100, 5000})
           for (int plies : {0, 1, 2, 5, 13, 40, 200}) {

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -78,9 +79,19 @@ ProgramDriver::~ProgramDriver() {
 }
 
 void ProgramDriver::send(const std::string& text) {
+  // The program's output is read meanwhile: a program that answers a long
+  // input before it has read all of it would otherwise wait for its output
+  // to be read while this waits for the input to be taken.
   std::size_t done = 0;
   while (done < text.size() && toChild_ >= 0) {
-    ssize_t n = ::write(toChild_, text.data() + done, text.size() - done);
+    pollfd p[2] = {{toChild_, POLLOUT, 0}, {fromChild_, POLLIN, 0}};
+    const int r = poll(p, outputEnded_ ? 1 : 2, -1);
+    if (r < 0 && errno == EINTR) continue;
+    if (r < 0) break;
+    if (!outputEnded_ && (p[1].revents & (POLLIN | POLLHUP))) pump(std::chrono::milliseconds(0));
+    if (!(p[0].revents & (POLLOUT | POLLERR | POLLHUP))) continue;
+    const std::size_t chunk = std::min<std::size_t>(text.size() - done, 4096);
+    ssize_t n = ::write(toChild_, text.data() + done, chunk);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
     done += static_cast<std::size_t>(n);
@@ -114,6 +125,29 @@ bool ProgramDriver::waitFor(const std::string& text, std::chrono::milliseconds t
     if (left.count() <= 0) return false;
     if (!pump(std::min(left, std::chrono::milliseconds(50))) && outputEnded_)
       return output_.find(text, mark_) != std::string::npos;
+  }
+}
+
+bool ProgramDriver::waitForAny(const std::vector<std::string>& marks, std::chrono::milliseconds timeout,
+                               std::string* text) {
+  const auto deadline = Clock::now() + timeout;
+  for (;;) {
+    std::size_t end = std::string::npos;
+    for (const std::string& m : marks) {
+      const std::size_t at = output_.find(m, mark_);
+      if (at != std::string::npos) end = std::min(end, at + m.size());
+    }
+    if (end != std::string::npos) {
+      *text = output_.substr(mark_, end - mark_);
+      mark_ = end;
+      return true;
+    }
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+    if (outputEnded_ || left.count() <= 0) {
+      *text = unread();
+      return false;
+    }
+    pump(std::min(left, std::chrono::milliseconds(50)));
   }
 }
 

@@ -51,6 +51,12 @@ class ProgramDriver {
   // past it.
   bool waitFor(const std::string& text, std::chrono::milliseconds timeout = std::chrono::seconds(20));
 
+  // Waits until one of `marks` appears after what earlier waits consumed;
+  // `text` receives the output up to and including the first one found,
+  // and the consumed mark moves past it. On a timeout `text` receives what
+  // came, and the result is false.
+  bool waitForAny(const std::vector<std::string>& marks, std::chrono::milliseconds timeout, std::string* text);
+
   // Output since the last successful wait (or since the start).
   std::string unread() const { return output_.substr(mark_); }
   const std::string& output() const { return output_; }

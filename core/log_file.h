@@ -1,7 +1,7 @@
 #pragma once
-// The game file "games.pgn": a log of results and xboard game data,
-// appended to and flushed line by line. When it cannot be opened every
-// write is skipped.
+// A log kept in a text file: opened once for appending, never truncated,
+// every write flushed at once. When the file cannot be opened every write
+// is skipped and the program goes on.
 
 #include <string>
 #include <string_view>
@@ -10,8 +10,8 @@
 
 namespace kest {
 
-// The open game file, or nothing when it could not be opened.
-class GameFile {
+// The open log file, or nothing when it could not be opened.
+class LogFile {
  public:
   // Opens the file for appending; false (and a note on stderr) on failure.
   bool open(const std::string& path);

@@ -1,0 +1,115 @@
+#include "frontend/uci_go.h"
+
+#include <algorithm>
+#include <array>
+
+#include "core/types.h"
+#include "frontend/uci_tokens.h"
+#include "search/game_controller.h"
+#include "search/time_control.h"
+
+namespace kest {
+namespace {
+
+constexpr int MIN_DEPTH = 1;
+constexpr int MAX_DEPTH = 64;
+
+// The parameters that take a number, and where each goes.
+struct NumberParameter {
+  std::string_view word;
+  std::optional<std::int64_t> GoParameters::*field;
+};
+
+constexpr std::array<NumberParameter, 8> NUMBER_PARAMETERS = {{
+    {"wtime", &GoParameters::wtime},
+    {"btime", &GoParameters::btime},
+    {"winc", &GoParameters::winc},
+    {"binc", &GoParameters::binc},
+    {"movestogo", &GoParameters::movestogo},
+    {"movetime", &GoParameters::movetime},
+    {"depth", &GoParameters::depth},
+    {"nodes", &GoParameters::nodes},
+}};
+
+// Words that begin a parameter; a missing number is not taken from them.
+bool isParameterWord(std::string_view w) {
+  for (const NumberParameter& p : NUMBER_PARAMETERS)
+    if (p.word == w) return true;
+  return w == "infinite" || w == "ponder" || w == "searchmoves" || w == "mate";
+}
+
+int clampToInt(std::int64_t v) {
+  return static_cast<int>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX));
+}
+
+}  // namespace
+
+GoParameters parseGoParameters(std::string_view args, std::vector<std::string>& problems) {
+  GoParameters go;
+  const std::vector<std::string_view> words = uciWords(args);
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    const std::string_view w = words[i];
+    if (w == "infinite") {
+      go.infinite = true;
+      continue;
+    }
+    if (w == "ponder") {
+      go.ponder = true;
+      continue;
+    }
+    if (w == "searchmoves") {
+      while (i + 1 < words.size() && !isParameterWord(words[i + 1])) ++i;
+      problems.push_back("searchmoves is not supported: all moves are searched");
+      continue;
+    }
+    const auto p = std::find_if(NUMBER_PARAMETERS.begin(), NUMBER_PARAMETERS.end(),
+                                [&](const NumberParameter& n) { return n.word == w; });
+    if (p == NUMBER_PARAMETERS.end() && w != "mate") {
+      problems.push_back("go: unknown word " + std::string(w) + " ignored");
+      continue;
+    }
+    std::optional<std::int64_t> value;
+    if (i + 1 < words.size() && !isParameterWord(words[i + 1])) {
+      value = uciNumber(words[i + 1]);
+      ++i;
+    }
+    if (!value) {
+      problems.push_back("go: " + std::string(w) + " needs a number, ignored");
+      continue;
+    }
+    if (w == "mate")
+      problems.push_back("go: mate is not supported, searching as usual");
+    else
+      go.*(p->field) = value;
+  }
+  return go;
+}
+
+GoPlan planGoSearch(const GoParameters& go, int sideToMove, int pliesPlayed, const SearchSettings& settings) {
+  GoPlan plan;
+  SearchLimits& limits = plan.limits;
+  limits.maxDepth = go.depth ? static_cast<int>(std::clamp<std::int64_t>(*go.depth, MIN_DEPTH, MAX_DEPTH))
+                             : settings.searchDepth;
+  if (go.nodes) limits.maxNodes = static_cast<std::uint64_t>(std::max<std::int64_t>(*go.nodes, 1));
+
+  const bool white = sideToMove == WHITE_SIDE;
+  const std::optional<std::int64_t> own = white ? go.wtime : go.btime;
+  const std::optional<std::int64_t> other = white ? go.btime : go.wtime;
+  const std::optional<std::int64_t> increment = white ? go.winc : go.binc;
+  std::int64_t time = NO_TIME_LIMIT;
+  if (own) {
+    time = allocateXboardTime(clampToInt(*own), clampToInt(other.value_or(*own)),
+                              clampToInt(std::max<std::int64_t>(increment.value_or(0), 0)), pliesPlayed);
+  }
+  if (go.movetime) time = std::min(time, std::max<std::int64_t>(*go.movetime, 0));
+  if (!own && !go.movetime && !go.depth && !go.nodes && !go.infinite) time = settings.maxTime;
+
+  plan.infinite = go.infinite;
+  plan.timeAfterPonderHit = go.infinite ? NO_TIME_LIMIT : time;
+  limits.maxTimeMs = plan.timeAfterPonderHit;
+  limits.pondering = go.ponder;
+  plan.bookAllowed = !go.infinite && !go.ponder && limits.maxTimeMs > 3 * GameController<Edition::Kestx>::BOOK_PROBE_ALLOWANCE;
+  return plan;
+}
+
+}  // namespace kest

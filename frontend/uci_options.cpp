@@ -1,0 +1,122 @@
+#include "frontend/uci_options.h"
+
+#include <algorithm>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "frontend/uci_reporter.h"
+#include "frontend/uci_tokens.h"
+
+namespace kest {
+namespace {
+
+// How the empty string is written in UCI option lines.
+constexpr std::string_view UCI_EMPTY = "<empty>";
+
+std::string_view trimmed(std::string_view s) {
+  const std::size_t b = s.find_first_not_of(" \t");
+  if (b == std::string_view::npos) return {};
+  const std::size_t e = s.find_last_not_of(" \t");
+  return s.substr(b, e - b + 1);
+}
+
+std::optional<bool> checkValue(std::string_view value) {
+  if (sameWordIgnoringCase(value, "true")) return true;
+  if (sameWordIgnoringCase(value, "false")) return false;
+  return std::nullopt;
+}
+
+const char* checkText(bool on) { return on ? "true" : "false"; }
+
+bool sameKeys(const HashKeys& a, const HashKeys& b) {
+  return a.KEY_BLACK_TO_MOVE == b.KEY_BLACK_TO_MOVE &&
+         std::equal(&a.KEY[0][0], &a.KEY[0][0] + 64 * 16, &b.KEY[0][0]);
+}
+
+}  // namespace
+
+void UciOptions::printDeclarations(std::ostream& out) const {
+  const std::int64_t mb = std::clamp<std::int64_t>(hashTableMegabytes(e_.table.hashEntries()),
+                                                   TranspositionTable::MIN_MEGABYTES, TranspositionTable::MAX_MEGABYTES);
+  const std::string& book = e_.book.bookFileName;
+  out << "option name Hash type spin default " << mb << " min " << TranspositionTable::MIN_MEGABYTES << " max "
+      << TranspositionTable::MAX_MEGABYTES << '\n';
+  out << "option name Ponder type check default " << checkText(ponder_) << '\n';
+  out << "option name OwnBook type check default " << checkText(ownBook_) << '\n';
+  out << "option name BookFile type string default " << (book.empty() ? std::string(UCI_EMPTY) : book) << '\n';
+}
+
+bool UciOptions::set(std::string_view args, std::ostream& out) {
+  const std::vector<std::string_view> words = uciWords(args);
+  if (words.empty() || words[0] != "name") {
+    infoString(out, "setoption needs: name <option> [value <value>]");
+    return false;
+  }
+  const auto valueWord = std::find(words.begin() + 1, words.end(), "value");
+  std::string name;
+  for (auto it = words.begin() + 1; it != valueWord; ++it) name += (name.empty() ? "" : " ") + std::string(*it);
+  // The value is the rest of the line as it stands: a file name may hold
+  // blanks.
+  const std::string_view value =
+      valueWord == words.end() ? std::string_view{} : trimmed(args.substr(valueWord->data() + 5 - args.data()));
+  const bool hasValue = valueWord != words.end() && !value.empty();
+
+  const auto needsValue = [&](std::string_view what) {
+    infoString(out, "option " + name + " needs a value: " + std::string(what));
+    return false;
+  };
+  if (sameWordIgnoringCase(name, "Hash")) {
+    if (!hasValue) return needsValue("megabytes");
+    setHash(value, out);
+  } else if (sameWordIgnoringCase(name, "Ponder") || sameWordIgnoringCase(name, "OwnBook")) {
+    const std::optional<bool> on = hasValue ? checkValue(value) : std::nullopt;
+    if (!on) return needsValue("true or false");
+    (sameWordIgnoringCase(name, "Ponder") ? ponder_ : ownBook_) = *on;
+  } else if (sameWordIgnoringCase(name, "BookFile")) {
+    if (!hasValue) return needsValue("a file name or <empty>");
+    return setBookFile(value, out);
+  } else {
+    infoString(out, name.empty() ? "setoption names no option" : "no option " + name);
+  }
+  return false;
+}
+
+void UciOptions::setHash(std::string_view value, std::ostream& out) {
+  const std::optional<std::int64_t> n = uciNumber(value);
+  if (!n) {
+    infoString(out, "option Hash needs a number of megabytes, not " + std::string(value));
+    return;
+  }
+  const std::int64_t mb =
+      std::clamp<std::int64_t>(*n, TranspositionTable::MIN_MEGABYTES, TranspositionTable::MAX_MEGABYTES);
+  if (mb != *n) infoString(out, "Hash is " + std::to_string(mb) + " MB, the nearest size offered");
+  if (hashEntriesForMegabytes(mb) == e_.table.hashEntries()) return;
+  const std::int64_t before = e_.table.hashEntries();
+  if (!e_.table.resize(mb)) {
+    infoString(out, "cannot allocate a hash table of " + std::to_string(mb) + " MB, the table keeps its size");
+    if (!e_.table.allocate(before)) infoString(out, "cannot allocate the hash table again: it holds one record");
+  }
+  e_.settings.hashEntries = static_cast<int>(e_.table.hashEntries());
+}
+
+bool UciOptions::setBookFile(std::string_view value, std::ostream& out) {
+  const HashKeys before = e_.keys;
+  e_.book.bookFileName = value == UCI_EMPTY ? std::string() : std::string(value);
+  if (e_.book.bookFileName.empty()) {
+    e_.book.close();
+    return false;
+  }
+  // What opening the book reports goes to the interface as info strings.
+  std::ostringstream report;
+  e_.book.openForReading(report, e_.keys);
+  std::istringstream lines(report.str());
+  for (std::string line; std::getline(lines, line);)
+    if (!line.empty()) infoString(out, line);
+  if (sameKeys(before, e_.keys)) return false;
+  e_.table.clear();
+  e_.pawnTable.clear();
+  return true;
+}
+
+}  // namespace kest

@@ -1,0 +1,115 @@
+#include "frontend/uci_position.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "core/fen.h"
+#include "core/legality.h"
+#include "frontend/uci_tokens.h"
+#include "notation/move_text.h"
+
+namespace kest {
+namespace {
+
+constexpr Edition KX = Edition::Kestx;
+constexpr std::int64_t MAX_MOVE_NUMBER = 100000;
+
+bool validCastlingField(std::string_view field) {
+  if (field == "-") return true;
+  if (field.empty() || field.size() > 4) return false;
+  for (std::size_t i = 0; i < field.size(); ++i) {
+    if (std::string_view("KQkq").find(field[i]) == std::string_view::npos) return false;
+    if (field.find(field[i], i + 1) != std::string_view::npos) return false;
+  }
+  return true;
+}
+
+// "-", or the square a pawn passed over: rank 6 when white is to move (a
+// black pawn has just stepped two squares), rank 3 when black is.
+bool validEnPassantField(std::string_view field, std::string_view side) {
+  if (field == "-") return true;
+  return field.size() == 2 && field[0] >= 'a' && field[0] <= 'h' && field[1] == (side == "w" ? '6' : '3');
+}
+
+// The FEN fields up to "moves" (placement, side, castling, en passant,
+// half-move clock, move number; the last four may be left out) set on
+// `board`. Returns a problem text on failure.
+std::optional<std::string> setFenFields(Board& board, const std::vector<std::string_view>& fields,
+                                        int& earlierPlies) {
+  if (fields.size() < 2) return "the FEN needs at least the placement and the side to move";
+  if (fields.size() > 6) return "the FEN has more than six fields";
+  const std::string_view side = fields[1];
+  if (side != "w" && side != "b") return "the side to move must be w or b";
+  const std::string_view castling = fields.size() > 2 ? fields[2] : "-";
+  const std::string_view enPassant = fields.size() > 3 ? fields[3] : "-";
+  if (!validCastlingField(castling)) return "the castling field must be - or letters of KQkq";
+  if (!validEnPassantField(enPassant, side)) return "the en-passant field must be - or a square the side to move can take on";
+  std::int64_t moveNumber = 1;
+  for (std::size_t i = 4; i < fields.size(); ++i) {
+    const std::optional<std::int64_t> n = uciNumber(fields[i]);
+    if (!n || *n < 0) return "the move counters must be numbers";
+    if (i == 5) moveNumber = std::clamp<std::int64_t>(*n, 1, MAX_MOVE_NUMBER);
+  }
+  if (std::optional<std::string> problem = setupFEN<KX>(board, fields[0], side, castling, enPassant)) return problem;
+  earlierPlies = static_cast<int>(2 * (moveNumber - 1) + (side == "b" ? 1 : 0));
+  return std::nullopt;
+}
+
+// The legal move of the board whose coordinate text is `word` (the
+// promotion letter in either case), or a null move.
+Move legalMoveOfText(Board& board, std::string_view word, MoveList& scratch) {
+  std::string text(word);
+  if (text.size() == 5 && text[4] >= 'A' && text[4] <= 'Z') text[4] = static_cast<char>(text[4] - 'A' + 'a');
+  generateLegalMoves<KX>(board, scratch);
+  for (Move m : scratch)
+    if (coordinateText(m) == text) return m;
+  return Move{};
+}
+
+}  // namespace
+
+std::optional<UciPosition> setUciPosition(Board& board, std::string_view args, std::string& problem) {
+  const std::vector<std::string_view> words = uciWords(args);
+  const auto movesAt = std::find(words.begin(), words.end(), "moves");
+  const std::vector<std::string_view> head(words.begin(), movesAt);
+
+  Board candidate = board;
+  UciPosition position;
+  if (head.empty()) {
+    problem = "startpos or fen expected";
+    return std::nullopt;
+  }
+  if (head[0] == "startpos") {
+    if (head.size() > 1) {
+      problem = "unexpected word after startpos: " + std::string(head[1]);
+      return std::nullopt;
+    }
+    initBoard<KX>(candidate);
+    resetGameLine(candidate, StartRights{});
+  } else if (head[0] == "fen") {
+    const std::vector<std::string_view> fields(head.begin() + 1, head.end());
+    if (std::optional<std::string> p = setFenFields(candidate, fields, position.earlierPlies)) {
+      problem = "FEN refused: " + *p;
+      return std::nullopt;
+    }
+  } else {
+    problem = "startpos or fen expected, not " + std::string(head[0]);
+    return std::nullopt;
+  }
+
+  if (movesAt != words.end()) {
+    MoveList scratch = makeMoveList();
+    for (auto it = movesAt + 1; it != words.end(); ++it) {
+      const Move m = legalMoveOfText(candidate, *it, scratch);
+      if (m.isNull()) {
+        problem = "illegal move " + std::string(*it) + " (move " + std::to_string(it - movesAt) + " of the list)";
+        return std::nullopt;
+      }
+      makeMove<KX>(candidate, m);
+    }
+  }
+  board = std::move(candidate);
+  return position;
+}
+
+}  // namespace kest

@@ -1,0 +1,179 @@
+#include "frontend/uci_protocol.h"
+
+#include <sstream>
+#include <vector>
+
+#include "book/book_lookup.h"
+#include "core/legality.h"
+#include "core/make_move.h"
+#include "frontend/startup.h"
+#include "frontend/uci_go.h"
+#include "frontend/uci_position.h"
+#include "frontend/uci_tokens.h"
+#include "notation/move_text.h"
+
+namespace kest {
+namespace {
+
+constexpr Edition KX = Edition::Kestx;
+constexpr const char* AUTHOR = "the Kest developers";
+
+}  // namespace
+
+// The commands of the interface; "debug", "register", and "stop" and
+// "ponderhit" with no search running, do nothing.
+const UciProtocol::Row UciProtocol::ROWS[] = {
+    {"uci", &UciProtocol::uci},
+    {"debug", &UciProtocol::nothing},
+    {"isready", &UciProtocol::isready},
+    {"setoption", &UciProtocol::setoption},
+    {"register", &UciProtocol::nothing},
+    {"ucinewgame", &UciProtocol::ucinewgame},
+    {"position", &UciProtocol::position},
+    {"go", &UciProtocol::go},
+    {"stop", &UciProtocol::nothing},
+    {"ponderhit", &UciProtocol::nothing},
+    {"quit", &UciProtocol::quit},
+};
+
+UciProtocol::UciProtocol(KestxEngine& engine)
+    : e_(engine),
+      reader_(engine.input),
+      reporter_(engine.out),
+      searcher_(engine.board, engine.table, engine.evaluator, engine.input, reporter_),
+      control_(reader_, engine.out, searcher_),
+      options_(engine) {
+  searcher_.setControl(control_);
+}
+
+void UciProtocol::run() {
+  uci({});
+  while (!quit_) {
+    std::optional<UciLine> line;
+    std::deque<std::string>& held = control_.heldLines();
+    if (!held.empty()) {
+      line = UciLine{std::move(held.front())};
+      held.pop_front();
+    } else {
+      line = reader_.readLine();
+    }
+    if (!line) return;
+    execute(*line);
+  }
+}
+
+void UciProtocol::execute(const UciLine& line) {
+  if (line.tooLong) {
+    infoString(e_.out, TOO_LONG_NOTE);
+    return;
+  }
+  const std::vector<std::string_view> words = uciWords(line.text);
+  const std::size_t at = uciCommandStart(words);
+  if (at == words.size()) return;
+  const std::string_view text = line.text;
+  const std::string_view args = text.substr(words[at].data() + words[at].size() - text.data());
+  for (const Row& row : ROWS) {
+    if (row.word != words[at]) continue;
+    (this->*row.handler)(args);
+    break;
+  }
+  e_.out.flush();
+}
+
+void UciProtocol::uci(std::string_view) {
+  e_.out << "id name " << PROGRAM_NAME << '\n';
+  e_.out << "id author " << AUTHOR << '\n';
+  options_.printDeclarations(e_.out);
+  e_.out << "uciok\n";
+  e_.out.flush();
+}
+
+void UciProtocol::isready(std::string_view) { e_.out << "readyok\n"; }
+
+void UciProtocol::setoption(std::string_view args) {
+  // New keys change every signature: the position is set up again.
+  if (options_.set(args, e_.out)) position(positionArgs_);
+}
+
+void UciProtocol::ucinewgame(std::string_view) {
+  e_.newGame();
+  searcher_.newGame();
+  positionArgs_ = "startpos";
+  earlierPlies_ = 0;
+}
+
+void UciProtocol::position(std::string_view args) {
+  std::string problem;
+  const std::optional<UciPosition> set = setUciPosition(e_.board, args, problem);
+  if (!set) {
+    infoString(e_.out, "position refused: " + problem + "; the position stays as it was");
+    return;
+  }
+  earlierPlies_ = set->earlierPlies;
+  positionArgs_ = std::string(args);
+}
+
+void UciProtocol::go(std::string_view args) {
+  std::vector<std::string> problems;
+  const GoParameters parameters = parseGoParameters(args, problems);
+  for (const std::string& p : problems) infoString(e_.out, p);
+  const GoPlan plan =
+      planGoSearch(parameters, e_.board.sideToMove(), earlierPlies_ + e_.board.plyCount(), e_.settings.search);
+
+  MoveList line = makeMoveList();
+  if (plan.bookAllowed && options_.ownBook()) {
+    if (const Move m = bookMove(); !m.isNull()) line.push_back(m);
+  }
+  if (line.empty()) {
+    control_.searchStarting(plan.infinite, plan.limits.pondering, plan.timeAfterPonderHit);
+    searcher_.think(line, plan.limits);
+    control_.waitUntilReleased();
+  }
+
+  if (line.empty()) {
+    e_.out << "bestmove 0000\n";
+  } else {
+    e_.out << "bestmove " << coordinateText(line.front());
+    if (const Move reply = expectedReply(line.front(), line); !reply.isNull())
+      e_.out << " ponder " << coordinateText(reply);
+    e_.out << '\n';
+  }
+  e_.out.flush();
+  if (control_.quitRequested()) quit_ = true;
+}
+
+void UciProtocol::quit(std::string_view) { quit_ = true; }
+
+Move UciProtocol::bookMove() {
+  // The book prints its line as it chooses ("e4 (233/500:0ms)"); here it
+  // becomes the info string, the only form a UCI interface accepts.
+  std::ostringstream said;
+  const Move m = probeBook(e_.book, e_.board, false, false, e_.random, said);
+  if (m.isNull()) return m;
+  std::string text = said.str();
+  while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
+  infoString(e_.out, "book " + text);
+  MoveList scratch = makeMoveList();
+  return findLegalMove<KX>(e_.board, m, scratch);
+}
+
+Move UciProtocol::expectedReply(Move best, const MoveList& line) {
+  makeMove<KX>(e_.board, best);
+  MoveList scratch = makeMoveList();
+  Move reply;
+  if (line.size() > 1) {
+    reply = findLegalMove<KX>(e_.board, line[1], scratch);
+  } else {
+    e_.table.retrieveLine(e_.board, scratch);
+    if (!scratch.empty()) reply = scratch.front();
+  }
+  unmakeMove<KX>(e_.board, best);
+  return reply;
+}
+
+void runUciMode(KestxEngine& engine) {
+  auto protocol = std::make_unique<UciProtocol>(engine);
+  protocol->run();
+}
+
+}  // namespace kest

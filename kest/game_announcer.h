@@ -1,0 +1,25 @@
+#pragma once
+// What the earlier program prints and logs of a game: the engine's move
+// under xboard, the results (on the output and in the log file), the count
+// of earlier occurrences of the position, and the move pondered on.
+
+#include "search/game_messages.h"
+
+namespace kest {
+
+// Prints the game's events to the program's output; results also go to
+// the log file.
+class KestGameAnnouncer : public GameMessages {
+ public:
+  KestGameAnnouncer(std::ostream& out, LogFile& log, const SearchSettings& settings)
+      : GameMessages(out, log, settings) {}
+
+  // The same result text on the output and in the log.
+  void gameOver(GameResult result) override;
+  // The earlier program has no resign rule.
+  void resigns() override {}
+  void positionCount(int occurrences) override;
+  void ponderStarts(Move expected) override;
+};
+
+}  // namespace kest

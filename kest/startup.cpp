@@ -1,0 +1,40 @@
+#include "kest/startup.h"
+
+#include "core/text_format.h"
+
+namespace kest {
+namespace {
+
+// The compile-time switches the earlier program was known by, as its
+// banner lists them.
+constexpr const char* BUILD_SWITCHES =
+    "QUIESCENCE defined, DONULLMOVE defined, PVS_SEARCH defined, HASH_RECORD defined, HASH_PROBE defined, "
+    "SHOW_SORTING not defined, LEAF_EVALUATION not defined, DEBUG not defined, ";
+
+}  // namespace
+
+bool startKest(KestEngine& e, const KestStartup& startup) {
+  // Writes to the log are skipped when it cannot be opened.
+  e.logFile.open(startup.logFileName);
+  // The date line ends in its own line feed; the record adds another.
+  e.logFile.write("kest engine started on " + localDateLine() + "\n");
+  e.stopwatch.start();
+  e.settings.searchDepth = KEST_DEFAULT_SEARCH_DEPTH;
+  e.settings.maxTime = KEST_DEFAULT_MAX_TIME_MS;
+  generateKeys(e.keys, e.random);
+  if (!e.pawnTable.allocate() || !e.table.allocate(startup.hashEntries)) {
+    e.out << "Error: cannot allocate hash table (" << hashTableMegabytes(startup.hashEntries) << " MB)\n" << std::flush;
+    return false;
+  }
+  e.out << "Kest, a simple bitmap chess program\n"
+        << "V1.0 ZQ, August 2004\n"
+        << '\n'
+        << BUILD_SWITCHES
+        << format("\n\ntime controls: depth = %d, time = %ds\n", e.settings.searchDepth, e.settings.maxTime / 1000)
+        << "\"help\" displays a list of commands\n"
+        << std::flush;
+  e.newGame();
+  return true;
+}
+
+}  // namespace kest

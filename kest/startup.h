@@ -1,0 +1,26 @@
+#pragma once
+// Start-up of the earlier program: the log file and its first record, the
+// settings, the keys and tables, the banner and the first game.
+
+#include <cstdint>
+#include <string>
+
+#include "kest/kest_engine.h"
+#include "search/transposition_table.h"
+
+namespace kest {
+
+inline constexpr const char* KEST_LOG_FILE_NAME = "kestgames.log";
+
+// What start-up may be told to do differently; the program itself always
+// uses the defaults, tests take smaller tables.
+struct KestStartup {
+  std::string logFileName = KEST_LOG_FILE_NAME;
+  std::int64_t hashEntries = KestTranspositionTable::DEFAULT_HASH_ENTRIES;
+};
+
+// Runs the start-up in its order and prints the banner. False when a table
+// cannot be allocated (the reason has been printed).
+bool startKest(KestEngine& engine, const KestStartup& startup = {});
+
+}  // namespace kest

@@ -1,0 +1,632 @@
+// kestx under the UCI protocol. The parts that turn text into positions,
+// limits and info lines are tested on their own; the protocol itself is
+// driven over pipes the way an interface drives it, with "isready" as the
+// barrier that shows what a line printed.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "core/board.h"
+#include "core/fen.h"
+#include "core/hash_keys.h"
+#include "core/libc_random.h"
+#include "core/legality.h"
+#include "frontend/uci_go.h"
+#include "frontend/uci_input.h"
+#include "frontend/uci_position.h"
+#include "frontend/uci_reporter.h"
+#include "frontend/uci_tokens.h"
+#include "notation/move_text.h"
+#include "search/time_control.h"
+#include "tests/frontend/kestx_run.h"
+#include "tests/support/kestx_session.h"
+
+namespace kest::testing {
+namespace {
+
+constexpr Edition KX = Edition::Kestx;
+using std::chrono::milliseconds;
+using Clock = std::chrono::steady_clock;
+
+// Black's king on h8 has one legal move, h8h7: a position whose best move
+// is known, to show that a refused line left it in place.
+const std::string ONE_MOVE_FEN = "7k/8/8/8/8/8/6R1/K7 b - - 0 1";
+
+// The legal moves of a board in coordinate text, sorted.
+std::vector<std::string> legalTexts(Board& board) {
+  MoveList list;
+  generateLegalMoves<KX>(board, list);
+  std::vector<std::string> texts;
+  for (Move m : list) texts.push_back(coordinateText(m));
+  std::sort(texts.begin(), texts.end());
+  return texts;
+}
+
+// ---------------------------------------------------------------------------
+// Lines of input.
+
+TEST(UciLineReaderTest, CutsLinesWaitsForTheirEndsAndDropsOverlongOnes) {
+  StringInput input("isready\r\nposition startpos\n" + std::string(40, 'x') + "\ngo");
+  UciLineReader reader(input, 32);
+  EXPECT_EQ(reader.readLine()->text, "isready");
+  EXPECT_EQ(reader.readLine()->text, "position startpos");
+  const std::optional<UciLine> tooLong = reader.readLine();
+  ASSERT_TRUE(tooLong);
+  EXPECT_TRUE(tooLong->tooLong);
+  EXPECT_EQ(tooLong->text, "");
+  // A last line without its line end still counts, then the input ends.
+  EXPECT_EQ(reader.readLine()->text, "go");
+  EXPECT_FALSE(reader.readLine());
+  EXPECT_TRUE(reader.ended());
+}
+
+// Input that delivers its text in parts, as a pipe may.
+class PartsInput : public TextInput {
+ public:
+  void arrive(const std::string& text) { text_ += text; }
+  int get() override { return pos_ < text_.size() ? static_cast<unsigned char>(text_[pos_++]) : -1; }
+  void unget(std::string_view) override {}
+  bool waiting() override { return pos_ < text_.size(); }
+  bool ended() const override { return false; }
+
+ private:
+  std::string text_;
+  std::size_t pos_ = 0;
+};
+
+TEST(UciLineReaderTest, PollingKeepsAHalfArrivedLine) {
+  PartsInput input;
+  UciLineReader reader(input);
+  input.arrive("isre");
+  EXPECT_FALSE(reader.pollLine());
+  input.arrive("ady\nst");
+  EXPECT_EQ(reader.pollLine()->text, "isready");
+  EXPECT_FALSE(reader.pollLine());
+  input.arrive("op\n");
+  EXPECT_EQ(reader.pollLine()->text, "stop");
+}
+
+// ---------------------------------------------------------------------------
+// "position": the board it sets, or the refusal that leaves it alone.
+
+class UciPositionTest : public ::testing::Test {
+ protected:
+  // The board after the line, compared with a FEN by its men, side to move
+  // and legal moves (which show castling and en-passant rights).
+  void expectPosition(const std::string& args, const std::string& fen) {
+    Board board(keys);
+    std::string problem;
+    ASSERT_TRUE(setUciPosition(board, args, problem)) << args << ": " << problem;
+    Board expected(keys);
+    setBoardFromFen(expected, fen);
+    EXPECT_TRUE(std::equal(board.squares(), board.squares() + 64, expected.squares())) << args;
+    EXPECT_EQ(board.sideToMove(), expected.sideToMove()) << args;
+    EXPECT_EQ(legalTexts(board), legalTexts(expected)) << args;
+  }
+
+  HashKeys keys;
+};
+
+TEST_F(UciPositionTest, MovesIncludingCastlingEnPassantAndPromotionArePlayed) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"startpos", START_PLACEMENT + " w KQkq -"},
+      {"startpos moves e2e4 e7e5 g1f3 b8c6 f1c4 g8f6 e1g1",
+       "r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQ1RK1 b kq -"},
+      {"fen r3k2r/8/8/8/8/8/8/R3K2R b KQkq - 0 1 moves e8c8",
+       "2kr3r/8/8/8/8/8/8/R3K2R w KQ -"},
+      {"startpos moves e2e4 a7a6 e4e5 d7d5 e5d6",
+       "rnbqkbnr/1pp1pppp/p2P4/8/8/8/PPPP1PPP/RNBQKBNR b KQkq -"},
+      {"fen 4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 2 moves e5d6", "4k3/8/3P4/8/8/8/8/4K3 b - -"},
+      {"fen 8/P6k/8/8/8/8/6K1/8 w - - 0 1 moves a7a8n", "N7/7k/8/8/8/8/6K1/8 b - -"},
+      {"fen 8/P6k/8/8/8/8/6K1/8 w - - 0 1 moves a7a8Q", "Q7/7k/8/8/8/8/6K1/8 b - -"},
+      {"fen 6k1/8/8/8/8/8/1p5K/R7 b - - 0 1 moves b2a1q", "6k1/8/8/8/8/8/7K/q7 w - -"},
+      // Fields may be left out; blanks and tabs separate words.
+      {"fen 4k3/8/8/8/8/8/8/4K2R w", "4k3/8/8/8/8/8/8/4K2R w - -"},
+      {"  fen\t4k3/8/8/8/8/8/8/4K2R w K - 3 40  moves\te1g1 ", "4k3/8/8/8/8/8/8/5RK1 b - -"},
+  };
+  for (const auto& [args, fen] : cases) expectPosition(args, fen);
+}
+
+TEST_F(UciPositionTest, TheMoveNumberCountsAsPliesPlayedBefore) {
+  Board board(keys);
+  std::string problem;
+  EXPECT_EQ(setUciPosition(board, "startpos moves e2e4", problem)->earlierPlies, 0);
+  EXPECT_EQ(setUciPosition(board, "fen " + ONE_MOVE_FEN.substr(0, ONE_MOVE_FEN.size() - 1) + "21", problem)
+                ->earlierPlies,
+            41);
+  EXPECT_EQ(setUciPosition(board, "fen 4k3/8/8/8/8/8/8/4K3 w - - 0 99999999999", problem)->earlierPlies,
+            2 * (100000 - 1));
+}
+
+TEST_F(UciPositionTest, RefusedLinesLeaveTheBoardAsItWas) {
+  const std::vector<std::string> refused = {
+      "",
+      "startfen",
+      "startpos e2e4",
+      "startpos moves e2e5",
+      "startpos moves e2e4 e7e5 e1e3",
+      "startpos moves e2e4 e7e5 e1g1",
+      "startpos moves e2e4 xyz",
+      "startpos moves e2e4 e7e5 moves",
+      "fen",
+      "fen 4k3/8/8/8/8/8/8/4K3",
+      "fen 8/8/8/8/8/8/8/8 w - - 0 1",
+      "fen 4k3/8/8/8/8/8/8/4K3 x - - 0 1",
+      "fen 4k3/8/8/8/8/8/8/4K3 w KX - 0 1",
+      "fen 4k3/8/8/8/8/8/8/4K3 w KK - 0 1",
+      "fen 4k3/8/8/8/8/8/8/4K3 w - e3 0 1",
+      "fen 4k3/8/8/8/8/8/8/4K3 w - - zero 1",
+      "fen 4k3/8/8/8/8/8/8/4K3 w - - 0 1 7",
+      "fen 4k3/8/8/8/8/8/8/4K3 w - - -1 1",
+      "fen 4k3/8p/8/8/8/8/8/4K3 w - - 0 1",
+      "fen 4k3/4R3/8/8/8/8/8/4K3 w - - 0 1",
+      "fen r3k2r/8/8/8/8/8/8/R3K2R w Kq - 0 1 moves e1c1",
+      "fen 4k3/8/8/3pP3/8/8/8/4K3 w - - 0 2 moves e5d6",
+      "fen 4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 2 moves e5d6 d5d4",
+      "fen 8/P6k/8/8/8/8/6K1/8 w - - 0 1 moves a7a8n h7g6 a8a1",
+      "fen 8/P6k/8/8/8/8/6K1/8 w - - 0 1 moves a7a8k",
+  };
+  for (const std::string& args : refused) {
+    Board board(keys);
+    setBoardFromFen(board, ONE_MOVE_FEN);
+    makeMove<KX>(board, legalMove(board, "h8h7"));
+    const std::vector<std::string> before = legalTexts(board);
+    std::string problem;
+    EXPECT_FALSE(setUciPosition(board, args, problem)) << args;
+    EXPECT_FALSE(problem.empty()) << args;
+    EXPECT_EQ(board.plyCount(), 1) << args;
+    EXPECT_EQ(legalTexts(board), before) << args;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// "go": parameters, and the limits of the search.
+
+struct GoCase {
+  std::string args;
+  int side;
+  int plies;
+  int depth;                  // expected maxDepth
+  std::int64_t timeMs;        // expected limit (NO_TIME_LIMIT for none)
+  bool pondering;
+  bool infinite;
+  std::size_t problems;       // info strings expected
+};
+
+TEST(UciGoTest, ParametersGiveTheLimitsOfTheSearch) {
+  SearchSettings settings;  // depth 32, 15 s per move
+  const std::int64_t NONE = NO_TIME_LIMIT;
+  const std::vector<GoCase> cases = {
+      {"depth 5", WHITE_SIDE, 0, 5, NONE, false, false, 0},
+      {"depth 0", WHITE_SIDE, 0, 1, NONE, false, false, 0},
+      {"depth 99999999999999999999", WHITE_SIDE, 0, 64, NONE, false, false, 0},
+      {"movetime 200", WHITE_SIDE, 0, 32, 200, false, false, 0},
+      {"movetime -5", WHITE_SIDE, 0, 32, 0, false, false, 0},
+      {"nodes 1000", WHITE_SIDE, 0, 32, NONE, false, false, 0},
+      {"infinite", WHITE_SIDE, 0, 32, NONE, false, true, 0},
+      {"", WHITE_SIDE, 0, 32, 15000, false, false, 0},
+      // The side to move's clock, the other clock, its own increment.
+      {"wtime 300000 btime 100000 winc 0 binc 0", WHITE_SIDE, 20,
+       32, allocateXboardTime(300000, 100000, 0, 20), false, false, 0},
+      {"wtime 100000 btime 300000", BLACK_SIDE, 20, 32, allocateXboardTime(300000, 100000, 0, 20), false, false, 0},
+      {"wtime 60000 btime 60000 winc 1000 binc 3000 movestogo 12", BLACK_SIDE, 30,
+       32, allocateXboardTime(60000, 60000, 3000, 30), false, false, 0},
+      {"btime 8000", BLACK_SIDE, 40, 32, allocateXboardTime(8000, 8000, 0, 40), false, false, 0},
+      {"wtime 8000", BLACK_SIDE, 40, 32, 15000, false, false, 0},
+      {"wtime -300 btime 5000", WHITE_SIDE, 40, 32, allocateXboardTime(-300, 5000, 0, 40), false, false, 0},
+      {"wtime 99999999999999 btime 99999999999999", WHITE_SIDE, 60,
+       32, allocateXboardTime(INT32_MAX, INT32_MAX, 0, 60), false, false, 0},
+      {"wtime 300000 btime 300000 movetime 100", WHITE_SIDE, 20, 32, 100, false, false, 0},
+      {"ponder wtime 10000 btime 10000", WHITE_SIDE, 20,
+       32, allocateXboardTime(10000, 10000, 0, 20), true, false, 0},
+      {"ponder infinite", WHITE_SIDE, 0, 32, NONE, true, true, 0},
+      // Words the search cannot use are skipped, each with its own line.
+      {"depth", WHITE_SIDE, 0, 32, 15000, false, false, 1},
+      {"depth x movetime 50", WHITE_SIDE, 0, 32, 50, false, false, 1},
+      {"wtime btime 4000", BLACK_SIDE, 40, 32, allocateXboardTime(4000, 4000, 0, 40), false, false, 1},
+      {"fast depth 3", WHITE_SIDE, 0, 3, NONE, false, false, 1},
+      {"searchmoves e2e4 d2d4 depth 4", WHITE_SIDE, 0, 4, NONE, false, false, 1},
+      {"mate 3 depth 6", WHITE_SIDE, 0, 6, NONE, false, false, 1},
+  };
+  for (const GoCase& c : cases) {
+    std::vector<std::string> problems;
+    const GoPlan plan = planGoSearch(parseGoParameters(c.args, problems), c.side, c.plies, settings);
+    EXPECT_EQ(plan.limits.maxDepth, c.depth) << c.args;
+    EXPECT_EQ(plan.limits.maxTimeMs, c.timeMs) << c.args;
+    EXPECT_EQ(plan.timeAfterPonderHit, c.timeMs) << c.args;
+    EXPECT_EQ(plan.limits.pondering, c.pondering) << c.args;
+    EXPECT_EQ(plan.infinite, c.infinite) << c.args;
+    EXPECT_EQ(problems.size(), c.problems) << c.args;
+  }
+  std::vector<std::string> problems;
+  EXPECT_EQ(planGoSearch(parseGoParameters("nodes 99999999999999999999999", problems), WHITE_SIDE, 0, settings)
+                .limits.maxNodes,
+            static_cast<std::uint64_t>(INT64_MAX));
+}
+
+TEST(UciGoTest, TheBookAnswersOnlyAMoveOfTheEnginesOwnWithTimeToLook) {
+  SearchSettings settings;
+  const std::vector<std::pair<std::string, bool>> cases = {
+      {"wtime 60000 btime 60000", true}, {"depth 8", true},       {"", true},
+      {"movetime 90", false},            {"movetime 91", true},   {"infinite", false},
+      {"ponder wtime 60000 btime 60000", false},
+  };
+  for (const auto& [args, allowed] : cases) {
+    std::vector<std::string> problems;
+    EXPECT_EQ(planGoSearch(parseGoParameters(args, problems), WHITE_SIDE, 10, settings).bookAllowed, allowed) << args;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Scores.
+
+TEST(UciScoreTest, MatesAreGivenInMovesForEitherSide) {
+  const std::vector<std::pair<Score, std::string>> cases = {
+      {0, "cp 0"},          {-35, "cp -35"},        {9935, "cp 9935"},     {-9935, "cp -9935"},
+      {9998, "mate 1"},     {9996, "mate 2"},       {9994, "mate 3"},      {9936, "mate 32"},
+      {-9997, "mate -1"},   {-9995, "mate -2"},     {-9998, "mate -1"},    {-9936, "mate -31"},
+  };
+  for (const auto& [score, text] : cases) EXPECT_EQ(uciScoreText(score), text) << score;
+}
+
+// ---------------------------------------------------------------------------
+// The protocol over pipes.
+
+const std::regex INFO_LINE(
+    "info depth ([0-9]+) score (cp -?[0-9]+|mate -?[1-9][0-9]*) nodes [0-9]+ nps [0-9]+ time [0-9]+ "
+    "pv( [a-h][1-8][a-h][1-8][qrbn]?)+");
+const std::regex BESTMOVE_LINE("bestmove ([a-h][1-8][a-h][1-8][qrbn]?)( ponder ([a-h][1-8][a-h][1-8][qrbn]?))?");
+
+// The lines of a text, without their line ends.
+std::vector<std::string> linesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+    lines.push_back(text.substr(start, end - start));
+  if (start < text.size()) lines.push_back(text.substr(start));
+  return lines;
+}
+
+// Fails the test unless the moves (coordinate texts separated by blanks)
+// are legal from the initial position, played in order.
+void expectLegalGame(const std::string& moves) {
+  HashKeys keys;
+  Board board(keys);
+  initBoard<KX>(board);
+  resetGameLine(board, StartRights{});
+  std::vector<std::string> texts;
+  for (std::string_view w : uciWords(moves)) texts.emplace_back(w);
+  playMoves(board, texts);
+}
+
+// Only the exact console word switches; under xboard it is no word at all.
+TEST(UciModeEntryTest, OnlyTheExactConsoleWordSwitches) {
+  KestxSession s(KESTX);
+  ASSERT_TRUE(s.started());
+  for (const std::string line : {"uci now", "ucinewgame", " uci"}) {
+    const std::string answer = s.exchange(line, "wt> ");
+    EXPECT_NE(answer.find("Error (unknown command): "), std::string::npos) << line << ": " << answer;
+    EXPECT_EQ(answer.find("uciok"), std::string::npos) << line;
+  }
+  ASSERT_TRUE(s.enterXboardMode());
+  EXPECT_EQ(s.reply("uci"), "Error (unknown command): uci\n");
+}
+
+class UciTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(s.started());
+    handshake = s.exchange("uci", "uciok\n");
+  }
+
+  // Sends the line, then "isready", and returns what was printed before
+  // "readyok".
+  std::string reply(const std::string& line) {
+    s.send(line);
+    return sync();
+  }
+
+  std::string sync() {
+    const std::string text = s.exchange("isready", "readyok\n");
+    return text.substr(0, text.size() - std::string("readyok\n").size());
+  }
+
+  // Everything up to and including the line "bestmove ...".
+  std::string searchOutput(milliseconds timeout = std::chrono::seconds(60)) {
+    std::string text = s.collect("bestmove ", timeout);
+    return text + s.collect("\n", timeout);
+  }
+
+  // The bestmove line of a search's output and the checks every search
+  // must pass: only info lines before it, and one bestmove.
+  std::string bestMove(const std::string& output) {
+    std::vector<std::string> lines = linesOf(output);
+    EXPECT_FALSE(lines.empty());
+    if (lines.empty()) return "";
+    for (std::size_t i = 0; i + 1 < lines.size(); ++i)
+      EXPECT_TRUE(std::regex_match(lines[i], INFO_LINE) || lines[i].rfind("info string ", 0) == 0) << lines[i];
+    std::smatch m;
+    EXPECT_TRUE(std::regex_match(lines.back(), m, BESTMOVE_LINE)) << lines.back();
+    return lines.back();
+  }
+
+  // The move of a bestmove line.
+  static std::string moveOf(const std::string& bestmoveLine) {
+    std::smatch m;
+    return std::regex_match(bestmoveLine, m, BESTMOVE_LINE) ? m[1].str() : "";
+  }
+
+  // Waits for an info line that starts with `start` and for its end.
+  void waitForInfo(const std::string& start) {
+    s.collect(start);
+    s.collect("\n");
+  }
+
+  // Sets the position with one legal move, h8h7.
+  void oneMovePosition() { ASSERT_EQ(reply("position fen " + ONE_MOVE_FEN), ""); }
+
+  KestxSession s{KESTX};
+  std::string handshake;
+};
+
+TEST_F(UciTest, HandshakeFollowsTheUnfinishedPromptOnItsOwnLines) {
+  EXPECT_EQ(handshake,
+            "\n"
+            "id name Kest 1.3 ZQ\n"
+            "id author the Kest developers\n"
+            "option name Hash type spin default 1 min 1 max 512\n"
+            "option name Ponder type check default false\n"
+            "option name OwnBook type check default true\n"
+            "option name BookFile type string default book.bk\n"
+            "uciok\n");
+  // A second "uci" is answered again, without the line end of the prompt.
+  EXPECT_EQ(s.exchange("uci", "uciok\n"), handshake.substr(1));
+}
+
+TEST_F(UciTest, ConsoleWordsAndUnknownLinesAreIgnored) {
+  for (const std::string line : {"d", "help", "xboard", "new", "e2e4", "stop", "ponderhit", "debug on",
+                                   "register later", "hello world", "", "   "})
+    EXPECT_EQ(reply(line), "") << line;
+  // Unknown words before a command are skipped.
+  EXPECT_EQ(s.exchange("joho isready", "readyok\n"), "readyok\n");
+  // Nothing changed the position: e2e4 was no move, "new" no new game.
+  oneMovePosition();
+  s.send("go depth 3");
+  EXPECT_EQ(moveOf(bestMove(searchOutput())), "h8h7");
+}
+
+TEST_F(UciTest, GoDepthPrintsInfoLinesAndOneBestMove) {
+  ASSERT_EQ(reply("ucinewgame"), "");
+  ASSERT_EQ(reply("position startpos moves e2e4 e7e5 g1f3"), "");
+  s.send("go depth 5");
+  const std::string output = searchOutput();
+  const std::string best = bestMove(output);
+  std::vector<std::string> lines = linesOf(output);
+  ASSERT_GE(lines.size(), 2u) << output;
+  std::smatch last;
+  const std::string lastInfo = lines[lines.size() - 2];
+  ASSERT_TRUE(std::regex_match(lastInfo, last, INFO_LINE)) << lastInfo;
+  EXPECT_EQ(last[1].str(), "5");
+  for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
+    std::smatch m;
+    ASSERT_TRUE(std::regex_match(lines[i], m, INFO_LINE)) << lines[i];
+    EXPECT_LE(std::stoi(m[1].str()), 5) << lines[i];
+  }
+  // The best move and the move to ponder are the start of the last line.
+  const std::string pv = lastInfo.substr(lastInfo.find(" pv ") + 4);
+  std::smatch b;
+  ASSERT_TRUE(std::regex_match(best, b, BESTMOVE_LINE));
+  EXPECT_EQ(pv.rfind(b[1].str() + " " + b[3].str(), 0), 0u) << pv << " / " << best;
+  expectLegalGame("e2e4 e7e5 g1f3 " + b[1].str() + " " + b[3].str());
+  // No second best move follows.
+  EXPECT_EQ(sync(), "");
+}
+
+TEST_F(UciTest, PositionWithCastlingEnPassantAndPromotionThenItsMoves) {
+  // The moves only a correct board accepts: the castled rook moves on, the
+  // pawn taken en passant is gone and the new knight jumps.
+  const std::string game =
+      "e2e4 e7e5 g1f3 b8c6 f1c4 g8f6 e1g1 f8c5 f1e1 e8g8 d2d4 e5d4 e4e5 d7d5 e5d6 a7a6 d6c7 a6a5 c7d8n a5a4";
+  ASSERT_EQ(reply("position startpos moves " + game + " d8a5"),
+            "info string position refused: illegal move d8a5 (move 21 of the list); the position stays as it "
+            "was\n");
+  ASSERT_EQ(reply("position startpos moves " + game + " d8b7"), "");
+  s.send("go depth 4");
+  const std::string move = moveOf(bestMove(searchOutput()));
+  expectLegalGame(game + " d8b7 " + move);
+}
+
+TEST_F(UciTest, BadInputIsAnsweredWithAnInfoStringAndChangesNothing) {
+  oneMovePosition();
+  const std::vector<std::string> lines = {
+      "position",
+      "position startpos moves e2e4 e7e5 e1e2 e8e7 e2e3 xx",
+      "position fen 8/8/8/8/8/8/8/8 w - - 0 1",
+      "position fen " + START_PLACEMENT + " w KQkq e4 0 1",
+      "position fen 7k/7R/8/8/8/8/8/K7 w - - 0 1",
+      "setoption",
+      "setoption Hash value 2",
+      "setoption name",
+      "setoption name Hash",
+      "setoption name Hash value",
+      "setoption name Hash value lots",
+      "setoption name Hash value 0",
+      "setoption name Threads value 4",
+      "setoption name OwnBook value maybe",
+      "setoption name Ponder",
+      "setoption name BookFile",
+      "setoption name BookFile value no-such-book.bk",
+  };
+  for (const std::string& line : lines) {
+    const std::string answer = reply(line);
+    EXPECT_EQ(answer.rfind("info string ", 0), 0u) << line << ": " << answer;
+    EXPECT_EQ(occurrences(answer, "\n"), 1) << line << ": " << answer;
+  }
+  // Every go still answers with exactly one best move.
+  for (const std::string go : {"go depth", "go depth x", "go depth 99999999999999999999", "go fast",
+                                "go searchmoves h8h7 movetime 50", "go mate 2", "go nodes -5",
+                                "go wtime -1000 btime -1000", "go movetime 99999999999999999999 depth 2"}) {
+    s.send(go);
+    EXPECT_EQ(moveOf(bestMove(searchOutput())), "h8h7") << go;
+    EXPECT_EQ(sync(), "") << go;
+  }
+}
+
+TEST_F(UciTest, HugeClocksAndOverlongLinesDoNoHarm) {
+  ASSERT_EQ(reply("position startpos moves e2e4"), "");
+  s.send("go wtime 99999999999999999999 btime 99999999999999999999 winc 99999999999 binc 99999999999 depth 3");
+  bestMove(searchOutput());
+  // A game line far longer than a console line is taken whole.
+  std::string shuffle = "position startpos moves";
+  for (int i = 0; i < 100; ++i) shuffle += " g1f3 g8f6 f3g1 f6g8";
+  ASSERT_EQ(reply(shuffle), "");
+  // A line longer than any game is not kept.
+  EXPECT_EQ(reply("position startpos moves" + std::string(2 << 20, ' ')), "info string line too long, ignored\n");
+  s.send("go depth 2");
+  expectLegalGame(moveOf(bestMove(searchOutput())));
+}
+
+TEST_F(UciTest, IsreadyIsAnsweredAtOnceWhileTheSearchGoesOn) {
+  ASSERT_EQ(reply("position startpos"), "");
+  const auto start = Clock::now();
+  s.send("go movetime 1500");
+  waitForInfo("info depth 3 ");
+  const auto asked = Clock::now();
+  const std::string beforeReady = s.exchange("isready", "readyok\n");
+  const auto answered = Clock::now();
+  EXPECT_LT(answered - asked, milliseconds(500));
+  EXPECT_EQ(beforeReady.find("bestmove"), std::string::npos) << beforeReady;
+  bestMove(searchOutput());
+  EXPECT_GE(Clock::now() - start, milliseconds(1500));
+}
+
+TEST_F(UciTest, GoInfiniteSearchesUntilStop) {
+  ASSERT_EQ(reply("position startpos moves d2d4"), "");
+  s.send("go infinite");
+  waitForInfo("info depth 4 ");
+  EXPECT_EQ(s.collect("bestmove", milliseconds(700)).rfind("<timed out", 0), 0u);
+  // A line other than isready, stop, ponderhit or quit waits for the end of
+  // the search.
+  s.send("position fen " + ONE_MOVE_FEN);
+  s.send("stop");
+  expectLegalGame("d2d4 " + moveOf(bestMove(searchOutput())));
+  EXPECT_EQ(sync(), "");
+  // A search that ends by itself (one legal move) still waits for stop.
+  s.send("go infinite");
+  EXPECT_EQ(s.collect("bestmove", milliseconds(500)).rfind("<timed out", 0), 0u);
+  EXPECT_EQ(sync(), "");
+  s.send("stop");
+  EXPECT_EQ(moveOf(bestMove(searchOutput())), "h8h7");
+}
+
+TEST_F(UciTest, GoPonderWaitsForPonderhitThenTakesItsTime) {
+  ASSERT_EQ(reply("position startpos moves e2e4 e7e5"), "");
+  s.send("go ponder wtime 4000 btime 4000");
+  EXPECT_EQ(s.collect("bestmove", milliseconds(800)).rfind("<timed out", 0), 0u);
+  const auto hit = Clock::now();
+  s.send("ponderhit");
+  bestMove(searchOutput());
+  // The clock gives at most a few hundred milliseconds at this move.
+  EXPECT_LT(Clock::now() - hit, milliseconds(allocateXboardTime(4000, 4000, 0, 2) + 500));
+  // "stop" ends a ponder search too, and a finished one waits for either.
+  s.send("go ponder wtime 4000 btime 4000");
+  waitForInfo("info depth ");
+  s.send("stop");
+  bestMove(searchOutput());
+  oneMovePosition();
+  s.send("go ponder wtime 4000 btime 4000");
+  EXPECT_EQ(s.collect("bestmove", milliseconds(500)).rfind("<timed out", 0), 0u);
+  s.send("ponderhit");
+  EXPECT_EQ(moveOf(bestMove(searchOutput())), "h8h7");
+}
+
+TEST_F(UciTest, GoMovetimeEndsOnTime) {
+  // The bound is generous: speed is measured in matches, not here.
+  ASSERT_EQ(reply("position startpos moves e2e4 c7c5"), "");
+  const auto start = Clock::now();
+  s.send("go movetime 200");
+  bestMove(searchOutput());
+  const auto took = Clock::now() - start;
+  EXPECT_GE(took, milliseconds(200));
+  EXPECT_LT(took, milliseconds(200 + 150));
+}
+
+TEST_F(UciTest, NoLegalMoveGivesTheNullMove) {
+  ASSERT_EQ(reply("position startpos moves f2f3 e7e5 g2g4 d8h4"), "");
+  s.send("go depth 3");
+  EXPECT_EQ(searchOutput(), "bestmove 0000\n");
+}
+
+TEST_F(UciTest, OptionsAreTaken) {
+  for (const std::string line : {"setoption name Hash value 2", "setoption name hash value 1",
+                                  "setoption name Ponder value true", "setoption name OwnBook value false",
+                                  "setoption name BookFile value <empty>"})
+    EXPECT_EQ(reply(line), "") << line;
+  EXPECT_NE(s.exchange("uci", "uciok\n").find("option name BookFile type string default <empty>\n"),
+            std::string::npos);
+  s.dir().write("junk.bk", std::string(100, 'j'));
+  EXPECT_EQ(reply("setoption name BookFile value junk.bk"),
+            "info string Opening book: junk.bk\ninfo string warning: opening book (junk.bk) is not created by "
+            "Kest\n");
+}
+
+// A valid book without positions whose keys are the generated ones times
+// an odd number (still distinct and not zero): opening it changes every
+// signature. (Complements would not do: a signature of an even number of
+// keys would come out the same.)
+std::string bookWithOtherKeys() {
+  HashKeys keys;
+  LibcRandom random;
+  generateKeys(keys, random);
+  constexpr Key ODD = 0x9E3779B97F4A7C15ull;
+  std::string b;
+  const auto put = [&](std::uint64_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) b.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+  };
+  for (std::uint32_t field : {10101u, 1u, 0u, 0u, 4u, 0u, 8232u, 8232u}) put(field, 4);
+  for (const auto& square : keys.KEY)
+    for (Key k : square) put(k * ODD, 8);
+  put(keys.KEY_BLACK_TO_MOVE * ODD, 8);
+  put(8236, 4);
+  return b;
+}
+
+TEST_F(UciTest, ABookWithOtherKeysSetsThePositionUpAgain) {
+  ASSERT_EQ(reply("position startpos moves e2e4 e7e5"), "");
+  s.send("go depth 4");
+  bestMove(searchOutput());
+  s.dir().write("other.bk", bookWithOtherKeys());
+  const std::string answer = reply("setoption name BookFile value other.bk");
+  EXPECT_NE(answer.find("info string Opening book: other.bk\n"), std::string::npos) << answer;
+  EXPECT_EQ(answer.find("warning"), std::string::npos) << answer;
+  for (const std::string& line : linesOf(answer)) EXPECT_EQ(line.rfind("info string ", 0), 0u) << line;
+  // The board's signatures follow the new keys (the sanitizer build checks
+  // them after every move made and taken back).
+  s.send("go depth 4");
+  expectLegalGame("e2e4 e7e5 " + moveOf(bestMove(searchOutput())));
+  ASSERT_EQ(reply("position startpos moves e2e4 e7e5 g1f3 b8c6"), "");
+  s.send("go depth 4");
+  expectLegalGame("e2e4 e7e5 g1f3 b8c6 " + moveOf(bestMove(searchOutput())));
+}
+
+TEST_F(UciTest, QuitAndTheEndOfInputEndTheProgram) {
+  s.send("go infinite");
+  waitForInfo("info depth 2 ");
+  s.send("quit");
+  EXPECT_EQ(s.finish(), 0);
+  EXPECT_EQ(s.rest().find("quit"), std::string::npos);
+}
+
+TEST_F(UciTest, TheEndOfInputEndsAnInfiniteSearch) {
+  s.send("go infinite");
+  waitForInfo("info depth 2 ");
+  EXPECT_EQ(s.finish(), 0);
+}
+
+}  // namespace
+}  // namespace kest::testing
