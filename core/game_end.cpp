@@ -38,12 +38,9 @@ bool enPassantWasPossible(Board& board, Move m) {
 
 // The side to move is mated or stalemated.
 GameResult mateOrStalemate(Board& board, bool canMove) {
-  const int s = board.sideToMove();
-  const Bitboard king = board.pieces(makePiece(s, KING));
-  const bool inCheckNow = king != 0 && isAttacked(board, s ^ 1, king);
-  if (inCheckNow && !canMove) return s == BLACK_SIDE ? GameResult::WhiteMates : GameResult::BlackMates;
-  if (!canMove) return GameResult::Stalemate;
-  return GameResult::None;
+  if (canMove) return GameResult::None;
+  if (!inCheck(board)) return GameResult::Stalemate;
+  return board.sideToMove() == BLACK_SIDE ? GameResult::WhiteMates : GameResult::BlackMates;
 }
 
 bool onlyKings(const Board& board) {

@@ -4,13 +4,13 @@
 
 namespace kest {
 
+// The lists are all there before the walk starts, so none moves while a
+// caller up the tree still iterates over its own.
 template <Edition E>
 void Perft<E>::reserve(int depth) {
   while (lists_.size() < static_cast<std::size_t>(depth) + 1) lists_.push_back(std::make_unique<MoveBuffer>());
 }
 
-// The lists are all there before the walk starts, so none moves while a
-// caller up the tree still iterates over its own.
 template <Edition E>
 bool Perft<E>::shouldStop() {
   if (stopped_) return true;

@@ -31,8 +31,7 @@ std::optional<std::string_view> positionProblem(const Board& b) {
   if (b.pieces(WHITE_PAWN) & rank8) return "There is a white pawn on the 8th rank";
   if (b.pieces(BLACK_PAWN) & rank1) return "There is a black pawn on the 1st rank";
   if (b.pieces(BLACK_PAWN) & rank8) return "There is a black pawn on the 8th rank";
-  const int notToMove = b.sideToMove() ^ 1;
-  if (isAttacked(b, b.sideToMove(), b.pieces(makePiece(notToMove, KING)))) return SIDE_NOT_TO_MOVE_IN_CHECK;
+  if (kingAttacked(b, b.sideToMove() ^ 1)) return SIDE_NOT_TO_MOVE_IN_CHECK;
   return std::nullopt;
 }
 
