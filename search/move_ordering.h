@@ -5,11 +5,9 @@
 // edition's ordering is the other specialisation (kest_move_ordering.h).
 
 #include <span>
-#include <vector>
 
 #include "core/board.h"
 #include "core/move.h"
-#include "search/move_ordering_sort.h"
 #include "search/move_picker.h"
 #include "search/search_history.h"
 
@@ -28,8 +26,8 @@ inline bool isCaptureOrPromotion(Move m) { return m.isCapture() || m.isPromotion
 template <Edition E>
 class BasicMoveOrderer;
 
-// The full edition: sorts in place with scratch storage reused from call to
-// call.
+// The full edition: the order of a list handed out by a move picker, or
+// written back in place through a picker kept from call to call.
 template <>
 class BasicMoveOrderer<Edition::Kestx> {
  public:

@@ -1,7 +1,8 @@
 #pragma once
-// The sorts of the move ordering of both editions: moves with a score,
+// The sort of the earlier edition's move ordering: moves with a score,
 // sorted by descending score in scratch storage that callers keep from call
 // to call, so that ordering allocates nothing once the scratch has grown.
+// (The full edition's order comes from the move picker.)
 
 #include <cstdint>
 #include <span>
@@ -27,10 +28,6 @@ inline void insertionPass(std::vector<ScoredMove>& v, std::size_t gap) {
     v[j] = x;
   }
 }
-
-// Descending and stable: equal scores keep their list order (the full
-// edition's order).
-inline void stableSortDescending(std::vector<ScoredMove>& v) { insertionPass(v, 1); }
 
 // Descending by a Shell sort with the gaps n / 2, n / 4, ..., 1 (the earlier
 // edition's order); equal scores end where the passes leave them.
