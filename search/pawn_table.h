@@ -130,30 +130,6 @@ class BasicPawnTable {
     return e.block;
   }
 
-  // Looks up the record of a pawn signature and counts a hit or a miss. On a
-  // hit the stored values are copied to `block`.
-  bool probe(Key psignature, Block& block) {
-    if (!records_.allocated()) return false;
-    const Entry& e = records_.at(psignature);
-    if (e.signature == psignature) {
-      ++hits_;
-      block = e.block;
-      return true;
-    }
-    ++misses_;
-    return false;
-  }
-
-  // Overwrites the record of a pawn signature; overwriting another position
-  // counts a collision.
-  void store(Key psignature, const Block& block) {
-    if (!records_.allocated()) return;
-    Entry& e = records_.at(psignature);
-    if (e.signature != 0 && e.signature != psignature) ++collisions_;
-    e.signature = psignature;
-    e.block = block;
-  }
-
   std::size_t pawnHashEntries() const { return records_.allocated() ? records_.count() : 0; }
   PawnTableCounts counts() const;
 

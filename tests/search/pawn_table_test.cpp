@@ -18,6 +18,19 @@ std::string statistics(Table& table) {
   return out.str();
 }
 
+// One look-up of a signature. A missed record is filled with `fill`; the
+// block handed back is copied to `found`. True for a hit (nothing computed).
+template <class Table, class Block>
+bool lookUp(Table& table, Key psignature, const Block& fill, Block* found = nullptr) {
+  bool computed = false;
+  const Block& b = table.lookUp(psignature, [&](Block& record) {
+    computed = true;
+    record = fill;
+  });
+  if (found != nullptr) *found = b;
+  return !computed;
+}
+
 // A block of distinct values for either edition.
 template <Edition E>
 PawnBlockOf<E> sample() {
@@ -54,26 +67,24 @@ TYPED_TEST(PawnTableTest, DefaultSizeAndFreshStatistics) {
                 "pawn table collisions:  -----\n");
 }
 
-TYPED_TEST(PawnTableTest, ProbesStoresAndCollisionsAreCountedThenReset) {
+TYPED_TEST(PawnTableTest, LookUpsAndCollisionsAreCountedThenReset) {
   ASSERT_TRUE(this->table.allocate(32));  // signatures 1 and 33 share a record
   auto& t = this->table;
+  const typename TestFixture::Block other{};
   typename TestFixture::Block block;
-  EXPECT_FALSE(t.probe(1, block));
-  t.store(1, this->SAMPLE);
-  EXPECT_TRUE(t.probe(1, block));
+  EXPECT_FALSE(lookUp(t, 1, this->SAMPLE));  // into an empty record: no collision
+  EXPECT_TRUE(lookUp(t, 1, other, &block));
   EXPECT_TRUE(block == this->SAMPLE);
-  EXPECT_FALSE(t.probe(33, block));
-  t.store(33, typename TestFixture::Block{});  // over signature 1: a collision
-  EXPECT_FALSE(t.probe(1, block));              // overwritten
-  EXPECT_FALSE(t.probe(2, block));
-  t.store(2, this->SAMPLE);  // into an empty record: none
-  EXPECT_FALSE(t.probe(3, block));
-  t.store(3, this->SAMPLE);
+  EXPECT_FALSE(lookUp(t, 33, other));  // over signature 1: a collision
+  EXPECT_FALSE(lookUp(t, 2, this->SAMPLE));
+  EXPECT_FALSE(lookUp(t, 3, this->SAMPLE));
+  EXPECT_FALSE(lookUp(t, 1, this->SAMPLE, &block));  // overwritten by 33: a collision again
+  EXPECT_TRUE(block == this->SAMPLE);
 
   const PawnTableCounts c = t.counts();
   EXPECT_EQ(c.hits, 1u);
   EXPECT_EQ(c.misses, 5u);
-  EXPECT_EQ(c.collisions, 1u);
+  EXPECT_EQ(c.collisions, 2u);
   EXPECT_EQ(c.used, 3u);
   EXPECT_EQ(c.bytesPerRecord, this->RECORD);
 
@@ -83,7 +94,7 @@ TYPED_TEST(PawnTableTest, ProbesStoresAndCollisionsAreCountedThenReset) {
   EXPECT_EQ(statistics(t), header +
                                    "pawn table hits:        16.7%\n"
                                    "pawn table misses:      83.3%\n"
-                                   "pawn table collisions:  16.7%\n\n");
+                                   "pawn table collisions:  28.6%\n\n");
   // The display zeroes the counters; the records stay.
   EXPECT_EQ(statistics(t), header +
                                    "pawn table hits:        -----\n"
@@ -101,34 +112,30 @@ TYPED_TEST(PawnTableTest, ResizeClampsKilobytesAndEmptiesTheTable) {
   } cases[] = {{1, 1024}, {0, 1024}, {-7, 1024}, {100, 102400}, {16384, 16777216}, {20000, 16777216}};
   for (const auto& c : cases) {
     ASSERT_TRUE(this->table.allocate(64));
-    typename TestFixture::Block block;
-    this->table.probe(5, block);
-    this->table.store(5, this->SAMPLE);
+    lookUp(this->table, 5, this->SAMPLE);
     ASSERT_TRUE(this->table.resizePawnTable(c.kilobytes));
     EXPECT_EQ(this->table.pawnHashEntries(), c.bytes / record) << c.kilobytes;
     const PawnTableCounts counts = this->table.counts();
     EXPECT_EQ(counts.used, 0u);
     EXPECT_EQ(counts.misses, 0u);
-    EXPECT_FALSE(this->table.probe(5, block));
+    EXPECT_FALSE(lookUp(this->table, 5, this->SAMPLE));
   }
 }
 
 TYPED_TEST(PawnTableTest, ClearEmptiesRecordsAndCounters) {
   ASSERT_TRUE(this->table.allocate(16));
-  typename TestFixture::Block block;
-  this->table.probe(7, block);
-  this->table.store(7, this->SAMPLE);
+  lookUp(this->table, 7, this->SAMPLE);
   this->table.clear();
   EXPECT_EQ(this->table.pawnHashEntries(), 16u);
   EXPECT_EQ(this->table.counts().used, 0u);
   EXPECT_EQ(this->table.counts().misses, 0u);
-  EXPECT_FALSE(this->table.probe(7, block));
+  EXPECT_FALSE(lookUp(this->table, 7, this->SAMPLE));
 }
 
 // A failed allocation is reported and leaves the table as it was.
 TYPED_TEST(PawnTableTest, FailedAllocationKeepsTheOldTable) {
   ASSERT_TRUE(this->table.allocate(8));
-  this->table.store(3, this->SAMPLE);
+  lookUp(this->table, 3, this->SAMPLE);
   EXPECT_FALSE(this->table.allocate(0));
   EXPECT_FALSE(this->table.allocate(std::numeric_limits<std::size_t>::max() / 2));
 #ifndef __SANITIZE_ADDRESS__  // the address sanitizer stops the process on huge requests
@@ -136,15 +143,16 @@ TYPED_TEST(PawnTableTest, FailedAllocationKeepsTheOldTable) {
 #endif
   EXPECT_EQ(this->table.pawnHashEntries(), 8u);
   typename TestFixture::Block block;
-  EXPECT_TRUE(this->table.probe(3, block));
+  EXPECT_TRUE(lookUp(this->table, 3, typename TestFixture::Block{}, &block));
   EXPECT_TRUE(block == this->SAMPLE);
 }
 
 // A table that never got records caches nothing and still works.
 TYPED_TEST(PawnTableTest, TableWithoutRecordsCachesNothing) {
   typename TestFixture::Block block;
-  this->table.store(9, this->SAMPLE);
-  EXPECT_FALSE(this->table.probe(9, block));
+  EXPECT_FALSE(lookUp(this->table, 9, this->SAMPLE, &block));
+  EXPECT_TRUE(block == this->SAMPLE);  // computed all the same
+  EXPECT_FALSE(lookUp(this->table, 9, this->SAMPLE));
   EXPECT_EQ(statistics(this->table), "\npawn transposition table =    0KB,\n (0 records, " +
                                          std::to_string(this->RECORD) +
                                          " bytes/record)\n"
