@@ -2,9 +2,9 @@
 
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "core/board.h"
+#include "core/command_arguments.h"
 #include "core/fen.h"
 #include "core/hash_keys.h"
 #include "core/libc_random.h"
@@ -51,20 +51,6 @@ constexpr const char* BENCH_POSITIONS[] = {
     "4k3/8/8/8/8/8/8/4K2R w K - 0 1",
 };
 
-std::vector<std::string> fieldsOf(const std::string& fen) {
-  std::vector<std::string> f;
-  std::size_t pos = 0;
-  while (f.size() < 4) {
-    std::size_t b = fen.find_first_not_of(' ', pos);
-    if (b == std::string::npos) break;
-    std::size_t e = fen.find(' ', b);
-    f.push_back(fen.substr(b, e == std::string::npos ? std::string::npos : e - b));
-    pos = e == std::string::npos ? fen.size() : e;
-  }
-  while (f.size() < 4) f.push_back("-");
-  return f;
-}
-
 }  // namespace
 
 template <Edition E>
@@ -93,12 +79,14 @@ std::uint64_t runBenchSignature(std::ostream& out, int depth) {
   int n = 0;
   for (const char* fen : BENCH_POSITIONS) {
     ++n;
-    std::vector<std::string> f = fieldsOf(fen);
+    Arguments fields(fen);
+    const std::string placement = fields.word(), side = fields.word(), castling = fields.word();
+    const std::string enPassant = fields.word();
     initBoard<E>(board);
     resetGameLine(board, StartRights{});
     searcher.newGame();
     table.clear();
-    setupFEN<E>(board, f[0], f[1], f[2], f[3]);
+    setupFEN<E>(board, placement, side, castling, enPassant);
     searcher.think(line, limits);
     out << format("position %2d: %10llu nodes  %s\n", n, static_cast<unsigned long long>(searcher.nodes()),
                   line.empty() ? "" : shortMoveText(line[0]).c_str());
