@@ -3,12 +3,6 @@
 #include "core/piece_tables.h"
 
 namespace kest {
-namespace {
-
-bool sameSquares(Move a, Move b) { return a.from() == b.from() && a.to() == b.to(); }
-
-}  // namespace
-
 std::int64_t kestCaptureScore(Move m, const TunableWeights& w) {
   if (!m.isCapture()) return 0;
   std::int64_t s = w.MOVE_SCORE_CAPT + MATERIAL_VALUE[m.capture()] * w.MOVE_SCORE_VICTIM -

@@ -14,6 +14,10 @@
 
 namespace kest {
 
+// Whether two moves go from the same square to the same square (the
+// principal-variation list compares moves so).
+inline bool sameSquares(Move a, Move b) { return a.from() == b.from() && a.to() == b.to(); }
+
 // The capture terms of a move: for a capture MOVE_SCORE_CAPT plus the
 // captured man's value x MOVE_SCORE_VICTIM less the mover's value x
 // MOVE_SCORE_ATTACKER; a capturing promotion adds the promoted piece's

@@ -6,6 +6,7 @@
 #include "core/legality.h"
 #include "core/make_move.h"
 #include "core/move_generator.h"
+#include "search/kest_move_ordering.h"
 
 namespace kest {
 namespace {
@@ -164,8 +165,7 @@ template <Edition E>
 void Searcher<E>::mergeIntoPvList(const MoveList& line) {
   MoveList merged = line;
   for (Move old : pvList_) {
-    const bool inLine = std::any_of(line.begin(), line.end(),
-                                    [&](Move m) { return m.from() == old.from() && m.to() == old.to(); });
+    const bool inLine = std::any_of(line.begin(), line.end(), [&](Move m) { return sameSquares(m, old); });
     if (!inLine) merged.push_back(old);
   }
   pvList_ = std::move(merged);
