@@ -156,7 +156,6 @@ void checkPgnFile(BookContext& c) {
   if (!pgn.file) return;
   GameRecordList none;
   readPgnGames(c, pgn.file.get(), PgnReading{true, WHOLE_GAME_DEPTH, ALL_MOVES}, none);
-  startFromInitialPosition(c.board);
 }
 
 }  // namespace

@@ -235,7 +235,6 @@ class PgnReader {
     skipToNextGame();
     out_ << "\n\n";
     out_.flush();
-    resetBoard();
     return PgnReadResult::Finished;
   }
 
