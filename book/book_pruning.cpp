@@ -42,7 +42,7 @@ void reportRepeatedMove(std::ostream& out, std::size_t i, Key read, Key stored, 
   out << "openingPositions[i].signature=" << static_cast<std::int32_t>(static_cast<std::uint32_t>(stored)) << '\n';
   out << "moveRead=" << moveRead << '\n';
   out << "openingPositions[i].move[j].move.uInt=" << moveStored << '\n';
-  out << "ERROR FOUND WHILE READING THE TMP FILE!!\n";
+  reportRecordOutOfOrder(out);
 }
 
 // Rebuilds the book from the temporary file.
@@ -58,7 +58,7 @@ bool readPrunedRecords(OpeningPositions& book, std::ostream& out) {
       book.addPosition(signature);
       book.addMove(move);
     } else if (signature < book.signature(last)) {
-      out << "ERROR FOUND WHILE READING THE TMP FILE!!\n";
+      reportRecordOutOfOrder(out);
     } else if (move.move == book.lastMove().move) {
       reportRepeatedMove(out, last, signature, book.signature(last), move.move, book.lastMove().move);
     } else {
