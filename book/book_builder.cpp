@@ -30,7 +30,6 @@ bool buildBook(BookContext& c, std::FILE* pgn, const std::string& pgnName, int d
   const PgnReadResult read = readPgnGames(c, pgn, PgnReading{false, depth, moveType}, records);
   const bool recorded = !records.empty();
   records.clear();
-  startFromInitialPosition(c.board);
   if (read != PgnReadResult::Finished) return false;
   if (!recorded) {
     out << "Kest> no moves recorded from " << pgnName << ": the book is left as it was\n";

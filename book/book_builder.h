@@ -13,9 +13,6 @@
 
 namespace kest {
 
-inline constexpr int WHOLE_GAME_DEPTH = 999;
-inline constexpr int ALL_MOVES = 3;
-
 // Reads the games of `pgn` (named `pgnName`), records the moves of the
 // first `depth` plies that `moveType` accepts, and writes the book. The
 // board is left in the initial position. False when nothing was written:

@@ -155,8 +155,7 @@ void checkPgnFile(BookContext& c) {
   const PgnFile pgn = askPgnFile(c);
   if (!pgn.file) return;
   GameRecordList none;
-  readPgnGames(c, pgn.file.get(), PgnReading{true, WHOLE_GAME_DEPTH, ALL_MOVES}, none);
-  startFromInitialPosition(c.board);
+  readPgnGames(c, pgn.file.get(), PgnReading{.check = true}, none);
 }
 
 }  // namespace

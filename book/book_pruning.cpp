@@ -5,11 +5,14 @@
 #include "book/checked_file.h"
 #include "book/game_records.h"
 #include "book/little_endian.h"
+#include "book/opening_book.h"
 
 namespace kest {
 namespace {
 
-constexpr std::size_t RECORD_BYTES = 17;
+// One pruned move in the temporary file: the signature of its position,
+// then the move as the book file stores it.
+constexpr std::size_t RECORD_BYTES = static_cast<std::size_t>(BOOK_SIGNATURE_SIZE + BOOK_MOVE_SIZE);
 
 // The moves that survive and the positions that keep them, written to the
 // temporary file in book order.
@@ -39,7 +42,7 @@ void reportRepeatedMove(std::ostream& out, std::size_t i, Key read, Key stored, 
   out << "openingPositions[i].signature=" << static_cast<std::int32_t>(static_cast<std::uint32_t>(stored)) << '\n';
   out << "moveRead=" << moveRead << '\n';
   out << "openingPositions[i].move[j].move.uInt=" << moveStored << '\n';
-  out << "ERROR FOUND WHILE READING THE TMP FILE!!\n";
+  reportRecordOutOfOrder(out);
 }
 
 // Rebuilds the book from the temporary file.
@@ -48,18 +51,18 @@ bool readPrunedRecords(OpeningPositions& book, std::ostream& out) {
   unsigned char b[RECORD_BYTES];
   CheckedReader::Result got;
   while ((got = in.read(b, RECORD_BYTES)) == CheckedReader::Result::Full) {
-    const PrunedMoveRecord r{readLittleEndian64(b),
-                             {readLittleEndian32(b + 8), static_cast<std::int32_t>(readLittleEndian32(b + 12)), b[16]}};
+    const Key signature = readLittleEndian64(b);
+    const BookMove move = decodeBookMove(b + BOOK_SIGNATURE_SIZE);
     const std::size_t last = book.size() - 1;
-    if (book.empty() || r.signature > book.signature(last)) {
-      book.addPosition(r.signature);
-      book.addMove(r.move);
-    } else if (r.signature < book.signature(last)) {
-      out << "ERROR FOUND WHILE READING THE TMP FILE!!\n";
-    } else if (r.move.move == book.lastMove().move) {
-      reportRepeatedMove(out, last, r.signature, book.signature(last), r.move.move, book.lastMove().move);
+    if (book.empty() || signature > book.signature(last)) {
+      book.addPosition(signature);
+      book.addMove(move);
+    } else if (signature < book.signature(last)) {
+      reportRecordOutOfOrder(out);
+    } else if (move.move == book.lastMove().move) {
+      reportRepeatedMove(out, last, signature, book.signature(last), move.move, book.lastMove().move);
     } else {
-      book.addMove(r.move);
+      book.addMove(move);
     }
   }
   if (got != CheckedReader::Result::Failed) return true;  // a piece of a record at the end ends the reading

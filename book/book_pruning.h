@@ -8,12 +8,6 @@
 
 namespace kest {
 
-// One pruned move, 17 bytes in the temporary file.
-struct PrunedMoveRecord {
-  Key signature = 0;
-  BookMove move;
-};
-
 // Prunes the book with the two thresholds and writes it anew. False when a
 // step failed; the old book file is then left as it was and the failure
 // has been printed.

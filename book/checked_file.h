@@ -6,7 +6,6 @@
 // through a buffer that tells a clean end from a short or failed read.
 
 #include <cstddef>
-#include <cstdio>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -44,8 +43,6 @@ class CheckedWriter {
   // the file. True when every step since the start succeeded.
   bool finish(bool syncToDisk);
 
-  bool ok() const { return ok_; }
-
  private:
   bool flushBuffer();
 
@@ -66,8 +63,6 @@ class CheckedReader {
   ~CheckedReader();
   CheckedReader(const CheckedReader&) = delete;
   CheckedReader& operator=(const CheckedReader&) = delete;
-
-  bool isOpen() const { return fd_ >= 0; }
 
   // Reads exactly n bytes.
   Result read(unsigned char* data, std::size_t n);

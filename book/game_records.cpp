@@ -23,9 +23,9 @@ struct RecordBefore {
   }
 };
 
-void reportOutOfOrder(std::ostream& out) { out << "ERROR FOUND WHILE READING THE TMP FILE!!\n"; }
-
 }  // namespace
+
+void reportRecordOutOfOrder(std::ostream& out) { out << "ERROR FOUND WHILE READING THE TMP FILE!!\n"; }
 
 void reportTemporaryFileError(std::ostream& out) {
   out << "Kest> error opening file: " << TEMPORARY_FILE_NAME << '\n';
@@ -92,7 +92,7 @@ bool readGameRecords(OpeningPositions& positions, std::ostream& out) {
     else if (signature == positions.signature(positions.size() - 1) && move > last.move)
       positions.addMove({move, 1, 0});
     else
-      reportOutOfOrder(out);
+      reportRecordOutOfOrder(out);
   }
   if (got == CheckedReader::Result::Failed) {
     positions.clear();

@@ -20,6 +20,9 @@ inline constexpr const char* TEMPORARY_FILE_NAME = "~$kestx.tmp";
 // Prints the failure of any step with the temporary file.
 void reportTemporaryFileError(std::ostream& out);
 
+// Prints the line for a record of the temporary file that breaks its order.
+void reportRecordOutOfOrder(std::ostream& out);
+
 // One recorded move, 12 bytes in memory as in the temporary file.
 struct GameMoveRecord {
   std::uint32_t signatureLow = 0;

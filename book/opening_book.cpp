@@ -55,12 +55,11 @@ bool layoutOf(std::int64_t n, std::int64_t m, BookLayout& layout) {
   return layout.total <= std::numeric_limits<std::uint32_t>::max() && layout.section3Offset <= MAX_SIZE;
 }
 
-// A book move of section 4: move word, frequency, reserved byte.
+}  // namespace
+
 BookMove decodeBookMove(const unsigned char* b) {
   return {readLittleEndian32(b), static_cast<std::int32_t>(readLittleEndian32(b + 4)), b[8]};
 }
-
-}  // namespace
 
 void printBookTotal(std::ostream& out, std::int64_t t) {
   out << "total book = ";

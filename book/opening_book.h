@@ -23,6 +23,10 @@ inline constexpr std::int64_t BOOK_SIGNATURE_SIZE = 8;
 inline constexpr std::int64_t BOOK_ADDRESS_SIZE = 4;
 inline constexpr std::int64_t BOOK_MOVE_SIZE = 9;
 
+// A book move as the file stores it in BOOK_MOVE_SIZE bytes: the move
+// word and the frequency (little-endian), then the reserved byte.
+BookMove decodeBookMove(const unsigned char* bytes);
+
 // Where a position's moves lie in the file.
 struct BookAddress {
   std::uint32_t address = 0;  // file offset of the first move

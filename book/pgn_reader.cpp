@@ -235,7 +235,6 @@ class PgnReader {
     skipToNextGame();
     out_ << "\n\n";
     out_.flush();
-    resetBoard();
     return PgnReadResult::Finished;
   }
 
@@ -253,7 +252,7 @@ class PgnReader {
 }  // namespace
 
 bool moveTypeRecords(int moveType, GameOutcome outcome, bool whiteToMove) {
-  if (moveType == 3) return true;
+  if (moveType == ALL_MOVES) return true;
   if (moveType == 2 && outcome == GameOutcome::Draw) return true;
   if (moveType != 1 && moveType != 2) return false;
   return (outcome == GameOutcome::WhiteWins && whiteToMove) || (outcome == GameOutcome::BlackWins && !whiteToMove);

@@ -13,11 +13,14 @@
 
 namespace kest {
 
+inline constexpr int WHOLE_GAME_DEPTH = 999;
+inline constexpr int ALL_MOVES = 3;
+
 // Which games and moves count.
 struct PgnReading {
-  bool check = false;  // list the games, record nothing
-  int depth = 999;     // plies recorded from the start of each game
-  int moveType = 3;    // 1 wins only, 2 wins and draws only, 3 all moves
+  bool check = false;            // list the games, record nothing
+  int depth = WHOLE_GAME_DEPTH;  // plies recorded from the start of each game
+  int moveType = ALL_MOVES;      // 1 wins only, 2 wins and draws only, 3 all moves
 };
 
 // Result tag of the game being read.

@@ -13,12 +13,16 @@
 
 #include "book/opening_book.h"
 #include "core/hash_keys.h"
-#include "core/libc_random.h"
 #include "tests/book/book_workbench.h"
 #include "tests/support/program_driver.h"
 
 namespace kest {
 namespace {
+
+using testing::BookWorkbench;
+using testing::generatedKeys;
+using testing::positionsOf;
+using testing::TestPosition;
 
 void put32(std::string& out, std::uint32_t v) {
   for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
@@ -47,13 +51,6 @@ std::string emptyBook(const HashKeys& keys) {
   return b;
 }
 
-HashKeys generatedKeys() {
-  HashKeys keys;
-  LibcRandom random;
-  generateKeys(keys, random);
-  return keys;
-}
-
 // Keys that differ from the generated ones in every entry.
 HashKeys otherKeys() {
   HashKeys keys = generatedKeys();
@@ -67,11 +64,8 @@ class OpeningBookOpen : public ::testing::Test {
  protected:
   // Opens `contents` as the book; `keys` start as the generated ones.
   bool open(const std::string& contents) {
-    const std::string path = dir.path() + "/book.bk";
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    std::fwrite(contents.data(), 1, contents.size(), f);
-    std::fclose(f);
-    book.bookFileName = path;
+    dir.write("book.bk", contents);
+    book.bookFileName = dir.file("book.bk");
     return book.openForReading(out, keys);
   }
 
@@ -125,27 +119,6 @@ TEST_F(OpeningBookOpen, KeysOfUnusedCodesMayBeAnything) {
   EXPECT_TRUE(open(emptyBook(stored)));
 }
 
-}  // namespace
-}  // namespace kest
-
-namespace kest {
-namespace {
-
-using testing::BookWorkbench;
-using testing::positionsOf;
-using testing::TestPosition;
-
-std::string readFile(const std::string& path) {
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  std::string s;
-  if (!f) return s;
-  char buf[65536];
-  std::size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) s.append(buf, n);
-  std::fclose(f);
-  return s;
-}
-
 void writeFile(const std::string& path, const std::string& contents) {
   std::FILE* f = std::fopen(path.c_str(), "wb");
   ASSERT_NE(f, nullptr) << path;
@@ -187,7 +160,7 @@ TEST(BookFileTest, WrittenBookHasTheStatedLayoutAndReadsBack) {
   BookWorkbench w;
   const OpeningPositions written = spreadBook(50);
   ASSERT_TRUE(w.book.writeBook(w.out, written, w.keys)) << w.out.str();
-  const std::string f = readFile("book.bk");
+  const std::string f = w.dir.read("book.bk");
   const std::size_t n = written.size(), m = written.totalMoves();
   ASSERT_EQ(f.size(), 8232 + 12 * n + 4 + 9 * m);
   EXPECT_EQ(w.out.str(), "section 1 (header) = 8232 bytes\nsection 2 (positions) = 400 bytes\n"
@@ -222,7 +195,7 @@ TEST(BookFileTest, WrittenBookHasTheStatedLayoutAndReadsBack) {
 TEST(BookFileTest, BookWithoutPositionsIsHeaderAndOneAddress) {
   BookWorkbench w;
   ASSERT_TRUE(w.writeAndOpen(OpeningPositions{}));
-  const std::string f = readFile("book.bk");
+  const std::string f = w.dir.read("book.bk");
   ASSERT_EQ(f.size(), 8236u);
   EXPECT_EQ(get32(f, 8232), 8236u);
   EXPECT_EQ(w.book.totalBookMoves(), 0);
@@ -247,10 +220,10 @@ class FailedBookWrite : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(w.writeAndOpen(spreadBook(5)));
-    before = readFile("book.bk");
+    before = w.dir.read("book.bk");
   }
   void expectOldBookKept() {
-    EXPECT_EQ(readFile("book.bk"), before);
+    EXPECT_EQ(w.dir.read("book.bk"), before);
     EXPECT_FALSE(w.dir.exists("book.bk.new"));
     EXPECT_NE(w.out.str().find("Kest> error"), std::string::npos) << w.out.str();
   }
@@ -279,7 +252,7 @@ TEST_F(FailedBookWrite, NewFileThatCannotBeCreatedLeavesTheOldBook) {
   ASSERT_EQ(mkdir("book.bk.new", 0755), 0);
   ASSERT_EQ(mkdir("book.bk.new/x", 0755), 0);  // a directory that unlink cannot remove
   EXPECT_FALSE(w.book.writeBook(w.out, spreadBook(3), w.keys));
-  EXPECT_EQ(readFile("book.bk"), before);
+  EXPECT_EQ(w.dir.read("book.bk"), before);
   EXPECT_NE(w.out.str().find("Kest> error opening file: book.bk.new\n"), std::string::npos) << w.out.str();
 }
 
@@ -298,14 +271,11 @@ TEST_F(FailedBookWrite, BookNameTakenByADirectoryIsNotReplaced) {
 // the file.
 TEST(BookFileTest, DamagedBooksAreRefusedAndTheKeysStay) {
   BookWorkbench w;
-  HashKeys bookKeys = generatedKeys();
-  for (auto& square : bookKeys.KEY)
-    for (Key& k : square) k = ~k;
-  bookKeys.KEY_BLACK_TO_MOVE = ~bookKeys.KEY_BLACK_TO_MOVE;
+  const HashKeys bookKeys = otherKeys();
   std::ostringstream ignored;
   const OpeningPositions book = spreadBook(20);
   ASSERT_TRUE(w.book.writeBook(ignored, book, bookKeys));
-  const std::string good = readFile("book.bk");
+  const std::string good = w.dir.read("book.bk");
   const std::size_t n = book.size();
 
   struct Case {
@@ -361,7 +331,7 @@ TEST(BookFileTest, DamageInsideTheSectionsIsNeverReadAsData) {
   BookWorkbench w;
   const OpeningPositions book = spreadBook(20);
   ASSERT_TRUE(w.writeAndOpen(book));
-  std::string bytes = readFile("book.bk");
+  std::string bytes = w.dir.read("book.bk");
   const std::size_t n = book.size();
   set32(bytes, 8232 + 8 * n + 4 * 5, get32(bytes, 8232 + 8 * n + 4 * 5) + 5000);  // address 5 decreases after
   writeFile("book.bk", bytes);
