@@ -1,5 +1,7 @@
 #include "frontend/benchmark.h"
 
+#include <cstdint>
+
 #include "core/display.h"
 #include "core/fen.h"
 #include "core/fen_file.h"

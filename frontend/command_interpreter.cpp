@@ -304,11 +304,7 @@ bool CommandInterpreter::playTypedMove(std::string_view text, bool report) {
   return true;
 }
 
-void CommandInterpreter::bench(std::string_view args) {
-  std::string file = Arguments(args).word();
-  e_.newGame();
-  runBenchmark(e_, file);
-}
+void CommandInterpreter::bench(std::string_view args) { runBenchmark(e_, Arguments(args).word()); }
 
 void CommandInterpreter::book(std::string_view) {
   if (!e_.book.isOpen()) {

@@ -1,6 +1,6 @@
 #include "frontend/game_announcer.h"
 
-#include "notation/move_text.h"
+#include <string>
 
 namespace kest {
 
@@ -14,7 +14,6 @@ void GameAnnouncer::gameOver(GameResult result) {
   out_ << announcedText(result) << '\n';
   out_.flush();
   log_.write(std::string(resultText(result)) + "\n");
-  if (settings_.xboardMode) out_.flush();
 }
 
 void GameAnnouncer::resigns() { out_ << "resign\n"; }

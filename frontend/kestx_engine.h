@@ -72,5 +72,4 @@ struct KestxEngine {
 // failure prints the reason and returns false.
 bool allocateTables(KestxEngine& engine);
 
-
 }  // namespace kest

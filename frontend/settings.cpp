@@ -25,7 +25,6 @@ int hashEntriesForMemory(std::int64_t megabytes) {
   return static_cast<int>(entries);
 }
 
-
 std::string programDirectoryOf(std::string_view invocation) {
   std::string name = firstWord(invocation);
   std::size_t slash = name.rfind('\\');

@@ -153,8 +153,7 @@ Move UciProtocol::bookMove() {
   std::string text = said.str();
   while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
   infoString(e_.out, "book " + text);
-  MoveList scratch = makeMoveList();
-  return findLegalMove<KX>(e_.board, m, scratch);
+  return m;
 }
 
 Move UciProtocol::expectedReply(Move best, const MoveList& line) {

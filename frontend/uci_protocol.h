@@ -49,8 +49,8 @@ class UciProtocol {
   void go(std::string_view args);
   void quit(std::string_view);
 
-  // A legal book move for the position, or a null move; the book's line
-  // for it goes out as an info string.
+  // A book move for the position (the book offers only legal ones), or a
+  // null move; the book's line for it goes out as an info string.
   Move bookMove();
   // The reply the engine expects after `best`: the line's second move, or
   // the table's, when it is legal; otherwise a null move.

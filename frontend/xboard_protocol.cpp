@@ -4,17 +4,12 @@
 #include <cstdint>
 #include <string>
 
-#include "core/make_move.h"
 #include "core/text_format.h"
 #include "core/command_arguments.h"
 #include "frontend/command_interpreter.h"
 #include "frontend/startup.h"
-#include "notation/move_text.h"
 
 namespace kest {
-namespace {
-
-}  // namespace
 
 void CommandInterpreter::automaticReply() {
   GameController<Edition::Kestx>& game = e_.game;

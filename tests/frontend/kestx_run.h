@@ -88,6 +88,15 @@ inline int occurrences(const std::string& hay, const std::string& needle) {
   return n;
 }
 
+// The lines of a text, without their line ends; a last line without one
+// still counts.
+inline std::vector<std::string> linesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string l; std::getline(in, l);) lines.push_back(l);
+  return lines;
+}
+
 // ------------------------------------------------ game lines made for tests
 
 // Sets the board from a whole FEN line (placement, side, castling, e.p.);

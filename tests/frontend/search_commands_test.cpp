@@ -62,13 +62,6 @@ std::optional<AnalysisLine> parseAnalysisLine(const std::string& text) {
   return a;
 }
 
-std::vector<std::string> linesOf(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string l; std::getline(in, l);) lines.push_back(l);
-  return lines;
-}
-
 // Every analysis line in the output, in order.
 std::vector<AnalysisLine> analysisLines(const std::string& output) {
   std::vector<AnalysisLine> found;

@@ -282,16 +282,6 @@ const std::regex INFO_LINE(
     "pv( [a-h][1-8][a-h][1-8][qrbn]?)+");
 const std::regex BESTMOVE_LINE("bestmove ([a-h][1-8][a-h][1-8][qrbn]?)( ponder ([a-h][1-8][a-h][1-8][qrbn]?))?");
 
-// The lines of a text, without their line ends.
-std::vector<std::string> linesOf(const std::string& text) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
-    lines.push_back(text.substr(start, end - start));
-  if (start < text.size()) lines.push_back(text.substr(start));
-  return lines;
-}
-
 // Fails the test unless the moves (coordinate texts separated by blanks)
 // are legal from the initial position, played in order.
 void expectLegalGame(const std::string& moves) {
