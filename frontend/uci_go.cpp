@@ -108,7 +108,7 @@ GoPlan planGoSearch(const GoParameters& go, int sideToMove, int pliesPlayed, con
   plan.timeAfterPonderHit = go.infinite ? NO_TIME_LIMIT : time;
   limits.maxTimeMs = plan.timeAfterPonderHit;
   limits.pondering = go.ponder;
-  plan.bookAllowed = !go.infinite && !go.ponder && limits.maxTimeMs > 3 * GameController<Edition::Kestx>::BOOK_PROBE_ALLOWANCE;
+  plan.bookAllowed = !go.infinite && !go.ponder && GameController<Edition::Kestx>::bookHasTime(limits.maxTimeMs);
   return plan;
 }
 

@@ -39,7 +39,7 @@ template <Edition E>
 Move GameController<E>::playEngineMove(MoveList& line, bool bookAllowed) {
   const SearchLimits limits = searchLimits();
   line.clear();
-  if (bookAllowed && limits.maxTimeMs > 3 * BOOK_PROBE_ALLOWANCE) {
+  if (bookAllowed && bookHasTime(limits.maxTimeMs)) {
     const Move bookMove = book_.probe(board_);
     if (!bookMove.isNull()) line.push_back(bookMove);
   }

@@ -6,6 +6,7 @@
 // rule run between moves; the engine ponders on the opponent's time. The
 // front ends parse their input and print what the observer is told.
 
+#include <cstdint>
 #include <string_view>
 
 #include "core/board.h"
@@ -42,6 +43,9 @@ class GameController {
 
   static constexpr int PONDER_DEPTH = 32;
   static constexpr int BOOK_PROBE_ALLOWANCE = 30;  // milliseconds; the book needs three of these
+
+  // Whether a search of `maxTimeMs` leaves the book time to be asked.
+  static constexpr bool bookHasTime(std::int64_t maxTimeMs) { return maxTimeMs > 3 * BOOK_PROBE_ALLOWANCE; }
   // The earlier edition's ponder search has a time limit of a day.
   static constexpr std::int64_t KEST_PONDER_TIME_MS = 86'400'000;
 
