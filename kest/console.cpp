@@ -153,15 +153,13 @@ void KestConsole::run() {
   }
 }
 
-bool KestConsole::execute(const std::string& word) {
-  word_ = word;
+void KestConsole::execute(const std::string& word) {
   const Row* row = std::find_if(std::begin(ROWS), std::end(ROWS), [&](const Row& r) { return r.word == word; });
   if (row != std::end(ROWS))
     (this->*row->handler)();
   else
-    typedMove();
+    typedMove(word);
   e_.out.flush();
-  return !done_;
 }
 
 void KestConsole::showPosition() {
@@ -284,10 +282,10 @@ void KestConsole::move() {
   if (!m.isNull()) e_.game.playUserMove(m);
 }
 
-void KestConsole::typedMove() {
-  const Move m = e_.game.findTypedMove(word_);
+void KestConsole::typedMove(const std::string& word) {
+  const Move m = e_.game.findTypedMove(word);
   if (m.isNull()) {
-    e_.out << "command not recognized: " << word_ << '\n';
+    e_.out << "command not recognized: " << word << '\n';
     return;
   }
   e_.game.playUserMove(m);

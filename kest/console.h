@@ -28,8 +28,7 @@ class KestConsole {
   void run();
 
   // Carries out one command word, reading its arguments from the input.
-  // False when the word ends the console.
-  bool execute(const std::string& word);
+  void execute(const std::string& word);
 
   // What precedes every prompt: the board, the evaluation terms (or the
   // score) with the signatures, and the table statistics when asked for.
@@ -86,11 +85,10 @@ class KestConsole {
   bool argumentWord(std::string& word) { return readConsoleWord(e_.input, word); }
   bool argumentNumber(int& value);
   // A bare word: a move followed by the game-end check, else an error.
-  void typedMove();
+  void typedMove(const std::string& word);
 
   KestEngine& e_;
   MoveList workLine_;  // the engine's best line of "go", "cc" and "ponder"
-  std::string word_;   // the command word being carried out
   bool showEvalTerms_ = true;
   bool showSignatures_ = false;
   bool showHashStats_ = false;
