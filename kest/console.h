@@ -84,6 +84,10 @@ class KestConsole {
   // The argument words of a command.
   bool argumentWord(std::string& word) { return readConsoleWord(e_.input, word); }
   bool argumentNumber(int& value);
+  // Whether the game on the board is over; when it is, the game-end check
+  // runs (and announces the result again) before the engine is asked to
+  // move where it has nothing to play.
+  bool announceIfGameOver();
   // A bare word: a move followed by the game-end check, else an error.
   void typedMove(const std::string& word);
 

@@ -64,9 +64,4 @@ struct KestEngine {
   }
 };
 
-// Whether the game on the board is over; when it is, the game-end check
-// runs (and announces the result again) before the engine is asked to move
-// where it has nothing to play.
-bool announceIfGameOver(KestEngine& engine);
-
 }  // namespace kest
