@@ -6,6 +6,7 @@
 #include "core/text_format.h"
 #include "notation/move_text.h"
 #include "search/kest_tunable_weights.h"
+#include "search/stopwatch.h"
 
 namespace kest {
 

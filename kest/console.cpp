@@ -7,6 +7,7 @@
 #include "core/bitmap_menu.h"
 #include "core/command_arguments.h"
 #include "core/display.h"
+#include "core/game_end.h"
 #include "core/make_move.h"
 #include "core/move_generator.h"
 #include "core/setup_mode.h"
@@ -153,15 +154,13 @@ void KestConsole::run() {
   }
 }
 
-bool KestConsole::execute(const std::string& word) {
-  word_ = word;
+void KestConsole::execute(const std::string& word) {
   const Row* row = std::find_if(std::begin(ROWS), std::end(ROWS), [&](const Row& r) { return r.word == word; });
   if (row != std::end(ROWS))
     (this->*row->handler)();
   else
-    typedMove();
+    typedMove(word);
   e_.out.flush();
-  return !done_;
 }
 
 void KestConsole::showPosition() {
@@ -222,7 +221,7 @@ void KestConsole::handTheMoveOver() {
 
 void KestConsole::cc() {
   GameController<K>& game = e_.game;
-  if (e_.input.waiting() || announceIfGameOver(e_)) return;
+  if (e_.input.waiting() || announceIfGameOver()) return;
   for (;;) {
     if (game.playEngineMove(workLine_, false).isNull()) return;
     // The position is shown as the mover left it, before the move is
@@ -247,8 +246,14 @@ void KestConsole::depth() {
 
 void KestConsole::game() { printKestMoveList(e_.out, e_.board.gameLine(), 1); }
 
+bool KestConsole::announceIfGameOver() {
+  if (gameState<K>(e_.board).result == GameResult::None) return false;
+  e_.game.checkResignAndGameEnd();
+  return true;
+}
+
 void KestConsole::go() {
-  if (announceIfGameOver(e_)) return;
+  if (announceIfGameOver()) return;
   if (e_.game.playEngineMove(workLine_, false).isNull()) return;
   e_.game.checkResignAndGameEnd();
 }
@@ -284,10 +289,10 @@ void KestConsole::move() {
   if (!m.isNull()) e_.game.playUserMove(m);
 }
 
-void KestConsole::typedMove() {
-  const Move m = e_.game.findTypedMove(word_);
+void KestConsole::typedMove(const std::string& word) {
+  const Move m = e_.game.findTypedMove(word);
   if (m.isNull()) {
-    e_.out << "command not recognized: " << word_ << '\n';
+    e_.out << "command not recognized: " << word << '\n';
     return;
   }
   e_.game.playUserMove(m);

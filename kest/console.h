@@ -28,8 +28,7 @@ class KestConsole {
   void run();
 
   // Carries out one command word, reading its arguments from the input.
-  // False when the word ends the console.
-  bool execute(const std::string& word);
+  void execute(const std::string& word);
 
   // What precedes every prompt: the board, the evaluation terms (or the
   // score) with the signatures, and the table statistics when asked for.
@@ -85,12 +84,15 @@ class KestConsole {
   // The argument words of a command.
   bool argumentWord(std::string& word) { return readConsoleWord(e_.input, word); }
   bool argumentNumber(int& value);
+  // Whether the game on the board is over; when it is, the game-end check
+  // runs (and announces the result again) before the engine is asked to
+  // move where it has nothing to play.
+  bool announceIfGameOver();
   // A bare word: a move followed by the game-end check, else an error.
-  void typedMove();
+  void typedMove(const std::string& word);
 
   KestEngine& e_;
   MoveList workLine_;  // the engine's best line of "go", "cc" and "ponder"
-  std::string word_;   // the command word being carried out
   bool showEvalTerms_ = true;
   bool showSignatures_ = false;
   bool showHashStats_ = false;

@@ -22,7 +22,6 @@
 #include "search/pawn_table.h"
 #include "search/search_settings.h"
 #include "search/searcher.h"
-#include "search/stopwatch.h"
 #include "search/transposition_table.h"
 
 namespace kest {
@@ -48,7 +47,6 @@ struct KestEngine {
   Board board{keys};
   LogFile logFile;
   FenNames fenNames;
-  Stopwatch stopwatch;
   KestTranspositionTable table;
   KestPawnTable pawnTable;
   KestEvaluator evaluator{pawnTable};
@@ -65,10 +63,5 @@ struct KestEngine {
     orientation = BoardOrientation{};
   }
 };
-
-// Whether the game on the board is over; when it is, the game-end check
-// runs (and announces the result again) before the engine is asked to move
-// where it has nothing to play.
-bool announceIfGameOver(KestEngine& engine);
 
 }  // namespace kest

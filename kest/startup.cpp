@@ -18,9 +18,6 @@ bool startKest(KestEngine& e, const KestStartup& startup) {
   e.logFile.open(startup.logFileName);
   // The date line ends in its own line feed; the record adds another.
   e.logFile.write("kest engine started on " + localDateLine() + "\n");
-  e.stopwatch.start();
-  e.settings.searchDepth = KEST_DEFAULT_SEARCH_DEPTH;
-  e.settings.maxTime = KEST_DEFAULT_MAX_TIME_MS;
   generateKeys(e.keys, e.random);
   if (!e.pawnTable.allocate() || !e.table.allocate(startup.hashEntries)) {
     e.out << "Error: cannot allocate hash table (" << hashTableMegabytes(startup.hashEntries) << " MB)\n" << std::flush;

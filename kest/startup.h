@@ -1,6 +1,7 @@
 #pragma once
 // Start-up of the earlier program: the log file and its first record, the
-// settings, the keys and tables, the banner and the first game.
+// keys and tables, the banner with the engine's default depth and time,
+// and the first game.
 
 #include <cstdint>
 #include <string>

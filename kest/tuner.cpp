@@ -25,7 +25,7 @@ bool tunePass(KestEngine& e, ReportFile& log, bool higher, std::uint64_t& best) 
   const std::int64_t bound = higher ? TUNED_WEIGHT_MAX : TUNED_WEIGHT_MIN;
   for (std::size_t i = 0; i < TUNED_WEIGHTS.size(); ++i) {
     std::int64_t& weight = weights.*TUNED_WEIGHTS[i];
-    log.write(format("%d: from ", static_cast<int>(i)) + format("%8lld", static_cast<long long>(weight)));
+    log.write(format("%d: from %8lld", static_cast<int>(i), static_cast<long long>(weight)));
     log.flush();
     // A weight at its bound has nowhere to go; the next one's line follows
     // on the same line.

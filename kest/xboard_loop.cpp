@@ -130,11 +130,10 @@ bool KestXboardLoop::execute(const std::string& line) {
     e_.logFile.write(localDateLine() + "host name = " + hostName_ + "\n");
   } else if (w == "level") {
     int moves = 0, increment = 0;
-    if (!numberAt(words, 1, moves) || words.size() < 3 || !numberAt(words, 3, increment)) return true;
+    // With word 3 there, word 2 (the base time, logged as it came) is too.
+    if (!numberAt(words, 1, moves) || !numberAt(words, 3, increment)) return true;
     e_.logFile.write("\n" + localDateLine());
-    levelMoves_ = moves;
-    levelBase_ = words[2];
-    e_.logFile.write(format("level %d %s %d\n", moves, levelBase_.c_str(), increment));
+    e_.logFile.write(format("level %d %s %d\n", moves, words[2].c_str(), increment));
     s.levelIncrement = scaledToInt(increment, 1000);
   } else if (w == "name") {
     if (words.size() > 1) opponentName_ = words[1];
@@ -159,8 +158,6 @@ bool KestXboardLoop::execute(const std::string& line) {
   } else if (w == "rating") {
     int own = 0, opponent = 0;
     if (!numberAt(words, 1, own) || !numberAt(words, 2, opponent)) return true;
-    ownRating_ = own;
-    opponentRating_ = opponent;
     e_.logFile.write(format("kest rating = %d, opponent rating = %d\n", own, opponent));
   } else if (w == "remove") {
     e_.game.takeBack(2);

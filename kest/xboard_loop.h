@@ -45,11 +45,7 @@ class KestXboardLoop {
   bool gameLogged_ = false;
   MoveList workLine_;     // the best line of the engine's last search
   std::string received_;  // the last line read, as it came
-  // Interface data kept for the log.
-  int levelMoves_ = 0;
-  std::string levelBase_;
-  int ownRating_ = 0;
-  int opponentRating_ = 0;
+  // The names last given; a word without one logs them again.
   std::string opponentName_;
   std::string hostName_;
 };

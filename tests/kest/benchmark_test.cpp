@@ -278,7 +278,9 @@ TEST(KestMoveGenTest, TimesGenerationAndMakeUnmake) {
   TempDirectory d;
   KestConsoleSession s(d.path());
   ASSERT_TRUE(s.started());
-  const std::string answer = s.command("movegentest");
+  // Ten million checked make/unmake operations take minutes in a
+  // sanitizer build.
+  const std::string answer = s.command("movegentest", 600s);
   EXPECT_TRUE(std::regex_search(answer, std::regex("^ [0-9]+ ms for 20000000 moves is [0-9]+ kmovesps\n"
                                                    " [0-9]+ ms for 10000000 makemoves is [0-9]+ kmovesps\n")))
       << answer;

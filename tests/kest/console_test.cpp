@@ -81,6 +81,15 @@ const std::string HELP_TEXT =
 // The prompt an answer ends with.
 std::string promptOf(const std::string& answer) { return answer.size() < 7 ? answer : answer.substr(answer.size() - 7); }
 
+// A console session of its own in a fresh directory, started.
+class KestConsoleTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(s.started()) << s.startup(); }
+
+  TempDirectory d;
+  KestConsoleSession s{d.path()};
+};
+
 TEST_F(KestRunTest, StartsWithItsBannerBoardTermsAndPrompt) {
   RunResult r = run("");
   EXPECT_EQ(r.exitStatus, 0);
@@ -114,10 +123,7 @@ TEST_F(KestRunTest, LogFileIsAppendedToAndAnUnwritableOneIsSkipped) {
   EXPECT_NE(r.output.find("THIS POSITION HAS OCCURED 0 TIMES BEFORE"), std::string::npos) << r.output;
 }
 
-TEST(KestConsole, HelpTextIsPrintedByteForByte) {
-  TempDirectory d;
-  KestConsoleSession s(d.path());
-  ASSERT_TRUE(s.started());
+TEST_F(KestConsoleTest, HelpTextIsPrintedByteForByte) {
   EXPECT_EQ(s.command("help"), HELP_TEXT + diagramOf(START_PLACEMENT) + START_TERMS + "White> ");
 }
 
@@ -166,10 +172,7 @@ TEST(KestConsole, SettingsCommandsPrintTheirMessages) {
   }
 }
 
-TEST(KestConsole, ArgumentsMayFollowOnLaterLines) {
-  TempDirectory d;
-  KestConsoleSession s(d.path());
-  ASSERT_TRUE(s.started());
+TEST_F(KestConsoleTest, ArgumentsMayFollowOnLaterLines) {
   s.driver().sendLine("depth");
   s.driver().sendLine("9");
   std::string text;
@@ -177,10 +180,7 @@ TEST(KestConsole, ArgumentsMayFollowOnLaterLines) {
   EXPECT_EQ(text.rfind("Kest> changed depth from 32 to 9\n", 0), 0u) << text;
 }
 
-TEST(KestConsole, DisplayTogglesChangeWhatPrecedesThePrompt) {
-  TempDirectory d;
-  KestConsoleSession s(d.path());
-  ASSERT_TRUE(s.started());
+TEST_F(KestConsoleTest, DisplayTogglesChangeWhatPrecedesThePrompt) {
   const std::string board = diagramOf(START_PLACEMENT);
   // Without the terms: the score for the side to move.
   EXPECT_EQ(s.command("de"), board + " +0.00\n\n" + "White> ");
@@ -212,10 +212,7 @@ TEST(KestConsole, DisplayTogglesChangeWhatPrecedesThePrompt) {
             std::string::npos);
 }
 
-TEST(KestConsole, MovesAndTheGameInTheEarlierLayouts) {
-  TempDirectory d;
-  KestConsoleSession s(d.path());
-  ASSERT_TRUE(s.started());
+TEST_F(KestConsoleTest, MovesAndTheGameInTheEarlierLayouts) {
   // Knights come first in the earlier program's move order, pawns after.
   std::string nonCaptures = "Non-captures:\n";
   for (int i = 0; const char* m : {"Na3", "Nc3", "Nf3", "Nh3", "a3", "a4", "b3", "b4", "c3", "c4", "d3", "d4", "e3",
@@ -231,10 +228,7 @@ TEST(KestConsole, MovesAndTheGameInTheEarlierLayouts) {
   EXPECT_EQ(s.command("game").rfind("   1: e4  d5\n   3: Nf3  \n", 0), 0u);
 }
 
-TEST(KestConsole, MoveCommandAndBareWordsPlayMoves) {
-  TempDirectory d;
-  KestConsoleSession s(d.path());
-  ASSERT_TRUE(s.started());
+TEST_F(KestConsoleTest, MoveCommandAndBareWordsPlayMoves) {
   const std::string afterMove = s.command("move e2e4");
   EXPECT_EQ(promptOf(afterMove), "Black> ");
   EXPECT_EQ(afterMove.find("THIS POSITION"), std::string::npos) << "\"move\" runs no game-end check";
@@ -289,11 +283,8 @@ TEST(KestConsole, MovesIntoCheckAreRefused) {
   }
 }
 
-TEST(KestConsole, WhiteAndBlackHandTheMoveOverUnlessInCheck) {
-  TempDirectory d;
+TEST_F(KestConsoleTest, WhiteAndBlackHandTheMoveOverUnlessInCheck) {
   d.write("check.fen", "[FEN \"4k3/8/8/8/8/8/4q3/4K3 w - - 0 1\"]\n");
-  KestConsoleSession s(d.path());
-  ASSERT_TRUE(s.started());
   EXPECT_EQ(promptOf(s.command("white")), "White> ");
   EXPECT_EQ(promptOf(s.command("black")), "Black> ");
   EXPECT_EQ(promptOf(s.command("black")), "Black> ");
@@ -304,12 +295,9 @@ TEST(KestConsole, WhiteAndBlackHandTheMoveOverUnlessInCheck) {
   EXPECT_EQ(promptOf(refused), "White> ");
 }
 
-TEST(KestConsole, ReadfenShowsTheSideAndRefusesWhatIsNotThere) {
-  TempDirectory d;
+TEST_F(KestConsoleTest, ReadfenShowsTheSideAndRefusesWhatIsNotThere) {
   d.write("two.fen", positionFile({{"Engine1", "Engine2", "4k3/8/8/8/8/8/8/4K2R b K - 0 1"},
                                    {"Third", "Fourth", "4k3/8/8/8/8/8/8/R3K3 w Q - 0 1"}}));
-  KestConsoleSession s(d.path());
-  ASSERT_TRUE(s.started());
   const std::string first = s.command("readfen two.fen 1");
   EXPECT_EQ(first.rfind("Kest> fen #1 in two.fen:\n\n \"4k3/8/8/8/8/8/8/4K2R\n [White: Engine1\n [Black: Engine2\n"
                         " BLACK to move next\n\n" +
@@ -324,10 +312,7 @@ TEST(KestConsole, ReadfenShowsTheSideAndRefusesWhatIsNotThere) {
   EXPECT_EQ(s.command("readfen none.fen 1").rfind("Kest> error opening file: none.fen\n", 0), 0u);
 }
 
-TEST(KestConsole, AttacksShowsBothBitboards) {
-  TempDirectory d;
-  KestConsoleSession s(d.path());
-  ASSERT_TRUE(s.started());
+TEST_F(KestConsoleTest, AttacksShowsBothBitboards) {
   const std::string a = s.command("attacks");
   // Black's men attack b8 to g8 and the whole 7th and 6th ranks.
   const std::string bits = "01111110" + std::string(16, '1') + std::string(40, '0');
@@ -339,10 +324,7 @@ TEST(KestConsole, AttacksShowsBothBitboards) {
 
 // Repetitions count over the whole game: the knight shuffle brings the
 // initial position back, and its fourth occurrence is a draw.
-TEST(KestConsole, FourthOccurrenceIsADrawByRepetition) {
-  TempDirectory d;
-  KestConsoleSession s(d.path());
-  ASSERT_TRUE(s.started());
+TEST_F(KestConsoleTest, FourthOccurrenceIsADrawByRepetition) {
   const char* shuffle[] = {"g1f3", "g8f6", "f3g1", "f6g8"};
   std::vector<std::string> answers;
   for (int round = 0; round < 3; ++round)
@@ -357,10 +339,7 @@ TEST(KestConsole, FourthOccurrenceIsADrawByRepetition) {
   EXPECT_NE(d.read("kestgames.log").find("\n1/2-1/2 {Draw by Repetition}\n"), std::string::npos);
 }
 
-TEST(KestConsole, GoThinksPlaysAndChecksTheGameEnd) {
-  TempDirectory d;
-  KestConsoleSession s(d.path());
-  ASSERT_TRUE(s.started());
+TEST_F(KestConsoleTest, GoThinksPlaysAndChecksTheGameEnd) {
   s.command("depth 3");
   const std::string go = s.command("go");
   EXPECT_EQ(go.rfind("ply  score knodes   t  knps best line\n", 0), 0u) << go;
@@ -410,12 +389,9 @@ TEST(KestConsole, NoEngineMoveWhenTheGameIsOver) {
   }
 }
 
-TEST(KestConsole, ComputerAgainstComputerStopsAtTheMate) {
-  TempDirectory d;
+TEST_F(KestConsoleTest, ComputerAgainstComputerStopsAtTheMate) {
   // White mates in one, then the game is over.
   d.write("mate.fen", "[FEN \"6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - 0 1\"]\n");
-  KestConsoleSession s(d.path());
-  ASSERT_TRUE(s.started());
   s.command("readfen mate.fen 1");
   s.command("depth 2");
   const std::string cc = s.command("cc");
@@ -427,10 +403,7 @@ TEST(KestConsole, ComputerAgainstComputerStopsAtTheMate) {
   EXPECT_EQ(promptOf(cc), "Black> ");
 }
 
-TEST(KestConsole, PonderShowsItsMoveAndNothingOfTheSearch) {
-  TempDirectory d;
-  KestConsoleSession s(d.path());
-  ASSERT_TRUE(s.started());
+TEST_F(KestConsoleTest, PonderShowsItsMoveAndNothingOfTheSearch) {
   s.driver().sendLine("ponder");
   ASSERT_TRUE(s.driver().waitFor("(pondering on all moves)\n", 20s));
   std::this_thread::sleep_for(300ms);
