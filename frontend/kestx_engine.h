@@ -25,7 +25,6 @@
 #include "search/game_controller.h"
 #include "search/pawn_table.h"
 #include "search/searcher.h"
-#include "search/stopwatch.h"
 #include "search/transposition_table.h"
 
 namespace kest {
@@ -46,7 +45,6 @@ struct KestxEngine {
   OpeningBook book;
   LogFile gameFile;
   FenNames fenNames;
-  Stopwatch stopwatch;
   TranspositionTable table;
   PawnTable pawnTable;
   Evaluator evaluator{pawnTable};

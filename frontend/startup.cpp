@@ -4,7 +4,6 @@
 
 #include "core/file_handle.h"
 #include "frontend/command_buffer.h"
-#include "search/stopwatch.h"
 
 namespace kest {
 
@@ -44,7 +43,6 @@ bool initialise(KestxEngine& e, CommandInterpreter& interpreter, int argc, const
   e.out << PROGRAM_NAME << ", Release version\n";
   s.programDirectory = programDirectoryOf(argc > 0 ? argv[0] : "");
   e.gameFile.open(s.programDirectory + "games.pgn");
-  e.stopwatch.start();
   s.search.searchDepth = DEFAULT_SEARCH_DEPTH;
   s.search.maxTime = DEFAULT_MAX_TIME_MS;
   readSettingsFile(e, interpreter);
