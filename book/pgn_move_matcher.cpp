@@ -9,9 +9,6 @@ namespace {
 
 constexpr Edition KX = Edition::Kestx;
 
-char fileLetter(Square s) { return static_cast<char>('a' + (s & 7)); }
-char rankDigit(Square s) { return static_cast<char>('1' + (s >> 3)); }
-
 // The text every form of a move is built on: the token without the check
 // and mate marks at its end.
 std::string_view bodyOf(std::string_view token) {

@@ -10,9 +10,6 @@ namespace {
 // The text of a move that cannot be played in the position at hand.
 constexpr const char* ILLEGAL_MOVE_TEXT = "illg";
 
-char fileLetter(Square sq) { return static_cast<char>('a' + (sq & 7)); }
-char rankDigit(Square sq) { return static_cast<char>('1' + (sq >> 3)); }
-
 void appendSquare(std::string& s, Square sq) {
   s.push_back(fileLetter(sq));
   s.push_back(rankDigit(sq));

@@ -15,6 +15,10 @@
 
 namespace kest {
 
+// The file letter ('a' to 'h') and the rank digit ('1' to '8') of a square.
+inline char fileLetter(Square sq) { return static_cast<char>('a' + (sq & 7)); }
+inline char rankDigit(Square sq) { return static_cast<char>('1' + (sq >> 3)); }
+
 // Short move text: "O-O", "O-O-O", or piece letter (none for pawns), the
 // from-file of a capturing pawn, "x" for a capture, the to-square and
 // "=Q" style promotion suffix (e4, Nf3, exd5, e8=Q). No check marks.
