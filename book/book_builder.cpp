@@ -10,7 +10,8 @@
 namespace kest {
 namespace {
 
-constexpr const char* MAKEBOOK_USAGE = "usage: kestx makebook FILE.pgn [depth (1 or more, 999 = whole games) [type 1-3]]";
+constexpr const char* MAKEBOOK_USAGE =
+    "usage: kestx makebook FILE.pgn [depth (1 or more, 999 = whole games) [type 1-3]]";
 
 // A whole word that is a decimal number.
 bool wholeNumber(const std::string& word, int& value) {
@@ -46,10 +47,12 @@ bool buildBook(BookContext& c, std::FILE* pgn, const std::string& pgnName, int d
   return written;
 }
 
-int runMakeBook(BookContext& c, const std::vector<std::string>& args, const std::function<void()>& readSettings) {
+int runMakeBook(BookContext& c, const std::vector<std::string>& args,
+                const std::function<void()>& readSettings) {
   std::ostream& out = c.out;
   int depth = WHOLE_GAME_DEPTH, moveType = ALL_MOVES;
-  if (args.empty() || args.size() > 3 || args[0].empty() || (args.size() > 1 && (!wholeNumber(args[1], depth) || depth < 1)) ||
+  if (args.empty() || args.size() > 3 || args[0].empty() ||
+      (args.size() > 1 && (!wholeNumber(args[1], depth) || depth < 1)) ||
       (args.size() > 2 && (!wholeNumber(args[2], moveType) || moveType < 1 || moveType > 3))) {
     out << MAKEBOOK_USAGE << '\n';
     return 1;

@@ -27,6 +27,7 @@ bool buildBook(BookContext& context, std::FILE* pgn, const std::string& pgnName,
 // Returns the exit status: 0, or 1 after a usage error, a PGN file that
 // cannot be opened, no move recorded, or a book that could not be written;
 // each failure prints its reason.
-int runMakeBook(BookContext& context, const std::vector<std::string>& args, const std::function<void()>& readSettings);
+int runMakeBook(BookContext& context, const std::vector<std::string>& args,
+                const std::function<void()>& readSettings);
 
 }  // namespace kest

@@ -51,8 +51,10 @@ BookSearch findBookPosition(const OpeningBook& book, Key key) {
   std::int64_t lo = 0, hi = n - 1;
   Key sLo = 0, sHi = 0;
   if (!book.readBookSignature(lo, sLo) || !book.readBookSignature(hi, sHi)) return result;
-  if (sLo == key) result.index = lo;
-  else if (sHi == key) result.index = hi;
+  if (sLo == key)
+    result.index = lo;
+  else if (sHi == key)
+    result.index = hi;
   if (result.index) return result;
   while (hi - lo > 1) {
     ++result.steps;
@@ -69,8 +71,10 @@ BookSearch findBookPosition(const OpeningBook& book, Key key) {
       sLo = sMid;
     }
   }
-  if (sLo == key) result.index = lo;
-  else if (sHi == key) result.index = hi;
+  if (sLo == key)
+    result.index = lo;
+  else if (sHi == key)
+    result.index = hi;
   return result;
 }
 
@@ -100,7 +104,8 @@ Move probeBook(const OpeningBook& book, Board& board, bool verbose, bool xboardM
           << "x)\n";
   }
   const BookChoiceRules rules{book.bookThreshold, book.bookSelectivity, verbose, xboardMode};
-  const std::size_t k = selectBookMove(moves, rules, [&] { return bookRandom(random); }, out);
+  const std::size_t k = selectBookMove(
+      moves, rules, [&] { return bookRandom(random); }, out);
   if (!verbose) out << ':' << monotonicMs() - t0 << "ms)\n";
   out.flush();
   return Move(moves[k].move);

@@ -77,7 +77,8 @@ class ShrunkTables {
       ok = c_.table->resize(megabytes);
     }
     if (c_.pawnTable)
-      ok = c_.pawnTable->resizePawnTable(static_cast<int>(pawnEntries_ * PawnTable::bytesPerRecord / 1024)) && ok;
+      ok = c_.pawnTable->resizePawnTable(static_cast<int>(pawnEntries_ * PawnTable::bytesPerRecord / 1024)) &&
+           ok;
     if (ok)
       c_.out << "done\n";
     else
@@ -102,15 +103,16 @@ void createBook(BookContext& c) {
   const std::optional<int> depth = askNumber(
       c,
       [&] {
-        c.out << "\nDepth (plies) to use from pgn file:\n" << UNDERLINE << "\nenter depth (999 = use complete game): ";
+        c.out << "\nDepth (plies) to use from pgn file:\n"
+              << UNDERLINE << "\nenter depth (999 = use complete game): ";
       },
       [](int d) { return d >= 1; });
   if (!depth) return;
   const std::optional<int> type = askNumber(
       c,
       [&] {
-        c.out << "\nType of moves to use from pgn file:\n" << UNDERLINE
-              << "\n1 = wins only\n2 = wins & draws only\n3 = all moves\nenter number (1-3): ";
+        c.out << "\nType of moves to use from pgn file:\n"
+              << UNDERLINE << "\n1 = wins only\n2 = wins & draws only\n3 = all moves\nenter number (1-3): ";
       },
       [](int t) { return t >= 1 && t <= 3; });
   if (!type) return;
@@ -125,17 +127,19 @@ void createBook(BookContext& c) {
 // A threshold of 0 or more, asked after the lines that explain it.
 std::optional<int> askThreshold(BookContext& c, const char* explanation) {
   return askNumber(
-      c, [&] { c.out << '\n' << explanation << "frequency: "; }, [](int t) { return t >= 0; });
+      c, [&] { c.out << '\n'
+                     << explanation << "frequency: "; }, [](int t) { return t >= 0; });
 }
 
 void pruneTheBook(BookContext& c) {
   c.out << "\nPrune the opening book:\n=======================\n\n"
            "Pruning the opening book needs two inputs from you:\n"
            "Threshold frequency for positions\nThreshold frequency for moves\n\n";
-  const std::optional<int> positions = askThreshold(c,
-                                                    "Threshold frequency for positions:\n"
-                                                    "4 = prune positions with a total move frequency count of <= 4\n"
-                                                    "0 = don't prune positions\n");
+  const std::optional<int> positions =
+      askThreshold(c,
+                   "Threshold frequency for positions:\n"
+                   "4 = prune positions with a total move frequency count of <= 4\n"
+                   "0 = don't prune positions\n");
   if (!positions) return;
   const std::optional<int> moves = askThreshold(c,
                                                 "Threshold frequency for moves:\n"
@@ -203,13 +207,26 @@ void bookMenu(BookContext& c) {
       [](int o) { return o >= 1 && o <= 6; });
   if (!option) return;
   switch (*option) {
-    case 1: lookUpPosition(c); break;
-    case 2: createBook(c); break;
-    case 3: printBookStatistics(c.book, c.out); break;
-    case 4: pruneTheBook(c); break;
-    case 5: checkPgnFile(c); break;
-    case 6: timeBookAccess(c); break;
-    default: break;
+    case 1:
+      lookUpPosition(c);
+      break;
+    case 2:
+      createBook(c);
+      break;
+    case 3:
+      printBookStatistics(c.book, c.out);
+      break;
+    case 4:
+      pruneTheBook(c);
+      break;
+    case 5:
+      checkPgnFile(c);
+      break;
+    case 6:
+      timeBookAccess(c);
+      break;
+    default:
+      break;
   }
   c.out.flush();
 }

@@ -39,7 +39,8 @@ void reportRepeatedMove(std::ostream& out, std::size_t i, Key read, Key stored, 
                         std::uint32_t moveStored) {
   out << "i=" << i << '\n';
   out << "signRead=" << static_cast<std::int32_t>(static_cast<std::uint32_t>(read)) << '\n';
-  out << "openingPositions[i].signature=" << static_cast<std::int32_t>(static_cast<std::uint32_t>(stored)) << '\n';
+  out << "openingPositions[i].signature=" << static_cast<std::int32_t>(static_cast<std::uint32_t>(stored))
+      << '\n';
   out << "moveRead=" << moveRead << '\n';
   out << "openingPositions[i].move[j].move.uInt=" << moveStored << '\n';
   reportRecordOutOfOrder(out);

@@ -20,7 +20,8 @@ constexpr std::size_t BUFFER_SIZE = 1 << 20;
 int openFileForRewriting(const std::string& path) {
   // Not truncated on opening: a link or a second name must be refused
   // before anything of the file it points to is lost.
-  int fd = keepIfRegular(::open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600), true);
+  int fd = keepIfRegular(::open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600),
+                         true);
   if (fd >= 0 && ftruncate(fd, 0) != 0) {
     ::close(fd);
     return -1;
@@ -50,8 +51,10 @@ bool CheckedWriter::flushBuffer() {
   while (ok_ && done < used_) {
     const ssize_t n = ::write(fd_, buffer_.data() + done, used_ - done);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) ok_ = false;
-    else done += static_cast<std::size_t>(n);
+    if (n <= 0)
+      ok_ = false;
+    else
+      done += static_cast<std::size_t>(n);
   }
   used_ = 0;
   return ok_;

@@ -88,8 +88,7 @@ bool readGameRecords(OpeningPositions& positions, std::ostream& out) {
     BookMove& last = positions.lastMove();
     if (signature == positions.signature(positions.size() - 1) && move == last.move) {
       if (last.frequency < INT32_MAX) ++last.frequency;
-    }
-    else if (signature == positions.signature(positions.size() - 1) && move > last.move)
+    } else if (signature == positions.signature(positions.size() - 1) && move > last.move)
       positions.addMove({move, 1, 0});
     else
       reportRecordOutOfOrder(out);

@@ -30,7 +30,8 @@ struct GameMoveRecord {
   std::uint32_t move = 0;  // low 24 bits of the Move
 
   static GameMoveRecord of(Key signature, std::uint32_t move) {
-    return {static_cast<std::uint32_t>(signature), static_cast<std::uint32_t>(signature >> 32), move & 0xFFFFFF};
+    return {static_cast<std::uint32_t>(signature), static_cast<std::uint32_t>(signature >> 32),
+            move & 0xFFFFFF};
   }
   Key signature() const { return (static_cast<Key>(signatureHigh) << 32) | signatureLow; }
 };

@@ -13,7 +13,8 @@ inline std::uint32_t readLittleEndian32(const unsigned char* b) {
 }
 
 inline std::uint64_t readLittleEndian64(const unsigned char* b) {
-  return static_cast<std::uint64_t>(readLittleEndian32(b)) | (static_cast<std::uint64_t>(readLittleEndian32(b + 4)) << 32);
+  return static_cast<std::uint64_t>(readLittleEndian32(b)) |
+         (static_cast<std::uint64_t>(readLittleEndian32(b + 4)) << 32);
 }
 
 inline void writeLittleEndian32(unsigned char* b, std::uint32_t v) {

@@ -83,7 +83,8 @@ bool OpeningBook::readAt(std::int64_t offset, unsigned char* buffer, std::size_t
   const int fd = fileno(file_.get());
   std::size_t got = 0;
   while (got < n) {
-    const ssize_t r = pread(fd, buffer + got, n - got, static_cast<off_t>(offset + static_cast<std::int64_t>(got)));
+    const ssize_t r =
+        pread(fd, buffer + got, n - got, static_cast<off_t>(offset + static_cast<std::int64_t>(got)));
     if (r < 0 && errno == EINTR) continue;
     if (r <= 0) return false;
     got += static_cast<std::size_t>(r);
@@ -106,7 +107,7 @@ bool OpeningBook::openForReading(std::ostream& out, HashKeys& keys) {
     out.flush();
     return false;
   };
-  struct stat st{};
+  struct stat st {};
   if (fstat(fileno(file_.get()), &st) != 0) return foreign();
   fileSize_ = st.st_size;
 
@@ -145,7 +146,8 @@ bool OpeningBook::openForReading(std::ostream& out, HashKeys& keys) {
       h[5] != layout.section3Offset || layout.total != fileSize_)
     return foreign();
   unsigned char a[4];
-  if (!readAt(h[5], a, 4) || readLittleEndian32(a) != layout.section3Offset + layout.section3Size) return foreign();
+  if (!readAt(h[5], a, 4) || readLittleEndian32(a) != layout.section3Offset + layout.section3Size)
+    return foreign();
   if (!readAt(h[5] + BOOK_ADDRESS_SIZE * n, a, 4) || readLittleEndian32(a) != fileSize_) return foreign();
 
   positions = h[0];
@@ -188,7 +190,8 @@ bool OpeningBook::readBookAddress(std::int64_t i, BookAddress& where) const {
 void OpeningBook::readBookMoves(const BookAddress& where, std::vector<BookMove>& moves) const {
   moves.clear();
   if (where.count <= 0) return;
-  readRecords(where.address, where.count, BOOK_MOVE_SIZE, [&](const unsigned char* b) { moves.push_back(decodeBookMove(b)); });
+  readRecords(where.address, where.count, BOOK_MOVE_SIZE,
+              [&](const unsigned char* b) { moves.push_back(decodeBookMove(b)); });
 }
 
 std::int64_t OpeningBook::totalBookMoves() const {
@@ -220,8 +223,8 @@ bool OpeningBook::writeBook(std::ostream& out, const OpeningPositions& book, con
 
   w.put32(static_cast<std::uint32_t>(BOOK_ID));
   w.put32(static_cast<std::uint32_t>(BOOK_VERSION));
-  for (std::int64_t v : {n, layout.section2Size, layout.section3Size, layout.section4Size, layout.section2Offset,
-                         layout.section3Offset})
+  for (std::int64_t v : {n, layout.section2Size, layout.section3Size, layout.section4Size,
+                         layout.section2Offset, layout.section3Offset})
     w.put32(static_cast<std::uint32_t>(v));
   for (const auto& square : keys.KEY)
     for (Key k : square) w.put64(k);
@@ -285,30 +288,32 @@ bool OpeningBook::loadBook(std::ostream& out, HashKeys& keys, OpeningPositions& 
   counts.reserve(static_cast<std::size_t>(n));
   std::int64_t previous = -1;
   bool gapless = true;
-  if (!readRecords(section3Offset, n + 1, BOOK_ADDRESS_SIZE, [&](const unsigned char* b) {
-        const std::int64_t a = readLittleEndian32(b);
-        if (previous < 0)
-          gapless = gapless && a == movesStart;
-        else if (a < previous || (a - previous) % BOOK_MOVE_SIZE != 0)
-          gapless = false;
-        else
-          counts.push_back(static_cast<std::uint32_t>((a - previous) / BOOK_MOVE_SIZE));
-        previous = a;
-      }) ||
+  if (!readRecords(section3Offset, n + 1, BOOK_ADDRESS_SIZE,
+                   [&](const unsigned char* b) {
+                     const std::int64_t a = readLittleEndian32(b);
+                     if (previous < 0)
+                       gapless = gapless && a == movesStart;
+                     else if (a < previous || (a - previous) % BOOK_MOVE_SIZE != 0)
+                       gapless = false;
+                     else
+                       counts.push_back(static_cast<std::uint32_t>((a - previous) / BOOK_MOVE_SIZE));
+                     previous = a;
+                   }) ||
       !gapless || previous != fileSize_)
     return false;
   book.reserve(signatures.size(), static_cast<std::size_t>(section4Size / BOOK_MOVE_SIZE));
   std::size_t i = 0;
   std::uint32_t left = 0;
-  const bool read = readRecords(movesStart, section4Size / BOOK_MOVE_SIZE, BOOK_MOVE_SIZE, [&](const unsigned char* b) {
-    while (left == 0 && i < signatures.size()) {
-      book.addPosition(signatures[i]);
-      left = counts[i++];
-    }
-    if (left == 0) return;  // cannot happen: the addresses add up to section 4
-    book.addMove(decodeBookMove(b));
-    --left;
-  });
+  const bool read =
+      readRecords(movesStart, section4Size / BOOK_MOVE_SIZE, BOOK_MOVE_SIZE, [&](const unsigned char* b) {
+        while (left == 0 && i < signatures.size()) {
+          book.addPosition(signatures[i]);
+          left = counts[i++];
+        }
+        if (left == 0) return;  // cannot happen: the addresses add up to section 4
+        book.addMove(decodeBookMove(b));
+        --left;
+      });
   // Positions after the last move have none of their own.
   while (read && i < signatures.size()) book.addPosition(signatures[i++]);
   if (!read) book.clear();

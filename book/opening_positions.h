@@ -34,7 +34,9 @@ class OpeningPositions {
 
   Key signature(std::size_t i) const { return signatures_[i]; }
   std::span<BookMove> moves(std::size_t i) { return {moves_.data() + first_[i], end(i) - first_[i]}; }
-  std::span<const BookMove> moves(std::size_t i) const { return {moves_.data() + first_[i], end(i) - first_[i]}; }
+  std::span<const BookMove> moves(std::size_t i) const {
+    return {moves_.data() + first_[i], end(i) - first_[i]};
+  }
 
   // A new position without moves after the last one.
   void addPosition(Key signature) {

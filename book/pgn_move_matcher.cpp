@@ -31,11 +31,13 @@ bool couldName(Move m, std::string_view body) {
   const std::size_t n = body.size();
   if (n < 2) return false;
   const Square to = m.to();
-  const bool destination = squareAt(body, n - 2, to) ||
-                           (m.isPromotion() && ((n >= 4 && squareAt(body, n - 4, to)) || (n >= 3 && squareAt(body, n - 3, to))));
+  const bool destination =
+      squareAt(body, n - 2, to) ||
+      (m.isPromotion() && ((n >= 4 && squareAt(body, n - 4, to)) || (n >= 3 && squareAt(body, n - 3, to))));
   if (!destination) return false;
   const char c = body[0];
-  return c == PIECE_LETTERS[m.piece()] || c == fileLetter(m.from()) || c == fileLetter(to) || c == rankDigit(m.from());
+  return c == PIECE_LETTERS[m.piece()] || c == fileLetter(m.from()) || c == fileLetter(to) ||
+         c == rankDigit(m.from());
 }
 
 // Another listed move of the same piece to the same square with the same
@@ -43,7 +45,8 @@ bool couldName(Move m, std::string_view body) {
 bool hasListedTwin(const MoveList& list, std::size_t index) {
   const Move m = list[index];
   for (std::size_t j = 0; j < list.size(); ++j)
-    if (j != index && list[j].piece() == m.piece() && list[j].to() == m.to() && list[j].promote() == m.promote())
+    if (j != index && list[j].piece() == m.piece() && list[j].to() == m.to() &&
+        list[j].promote() == m.promote())
       return true;
   return false;
 }
@@ -57,12 +60,12 @@ bool namesSanVariant(std::string_view san, std::string_view token) {
   const bool check = t.find('+') != std::string::npos;
   const bool promotion = t.find('=') != std::string::npos;
   const bool mate = t.find('#') != std::string::npos;
-  if (check && token == t.substr(0, n - 1)) return true;                                  // A
-  if (!check && token == t + "+") return true;                                            // B
-  if (promotion && n >= 3 && token == std::string(t).erase(check ? n - 3 : n - 2, 1)) return true;  // V
+  if (check && token == t.substr(0, n - 1)) return true;                                                  // A
+  if (!check && token == t + "+") return true;                                                            // B
+  if (promotion && n >= 3 && token == std::string(t).erase(check ? n - 3 : n - 2, 1)) return true;        // V
   if (promotion && check && n >= 3 && token == std::string(t).erase(n - 1).erase(n - 3, 1)) return true;  // W
-  if (mate && token == t.substr(0, n - 1) + "+") return true;                             // X
-  if (mate && token == t.substr(0, n - 1)) return true;                                   // Y
+  if (mate && token == t.substr(0, n - 1) + "+") return true;                                             // X
+  if (mate && token == t.substr(0, n - 1)) return true;                                                   // Y
   return false;
 }
 

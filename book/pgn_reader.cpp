@@ -75,11 +75,16 @@ GameOutcome outcomeOfTag(const std::string& tag) {
 
 const char* outcomeText(GameOutcome o) {
   switch (o) {
-    case GameOutcome::WhiteWins: return "white wins";
-    case GameOutcome::Draw: return "draw";
-    case GameOutcome::BlackWins: return "black wins";
-    case GameOutcome::Unfinished: return "unfinished game";
-    case GameOutcome::None: break;
+    case GameOutcome::WhiteWins:
+      return "white wins";
+    case GameOutcome::Draw:
+      return "draw";
+    case GameOutcome::BlackWins:
+      return "black wins";
+    case GameOutcome::Unfinished:
+      return "unfinished game";
+    case GameOutcome::None:
+      break;
   }
   return "no result found";
 }
@@ -88,7 +93,13 @@ const char* outcomeText(GameOutcome o) {
 class PgnReader {
  public:
   PgnReader(BookContext& c, std::FILE* pgn, const PgnReading& how, GameRecordList& records)
-      : c_(c), board_(c.board), out_(c.out), source_(pgn), how_(how), records_(records), list_(makeMoveList()) {}
+      : c_(c),
+        board_(c.board),
+        out_(c.out),
+        source_(pgn),
+        how_(how),
+        records_(records),
+        list_(makeMoveList()) {}
 
   PgnReadResult run() {
     while (!source_.atEnd()) {
@@ -153,10 +164,14 @@ class PgnReader {
       if (c == '{' || c == '(') {
         ++nesting;
         for (int s; (nesting > 0 || brackets > 0) && (s = source_.get()) != END;) {
-          if (s == '{' || s == '(') ++nesting;
-          else if (s == '}' || s == ')') --nesting;
-          else if (s == '[') ++brackets;
-          else if (s == ']') --brackets;
+          if (s == '{' || s == '(')
+            ++nesting;
+          else if (s == '}' || s == ')')
+            --nesting;
+          else if (s == '[')
+            ++brackets;
+          else if (s == ']')
+            --brackets;
         }
         continue;
       }
@@ -224,7 +239,8 @@ class PgnReader {
     out_ << "No matching move found: " << token << '\n';
     displayBoard(out_, board_, c_.orientation ? *c_.orientation : BoardOrientation{});
     printMoveList(out_, list_, 2);
-    for (std::size_t i = 0; i < list_.size(); ++i) out_ << "  kest's move = " << moveToSan<KX>(board_, list_, i, false) << '\n';
+    for (std::size_t i = 0; i < list_.size(); ++i)
+      out_ << "  kest's move = " << moveToSan<KX>(board_, list_, i, false) << '\n';
     if (how_.check) {
       out_ << "enter n to continue..." << std::flush;
       int key;
@@ -255,10 +271,12 @@ bool moveTypeRecords(int moveType, GameOutcome outcome, bool whiteToMove) {
   if (moveType == ALL_MOVES) return true;
   if (moveType == 2 && outcome == GameOutcome::Draw) return true;
   if (moveType != 1 && moveType != 2) return false;
-  return (outcome == GameOutcome::WhiteWins && whiteToMove) || (outcome == GameOutcome::BlackWins && !whiteToMove);
+  return (outcome == GameOutcome::WhiteWins && whiteToMove) ||
+         (outcome == GameOutcome::BlackWins && !whiteToMove);
 }
 
-PgnReadResult readPgnGames(BookContext& context, std::FILE* pgn, const PgnReading& how, GameRecordList& records) {
+PgnReadResult readPgnGames(BookContext& context, std::FILE* pgn, const PgnReading& how,
+                           GameRecordList& records) {
   return PgnReader(context, pgn, how, records).run();
 }
 

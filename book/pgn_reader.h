@@ -35,7 +35,8 @@ enum class PgnReadResult {
 // Reads every game of `pgn`, replaying it on the context's board, which is
 // left in the initial position. Records go to `records`, which is saved to
 // the temporary file every 10000 games and at the end.
-PgnReadResult readPgnGames(BookContext& context, std::FILE* pgn, const PgnReading& how, GameRecordList& records);
+PgnReadResult readPgnGames(BookContext& context, std::FILE* pgn, const PgnReading& how,
+                           GameRecordList& records);
 
 // Whether a move of the side to move (white: true) is recorded under the
 // move type for a game with this result.

@@ -192,7 +192,8 @@ constinit const BitboardTable SQUARE_BIT_090 = bitsOf(buildRotate090());
 constinit const BitboardTable SQUARE_BIT_315 = bitsOf(buildRotate315());
 constinit const std::array<RotatedBits, 64> ROTATED_BITS = [] {
   std::array<RotatedBits, 64> t{};
-  const BitboardTable b045 = bitsOf(buildRotate045()), b090 = bitsOf(buildRotate090()), b315 = bitsOf(buildRotate315());
+  const BitboardTable b045 = bitsOf(buildRotate045()), b090 = bitsOf(buildRotate090()),
+                      b315 = bitsOf(buildRotate315());
   for (int s = 0; s < 64; ++s) t[s] = {bit(s), b045[s], b090[s], b315[s]};
   return t;
 }();
@@ -212,10 +213,8 @@ constinit const SquareTable DIAGA1H8_SHIFT = buildDiagonalShift(diagonalA1H8, fa
 constinit const SquareTable DIAGA8H1_LENGTH = buildDiagonalLength(diagonalA8H1, true);
 constinit const SquareTable DIAGA1H8_LENGTH = buildDiagonalLength(diagonalA1H8, false);
 
-constinit const LineAttackTable RANK_ATTACKS =
-    buildLineAttacks([](int s) { return rankLine(s >> 3); });
-constinit const LineAttackTable FILE_ATTACKS =
-    buildLineAttacks([](int s) { return fileLine(s & 7); });
+constinit const LineAttackTable RANK_ATTACKS = buildLineAttacks([](int s) { return rankLine(s >> 3); });
+constinit const LineAttackTable FILE_ATTACKS = buildLineAttacks([](int s) { return fileLine(s & 7); });
 constinit const LineAttackTable DIAGA8H1_ATTACKS =
     buildLineAttacks([](int s) { return diagonalA8H1((s & 7) + (s >> 3)); });
 constinit const LineAttackTable DIAGA1H8_ATTACKS =

@@ -56,10 +56,11 @@ constexpr std::array<std::string_view, CHOICES - FIRST_ATTACK> ATTACK_NAMES = {
 // The position's bitboards in the order of the first two lists.
 Bitboard boardBitmap(const Board& b, int choice) {
   const Bitboard bitmaps[FIRST_ARRAY] = {
-      b.whiteKing(),        b.whiteQueens(),      b.whiteRooks(),      b.whiteBishops(), b.whiteKnights(),
-      b.whitePawns(),       b.blackKing(),        b.blackQueens(),     b.blackRooks(),   b.blackBishops(),
-      b.blackKnights(),     b.blackPawns(),       b.whitePieces(),     b.blackPieces(),  b.occupiedSquares000(),
-      b.occupiedSquares090(), b.occupiedSquares315(), b.occupiedSquares045()};
+      b.whiteKing(),          b.whiteQueens(),       b.whiteRooks(),         b.whiteBishops(),
+      b.whiteKnights(),       b.whitePawns(),        b.blackKing(),          b.blackQueens(),
+      b.blackRooks(),         b.blackBishops(),      b.blackKnights(),       b.blackPawns(),
+      b.whitePieces(),        b.blackPieces(),       b.occupiedSquares000(), b.occupiedSquares090(),
+      b.occupiedSquares315(), b.occupiedSquares045()};
   return bitmaps[choice];
 }
 

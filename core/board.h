@@ -51,7 +51,7 @@ class Board {
   explicit Board(const HashKeys& k) : keys_(&k) { restored_.castling = startRights_.castling; }
 
   Piece square(Square s) const { return square_[s]; }
-  const Piece* squares() const { return square_; }  // the 64 codes, a1 first
+  const Piece* squares() const { return square_; }       // the 64 codes, a1 first
   Bitboard pieces(Piece p) const { return pieces_[p]; }  // men by piece code
   // The piece bitboards of one side, indexed by kind (the piece code is
   // 8 x side + kind).
@@ -66,8 +66,8 @@ class Board {
   int sideToMove() const { return sideToMove_; }
   int pieceCount(Piece p) const { return pieceCount_[p]; }
   Square kingLocation(int side) const { return kingLocation_[side]; }
-  int valMat(int side) const { return valMat_[side]; }            // material: P 100, N 300, B 300, R 500, Q 900
-  int valPos(int side) const { return restored_.valPos[side]; }            // sum of piece-square values
+  int valMat(int side) const { return valMat_[side]; }  // material: P 100, N 300, B 300, R 500, Q 900
+  int valPos(int side) const { return restored_.valPos[side]; }   // sum of piece-square values
   int minors(int side) const { return minors_[side]; }            // knights + bishops
   int majors(int side) const { return majors_[side]; }            // rooks + 2 x queens
   int totalPieces(int side) const { return totalPieces_[side]; }  // 3 N + 3 B + 5 R + 9 Q
@@ -133,7 +133,7 @@ class Board {
   Piece square_[64] = {};  // not a character type, so that writes to it do not alias the rest
   Bitboard pieces_[16] = {};
   Bitboard sidePieces_[2] = {};  // whitePieces, blackPieces
-  RestoredFields restored_;  // occupancies, signatures, piece-square sums, castling rights
+  RestoredFields restored_;      // occupancies, signatures, piece-square sums, castling rights
   int sideToMove_ = WHITE_SIDE;
   int pieceCount_[16] = {};
   Square kingLocation_[2] = {127, 127};

@@ -36,10 +36,12 @@ std::string consistencyProblems(const Board& pos) {
     check(fresh.majors(c) == pos.majors(c), "majors");
     check(fresh.totalPieces(c) == pos.totalPieces(c), "piece totals");
     check(fresh.matIndex(c) == pos.matIndex(c), "material index");
-    check(pos.pieces(makePiece(c, KING)) == 0 || fresh.kingLocation(c) == pos.kingLocation(c), "king location");
+    check(pos.pieces(makePiece(c, KING)) == 0 || fresh.kingLocation(c) == pos.kingLocation(c),
+          "king location");
   }
   const GameHistory& h = pos.history();
-  check(pos.castlingRights() == (h.empty() ? pos.startRights().castling : h.back().castling), "castling rights");
+  check(pos.castlingRights() == (h.empty() ? pos.startRights().castling : h.back().castling),
+        "castling rights");
   return problems;
 }
 

@@ -7,19 +7,32 @@ namespace {
 
 Piece pieceOfLetter(char c) {
   switch (c) {
-    case 'P': return WHITE_PAWN;
-    case 'N': return WHITE_KNIGHT;
-    case 'B': return WHITE_BISHOP;
-    case 'R': return WHITE_ROOK;
-    case 'Q': return WHITE_QUEEN;
-    case 'K': return WHITE_KING;
-    case 'p': return BLACK_PAWN;
-    case 'n': return BLACK_KNIGHT;
-    case 'b': return BLACK_BISHOP;
-    case 'r': return BLACK_ROOK;
-    case 'q': return BLACK_QUEEN;
-    case 'k': return BLACK_KING;
-    default: return EMPTY;
+    case 'P':
+      return WHITE_PAWN;
+    case 'N':
+      return WHITE_KNIGHT;
+    case 'B':
+      return WHITE_BISHOP;
+    case 'R':
+      return WHITE_ROOK;
+    case 'Q':
+      return WHITE_QUEEN;
+    case 'K':
+      return WHITE_KING;
+    case 'p':
+      return BLACK_PAWN;
+    case 'n':
+      return BLACK_KNIGHT;
+    case 'b':
+      return BLACK_BISHOP;
+    case 'r':
+      return BLACK_ROOK;
+    case 'q':
+      return BLACK_QUEEN;
+    case 'k':
+      return BLACK_KING;
+    default:
+      return EMPTY;
   }
 }
 
@@ -35,7 +48,8 @@ int castlingOf(std::string_view field) {
 }
 
 Square squareOf(std::string_view field) {
-  if (field.size() < 2 || field[0] < 'a' || field[0] > 'h' || field[1] < '1' || field[1] > '8') return NO_SQUARE;
+  if (field.size() < 2 || field[0] < 'a' || field[0] > 'h' || field[1] < '1' || field[1] > '8')
+    return NO_SQUARE;
   return (field[0] - 'a') + 8 * (field[1] - '1');
 }
 

@@ -8,7 +8,7 @@ namespace kest {
 
 int keepIfRegular(int fd, bool singleName) {
   if (fd < 0) return -1;
-  struct stat st{};
+  struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || (singleName && st.st_nlink != 1)) {
     ::close(fd);
     return -1;

@@ -113,13 +113,20 @@ GameState gameState(Board& board) {
 
 std::string_view resultText(GameResult result) {
   switch (result) {
-    case GameResult::WhiteMates: return "1-0 {White mates}";
-    case GameResult::BlackMates: return "0-1 {Black mates}";
-    case GameResult::Stalemate: return "1/2-1/2 {Stalemate}";
-    case GameResult::Repetition: return "1/2-1/2 {Draw by Repetition}";
-    case GameResult::FiftyMoveRule: return "1/2-1/2 {Draw by 50 Move Rule}";
-    case GameResult::InsufficientMaterial: return "1/2-1/2 {Insufficient material}";
-    case GameResult::None: break;
+    case GameResult::WhiteMates:
+      return "1-0 {White mates}";
+    case GameResult::BlackMates:
+      return "0-1 {Black mates}";
+    case GameResult::Stalemate:
+      return "1/2-1/2 {Stalemate}";
+    case GameResult::Repetition:
+      return "1/2-1/2 {Draw by Repetition}";
+    case GameResult::FiftyMoveRule:
+      return "1/2-1/2 {Draw by 50 Move Rule}";
+    case GameResult::InsufficientMaterial:
+      return "1/2-1/2 {Insufficient material}";
+    case GameResult::None:
+      break;
   }
   return "";
 }

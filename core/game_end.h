@@ -9,7 +9,15 @@
 namespace kest {
 
 // How the game on the board has ended, or None while it goes on.
-enum class GameResult { None, WhiteMates, BlackMates, Stalemate, Repetition, FiftyMoveRule, InsufficientMaterial };
+enum class GameResult {
+  None,
+  WhiteMates,
+  BlackMates,
+  Stalemate,
+  Repetition,
+  FiftyMoveRule,
+  InsufficientMaterial
+};
 
 // The result of the current position and the repetition count behind it.
 // Repetitions count only positions with the same placement, side to move,

@@ -36,7 +36,8 @@ struct MaterialRow {
 inline constexpr std::array<MaterialRow, 16> MATERIAL_ROWS = [] {
   std::array<MaterialRow, 16> t{};
   for (int p = 0; p < 16; ++p)
-    t[p] = {MATERIAL_VALUE[p], MATERIAL_INDEX_WEIGHT[p], MINOR_COUNT[p], MAJOR_UNITS[p], PIECE_TOTAL_WEIGHT[p]};
+    t[p] = {MATERIAL_VALUE[p], MATERIAL_INDEX_WEIGHT[p], MINOR_COUNT[p], MAJOR_UNITS[p],
+            PIECE_TOTAL_WEIGHT[p]};
   return t;
 }();
 
@@ -46,10 +47,14 @@ struct CastleRook {
 };
 inline CastleRook castleRook(Square kingTo) {
   switch (kingTo) {
-    case G1: return {H1, F1};
-    case C1: return {A1, D1};
-    case G8: return {H8, F8};
-    default: return {A8, D8};
+    case G1:
+      return {H1, F1};
+    case C1:
+      return {A1, D1};
+    case G8:
+      return {H8, F8};
+    default:
+      return {A8, D8};
   }
 }
 
@@ -144,9 +149,7 @@ class BoardWriter {
   // Writes the collected changes of the signatures, the piece-square sums
   // and the occupancies; `sideKey` joins the signature (the side key when
   // the side to move changes with the move, else 0).
-  [[gnu::always_inline]] void commit(Key sideKey)
-    requires Collect
-  {
+  [[gnu::always_inline]] void commit(Key sideKey) requires Collect {
     RestoredFields& f = p_.restored_;
     f.signature ^= signature_ ^ sideKey;
     f.psignature ^= psignature_;

@@ -24,8 +24,7 @@ struct Move {
   }
   constexpr Move(Square from, Square to, Piece piece, Piece capture, Piece promote)
       : uInt(static_cast<std::uint32_t>(from) | (static_cast<std::uint32_t>(to) << 6) |
-             (static_cast<std::uint32_t>(piece) << 12) |
-             (static_cast<std::uint32_t>(capture) << 16) |
+             (static_cast<std::uint32_t>(piece) << 12) | (static_cast<std::uint32_t>(capture) << 16) |
              (static_cast<std::uint32_t>(promote) << 20)) {}
 
   constexpr Square from() const { return uInt & 63; }

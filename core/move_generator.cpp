@@ -72,7 +72,8 @@ class Generator {
       if (promoting & bit(s)) [[unlikely]] {
         while (dest) {
           const std::uint32_t m = moveTo(tpl, popFirst(dest));
-          for (int kind : {QUEEN, ROOK, BISHOP, KNIGHT}) add(m | (static_cast<std::uint32_t>(base_ | kind) << 20));
+          for (int kind : {QUEEN, ROOK, BISHOP, KNIGHT})
+            add(m | (static_cast<std::uint32_t>(base_ | kind) << 20));
         }
       } else {
         while (dest) add(moveTo(tpl, popFirst(dest)));

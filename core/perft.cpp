@@ -8,7 +8,8 @@ namespace kest {
 // caller up the tree still iterates over its own.
 template <Edition E>
 void Perft<E>::reserve(int depth) {
-  while (lists_.size() < static_cast<std::size_t>(depth) + 1) lists_.push_back(std::make_unique<MoveBuffer>());
+  while (lists_.size() < static_cast<std::size_t>(depth) + 1)
+    lists_.push_back(std::make_unique<MoveBuffer>());
 }
 
 template <Edition E>
@@ -60,8 +61,8 @@ std::uint64_t Perft<E>::count(Board& pos, int depth) {
 }
 
 template <Edition E>
-std::vector<typename Perft<E>::RootCount> Perft<E>::divide(Board& pos, int depth,
-                                                             const std::function<void(const RootCount&)>& each) {
+std::vector<typename Perft<E>::RootCount> Perft<E>::divide(
+    Board& pos, int depth, const std::function<void(const RootCount&)>& each) {
   std::vector<RootCount> result;
   stopped_ = false;
   MoveList roots = makeMoveList();

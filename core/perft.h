@@ -34,7 +34,8 @@ class Perft {
   };
   // `each`, when given, receives every root move's count as soon as it is
   // known.
-  std::vector<RootCount> divide(Board& pos, int depth, const std::function<void(const RootCount&)>& each = {});
+  std::vector<RootCount> divide(Board& pos, int depth,
+                                const std::function<void(const RootCount&)>& each = {});
 
   // Whether the last count was cut short by input.
   bool stopped() const { return stopped_; }

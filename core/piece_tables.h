@@ -31,8 +31,8 @@ inline constexpr PieceProperty MAJOR_UNITS = detail::byKind(0, 0, 0, 0, 1, 2);
 inline constexpr PieceProperty PAWN_OR_KING = detail::byKind(0, 1, 1, 0, 0, 0);
 
 // The twelve piece codes in set-up order: white P N B R Q K, then black.
-inline constexpr Piece SETUP_ORDER[12] = {WHITE_PAWN, WHITE_KNIGHT, WHITE_BISHOP, WHITE_ROOK,
-                                          WHITE_QUEEN, WHITE_KING, BLACK_PAWN, BLACK_KNIGHT,
-                                          BLACK_BISHOP, BLACK_ROOK, BLACK_QUEEN, BLACK_KING};
+inline constexpr Piece SETUP_ORDER[12] = {WHITE_PAWN,   WHITE_KNIGHT, WHITE_BISHOP, WHITE_ROOK,
+                                          WHITE_QUEEN,  WHITE_KING,   BLACK_PAWN,   BLACK_KNIGHT,
+                                          BLACK_BISHOP, BLACK_ROOK,   BLACK_QUEEN,  BLACK_KING};
 
 }  // namespace kest

@@ -7,15 +7,15 @@
 #include "book/book_menu.h"
 #include "core/attack_test.h"
 #include "core/bitmap_menu.h"
+#include "core/command_arguments.h"
 #include "core/display.h"
 #include "core/fen.h"
+#include "core/game_end.h"
 #include "core/legality.h"
 #include "core/perft.h"
 #include "core/setup_mode.h"
 #include "core/validity.h"
 #include "frontend/benchmark.h"
-#include "core/command_arguments.h"
-#include "core/game_end.h"
 #include "frontend/speed_test.h"
 #include "frontend/uci_protocol.h"
 #include "notation/move_text.h"
@@ -186,9 +186,13 @@ void CommandInterpreter::handTheMoveOver() {
   if (std::optional<std::string_view> problem = handOverMove<KX>(e_.board)) e_.out << *problem << '\n';
 }
 
-void CommandInterpreter::displayBitmaps(std::string_view) { bitmapMenu<KX>(e_.out, e_.input, e_.board, e_.orientation.rotated); }
+void CommandInterpreter::displayBitmaps(std::string_view) {
+  bitmapMenu<KX>(e_.out, e_.input, e_.board, e_.orientation.rotated);
+}
 
-void CommandInterpreter::toggleSignatures(std::string_view) { e_.state.showSignatures = !e_.state.showSignatures; }
+void CommandInterpreter::toggleSignatures(std::string_view) {
+  e_.state.showSignatures = !e_.state.showSignatures;
+}
 
 void CommandInterpreter::showBoard() {
   displayBoard(e_.out, e_.board, e_.orientation);
@@ -345,7 +349,9 @@ void CommandInterpreter::depth(std::string_view args) {
   if (Arguments(args).number(n)) e_.settings.search.searchDepth = std::clamp(n, 1, 64);
 }
 
-void CommandInterpreter::toggleHashStats(std::string_view) { e_.state.showHashStats = !e_.state.showHashStats; }
+void CommandInterpreter::toggleHashStats(std::string_view) {
+  e_.state.showHashStats = !e_.state.showHashStats;
+}
 
 void CommandInterpreter::easy(std::string_view) { e_.settings.ponderEnabled = false; }
 
@@ -359,7 +365,8 @@ void CommandInterpreter::hashsize(std::string_view args) {
   int n = 0;
   if (!Arguments(args).number(n)) return;
   if (!e_.table.resize(n)) {
-    e_.out << "Error: cannot allocate hash table (" << hashTableMegabytes(hashEntriesForMegabytes(n)) << " MB)\n";
+    e_.out << "Error: cannot allocate hash table (" << hashTableMegabytes(hashEntriesForMegabytes(n))
+           << " MB)\n";
     e_.out.flush();
     std::exit(1);
   }

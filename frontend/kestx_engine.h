@@ -14,12 +14,12 @@
 #include "core/fen_file.h"
 #include "core/hash_keys.h"
 #include "core/libc_random.h"
+#include "core/log_file.h"
 #include "core/text_input.h"
+#include "frontend/analysis_lines.h"
 #include "frontend/front_end_state.h"
 #include "frontend/game_announcer.h"
-#include "core/log_file.h"
 #include "frontend/settings.h"
-#include "frontend/analysis_lines.h"
 #include "search/book_probe.h"
 #include "search/evaluation.h"
 #include "search/game_controller.h"
@@ -49,8 +49,8 @@ struct KestxEngine {
   PawnTable pawnTable;
   Evaluator evaluator{pawnTable};
   AnalysisLines analysisLines{out, settings.search};
-  BookContext bookContext{book,  keys, board, random, input, out, settings.search.xboardMode, &table, &pawnTable,
-                          &orientation};
+  BookContext bookContext{book,   keys,       board,       random, input, out, settings.search.xboardMode,
+                          &table, &pawnTable, &orientation};
   BookLookup bookLookup{bookContext};
   Searcher<Edition::Kestx> searcher{board, table, evaluator, input, analysisLines};
   GameAnnouncer announcer{out, gameFile, settings.search};

@@ -1,24 +1,24 @@
 // kestx: the full engine, at the console or under an xboard interface.
 
 #include <csignal>
+#include <cstring>
 #include <iostream>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include <cstring>
-
 #include "book/book_builder.h"
 #include "core/stdin_input.h"
-#include "search/bench_signature.h"
 #include "frontend/console_loop.h"
 #include "frontend/startup.h"
+#include "search/bench_signature.h"
 
 int main(int argc, char** argv) {
   std::signal(SIGINT, SIG_IGN);
   std::cout << std::fixed;
-  if (std::optional<int> status = kest::runBenchCommand<kest::Edition::Kestx>(std::cout, argc, argv, "kestx", 64))
+  if (std::optional<int> status =
+          kest::runBenchCommand<kest::Edition::Kestx>(std::cout, argc, argv, "kestx", 64))
     return *status;
   kest::StdinInput input;
   auto engine = std::make_unique<kest::KestxEngine>(input, std::cout);

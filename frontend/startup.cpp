@@ -54,7 +54,8 @@ bool initialise(KestxEngine& e, CommandInterpreter& interpreter, int argc, const
   for (std::int64_t n = wallClockMs() & 255; n > 0; --n) e.random.next();
   e.newGame();
   e.out << "Hash table size = " << hashTableMegabytes(s.hashEntries) << " MB\n";
-  e.out << "Time controls: depth = " << s.search.searchDepth << ", time = " << s.search.maxTime / 1000 << '\n';
+  e.out << "Time controls: depth = " << s.search.searchDepth << ", time = " << s.search.maxTime / 1000
+        << '\n';
   e.out << "\"help\" displays a list of commands\n";
   e.out.flush();
   return true;

@@ -38,9 +38,7 @@ bool isParameterWord(std::string_view w) {
   return w == "infinite" || w == "ponder" || w == "searchmoves" || w == "mate";
 }
 
-int clampToInt(std::int64_t v) {
-  return static_cast<int>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX));
-}
+int clampToInt(std::int64_t v) { return static_cast<int>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX)); }
 
 }  // namespace
 
@@ -108,7 +106,8 @@ GoPlan planGoSearch(const GoParameters& go, int sideToMove, int pliesPlayed, con
   plan.timeAfterPonderHit = go.infinite ? NO_TIME_LIMIT : time;
   limits.maxTimeMs = plan.timeAfterPonderHit;
   limits.pondering = go.ponder;
-  plan.bookAllowed = !go.infinite && !go.ponder && GameController<Edition::Kestx>::bookHasTime(limits.maxTimeMs);
+  plan.bookAllowed =
+      !go.infinite && !go.ponder && GameController<Edition::Kestx>::bookHasTime(limits.maxTimeMs);
   return plan;
 }
 

@@ -37,14 +37,16 @@ bool sameKeys(const HashKeys& a, const HashKeys& b) {
 }  // namespace
 
 void UciOptions::printDeclarations(std::ostream& out) const {
-  const std::int64_t mb = std::clamp<std::int64_t>(hashTableMegabytes(e_.table.hashEntries()),
-                                                   TranspositionTable::MIN_MEGABYTES, TranspositionTable::MAX_MEGABYTES);
+  const std::int64_t mb =
+      std::clamp<std::int64_t>(hashTableMegabytes(e_.table.hashEntries()), TranspositionTable::MIN_MEGABYTES,
+                               TranspositionTable::MAX_MEGABYTES);
   const std::string& book = e_.book.bookFileName;
-  out << "option name Hash type spin default " << mb << " min " << TranspositionTable::MIN_MEGABYTES << " max "
-      << TranspositionTable::MAX_MEGABYTES << '\n';
+  out << "option name Hash type spin default " << mb << " min " << TranspositionTable::MIN_MEGABYTES
+      << " max " << TranspositionTable::MAX_MEGABYTES << '\n';
   out << "option name Ponder type check default " << checkText(ponder_) << '\n';
   out << "option name OwnBook type check default " << checkText(ownBook_) << '\n';
-  out << "option name BookFile type string default " << (book.empty() ? std::string(UCI_EMPTY) : book) << '\n';
+  out << "option name BookFile type string default " << (book.empty() ? std::string(UCI_EMPTY) : book)
+      << '\n';
 }
 
 bool UciOptions::set(std::string_view args, std::ostream& out) {
@@ -55,11 +57,13 @@ bool UciOptions::set(std::string_view args, std::ostream& out) {
   }
   const auto valueWord = std::find(words.begin() + 1, words.end(), "value");
   std::string name;
-  for (auto it = words.begin() + 1; it != valueWord; ++it) name += (name.empty() ? "" : " ") + std::string(*it);
+  for (auto it = words.begin() + 1; it != valueWord; ++it)
+    name += (name.empty() ? "" : " ") + std::string(*it);
   // The value is the rest of the line as it stands: a file name may hold
   // blanks.
-  const std::string_view value =
-      valueWord == words.end() ? std::string_view{} : trimmed(args.substr(valueWord->data() + 5 - args.data()));
+  const std::string_view value = valueWord == words.end()
+                                     ? std::string_view{}
+                                     : trimmed(args.substr(valueWord->data() + 5 - args.data()));
   const bool hasValue = valueWord != words.end() && !value.empty();
 
   const auto needsValue = [&](std::string_view what) {
@@ -94,8 +98,10 @@ void UciOptions::setHash(std::string_view value, std::ostream& out) {
   if (hashEntriesForMegabytes(mb) == e_.table.hashEntries()) return;
   const std::int64_t before = e_.table.hashEntries();
   if (!e_.table.resize(mb)) {
-    infoString(out, "cannot allocate a hash table of " + std::to_string(mb) + " MB, the table keeps its size");
-    if (!e_.table.allocate(before)) infoString(out, "cannot allocate the hash table again: it holds one record");
+    infoString(out,
+               "cannot allocate a hash table of " + std::to_string(mb) + " MB, the table keeps its size");
+    if (!e_.table.allocate(before))
+      infoString(out, "cannot allocate the hash table again: it holds one record");
   }
   e_.settings.hashEntries = static_cast<int>(e_.table.hashEntries());
 }

@@ -43,14 +43,16 @@ std::optional<std::string> setFenFields(Board& board, const std::vector<std::str
   const std::string_view castling = fields.size() > 2 ? fields[2] : "-";
   const std::string_view enPassant = fields.size() > 3 ? fields[3] : "-";
   if (!validCastlingField(castling)) return "the castling field must be - or letters of KQkq";
-  if (!validEnPassantField(enPassant, side)) return "the en-passant field must be - or a square the side to move can take on";
+  if (!validEnPassantField(enPassant, side))
+    return "the en-passant field must be - or a square the side to move can take on";
   std::int64_t moveNumber = 1;
   for (std::size_t i = 4; i < fields.size(); ++i) {
     const std::optional<std::int64_t> n = uciNumber(fields[i]);
     if (!n || *n < 0) return "the move counters must be numbers";
     if (i == 5) moveNumber = std::clamp<std::int64_t>(*n, 1, MAX_MOVE_NUMBER);
   }
-  if (std::optional<std::string> problem = setupFEN<KX>(board, fields[0], side, castling, enPassant)) return problem;
+  if (std::optional<std::string> problem = setupFEN<KX>(board, fields[0], side, castling, enPassant))
+    return problem;
   earlierPlies = static_cast<int>(2 * (moveNumber - 1) + (side == "b" ? 1 : 0));
   return std::nullopt;
 }
@@ -102,7 +104,8 @@ std::optional<UciPosition> setUciPosition(Board& board, std::string_view args, s
     for (auto it = movesAt + 1; it != words.end(); ++it) {
       const Move m = legalMoveOfText(candidate, *it, scratch);
       if (m.isNull()) {
-        problem = "illegal move " + std::string(*it) + " (move " + std::to_string(it - movesAt) + " of the list)";
+        problem =
+            "illegal move " + std::string(*it) + " (move " + std::to_string(it - movesAt) + " of the list)";
         return std::nullopt;
       }
       makeMove<KX>(candidate, m);

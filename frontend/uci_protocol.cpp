@@ -23,16 +23,11 @@ constexpr const char* AUTHOR = "the Kest developers";
 // The commands of the interface; "debug", "register", and "stop" and
 // "ponderhit" with no search running, do nothing.
 const UciProtocol::Row UciProtocol::ROWS[] = {
-    {"uci", &UciProtocol::uci},
-    {"debug", &UciProtocol::nothing},
-    {"isready", &UciProtocol::isready},
-    {"setoption", &UciProtocol::setoption},
-    {"register", &UciProtocol::nothing},
-    {"ucinewgame", &UciProtocol::ucinewgame},
-    {"position", &UciProtocol::position},
-    {"go", &UciProtocol::go},
-    {"stop", &UciProtocol::nothing},
-    {"ponderhit", &UciProtocol::nothing},
+    {"uci", &UciProtocol::uci},           {"debug", &UciProtocol::nothing},
+    {"isready", &UciProtocol::isready},   {"setoption", &UciProtocol::setoption},
+    {"register", &UciProtocol::nothing},  {"ucinewgame", &UciProtocol::ucinewgame},
+    {"position", &UciProtocol::position}, {"go", &UciProtocol::go},
+    {"stop", &UciProtocol::nothing},      {"ponderhit", &UciProtocol::nothing},
     {"quit", &UciProtocol::quit},
 };
 
@@ -117,8 +112,8 @@ void UciProtocol::go(std::string_view args) {
   std::vector<std::string> problems;
   const GoParameters parameters = parseGoParameters(args, problems);
   for (const std::string& p : problems) infoString(e_.out, p);
-  const GoPlan plan =
-      planGoSearch(parameters, e_.board.sideToMove(), earlierPlies_ + e_.board.plyCount(), e_.settings.search);
+  const GoPlan plan = planGoSearch(parameters, e_.board.sideToMove(), earlierPlies_ + e_.board.plyCount(),
+                                   e_.settings.search);
 
   MoveList line = makeMoveList();
   if (plan.bookAllowed && options_.ownBook()) {

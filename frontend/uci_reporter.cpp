@@ -23,8 +23,8 @@ std::string uciScoreText(Score score) {
 void UciReporter::lineFound(const MoveList& line, int depth, Score score, const SearchProgress& progress) {
   const std::int64_t ms = std::max<std::int64_t>(progress.elapsedMs, 0);
   const std::uint64_t nps = ms > 0 ? progress.nodes * 1000 / static_cast<std::uint64_t>(ms) : 0;
-  out_ << "info depth " << depth << " score " << uciScoreText(score) << " nodes " << progress.nodes << " nps " << nps
-       << " time " << ms;
+  out_ << "info depth " << depth << " score " << uciScoreText(score) << " nodes " << progress.nodes << " nps "
+       << nps << " time " << ms;
   if (!line.empty()) {
     out_ << " pv";
     for (Move m : line) out_ << ' ' << coordinateText(m);

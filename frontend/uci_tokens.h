@@ -45,7 +45,8 @@ inline std::optional<std::int64_t> uciNumber(std::string_view word) {
 
 // The commands an interface sends to a UCI engine.
 inline constexpr std::array<std::string_view, 11> UCI_COMMANDS = {
-    "uci", "debug", "isready", "setoption", "register", "ucinewgame", "position", "go", "stop", "ponderhit", "quit"};
+    "uci",      "debug", "isready", "setoption", "register", "ucinewgame",
+    "position", "go",    "stop",    "ponderhit", "quit"};
 
 // Where the command of a line starts: unknown words before it are skipped,
 // as UCI asks ("joho debug on" is "debug on"). words.size() when the line

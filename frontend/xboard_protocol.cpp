@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string>
 
-#include "core/text_format.h"
 #include "core/command_arguments.h"
+#include "core/text_format.h"
 #include "frontend/command_interpreter.h"
 #include "frontend/startup.h"
 

@@ -17,7 +17,8 @@ std::optional<std::uint64_t> benchmarkFirstPositions(KestEngine& e, int n) {
   const TunableWeights& w = e.searcher.options().weights;
   report.write(format("Depth = %4d\n", e.settings.searchDepth));
   for (std::size_t i = 0; i < TUNED_WEIGHTS.size(); ++i)
-    report.write(format("%-20s = %8lld\n", TUNED_WEIGHT_NAMES[i], static_cast<long long>(w.*TUNED_WEIGHTS[i])));
+    report.write(
+        format("%-20s = %8lld\n", TUNED_WEIGHT_NAMES[i], static_cast<long long>(w.*TUNED_WEIGHTS[i])));
   report.write(format("MOVE_DEPTH_REDUCTION = %8d\n", w.MOVE_DEPTH_REDUCTION));
   report.write(format("NULL_MOVE_WINDOW     = %8d\n", w.NULL_MOVE_WINDOW));
   report.write("Position time      name         suggestion knodes move\n");
@@ -44,7 +45,8 @@ std::optional<std::uint64_t> benchmarkFirstPositions(KestEngine& e, int n) {
   report.write(format("Total knodes   = %6llu \n", static_cast<unsigned long long>(total / 1000)));
   report.write(format("Total time     = %6lld ms\n", static_cast<long long>(ms)));
   if (ms > 0)
-    report.write(format("Total knodes/s = %6llu \n", static_cast<unsigned long long>(total / static_cast<std::uint64_t>(ms))));
+    report.write(format("Total knodes/s = %6llu \n",
+                        static_cast<unsigned long long>(total / static_cast<std::uint64_t>(ms))));
   return total;
 }
 

@@ -155,7 +155,8 @@ void KestConsole::run() {
 }
 
 void KestConsole::execute(const std::string& word) {
-  const Row* row = std::find_if(std::begin(ROWS), std::end(ROWS), [&](const Row& r) { return r.word == word; });
+  const Row* row =
+      std::find_if(std::begin(ROWS), std::end(ROWS), [&](const Row& r) { return r.word == word; });
   if (row != std::end(ROWS))
     (this->*row->handler)();
   else
@@ -264,7 +265,8 @@ void KestConsole::hashsize() {
   int n = 0;
   if (!argumentNumber(n)) return;
   if (!e_.table.resize(n)) {
-    e_.out << "Error: cannot allocate hash table (" << hashTableMegabytes(hashEntriesForMegabytes(n)) << " MB)\n";
+    e_.out << "Error: cannot allocate hash table (" << hashTableMegabytes(hashEntriesForMegabytes(n))
+           << " MB)\n";
     e_.out.flush();
     std::exit(1);
   }

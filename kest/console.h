@@ -1,8 +1,8 @@
 #pragma once
 // The earlier program's console: before every command the board, the
 // evaluation (its terms or the score) and the optional displays, then a
-// prompt when the command has not arrived yet; commands are read one blank-delimited word at a time, and their
-// arguments as the next words. A word that is no command is a move.
+// prompt when the command has not arrived yet; commands are read one blank-delimited word at a time, and
+// their arguments as the next words. A word that is no command is a move.
 
 #include <string>
 #include <string_view>

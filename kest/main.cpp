@@ -11,8 +11,8 @@
 #include "search/bench_signature.h"
 
 int main(int argc, char** argv) {
-  if (std::optional<int> status = kest::runBenchCommand<kest::Edition::Kest>(
-          std::cout, argc, argv, "kest", kest::KEST_MAX_DEPTH_SETTING))
+  if (std::optional<int> status = kest::runBenchCommand<kest::Edition::Kest>(std::cout, argc, argv, "kest",
+                                                                             kest::KEST_MAX_DEPTH_SETTING))
     return *status;
   kest::StdinInput input;
   auto engine = std::make_unique<kest::KestEngine>(input, std::cout);

@@ -20,14 +20,16 @@ bool startKest(KestEngine& e, const KestStartup& startup) {
   e.logFile.write("kest engine started on " + localDateLine() + "\n");
   generateKeys(e.keys, e.random);
   if (!e.pawnTable.allocate() || !e.table.allocate(startup.hashEntries)) {
-    e.out << "Error: cannot allocate hash table (" << hashTableMegabytes(startup.hashEntries) << " MB)\n" << std::flush;
+    e.out << "Error: cannot allocate hash table (" << hashTableMegabytes(startup.hashEntries) << " MB)\n"
+          << std::flush;
     return false;
   }
   e.out << "Kest, a simple bitmap chess program\n"
         << "V1.0 ZQ, August 2004\n"
         << '\n'
         << BUILD_SWITCHES
-        << format("\n\ntime controls: depth = %d, time = %ds\n", e.settings.searchDepth, e.settings.maxTime / 1000)
+        << format("\n\ntime controls: depth = %d, time = %ds\n", e.settings.searchDepth,
+                  e.settings.maxTime / 1000)
         << "\"help\" displays a list of commands\n"
         << std::flush;
   e.newGame();

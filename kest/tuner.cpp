@@ -71,9 +71,11 @@ void printTuneValues(ReportFile& file, const KestEngine& e, std::uint64_t nodes)
   for (std::size_t i = 0; i < TUNED_WEIGHTS.size(); ++i) {
     const std::int64_t value = w.*TUNED_WEIGHTS[i];
     // A zero MOVE_SCORE_PV_MAJOR leaves nothing to compare with.
-    const double relative =
-        w.MOVE_SCORE_PV_MAJOR == 0 ? 0.0 : static_cast<double>(value) * 1000.0 / static_cast<double>(w.MOVE_SCORE_PV_MAJOR);
-    file.write(format("%-20s = %8lld, %8.2f\n", TUNED_WEIGHT_NAMES[i], static_cast<long long>(value), relative));
+    const double relative = w.MOVE_SCORE_PV_MAJOR == 0 ? 0.0
+                                                       : static_cast<double>(value) * 1000.0 /
+                                                             static_cast<double>(w.MOVE_SCORE_PV_MAJOR);
+    file.write(
+        format("%-20s = %8lld, %8.2f\n", TUNED_WEIGHT_NAMES[i], static_cast<long long>(value), relative));
   }
   file.write(format("Total nodes   = %6llu \n", static_cast<unsigned long long>(nodes)));
   file.flush();

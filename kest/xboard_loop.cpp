@@ -54,7 +54,8 @@ void KestXboardLoop::run() {
   std::signal(SIGINT, SIG_IGN);
   e_.out << '\n';
   // Standard input is read without the C library's buffering already.
-  for (const char* feature : {"feature setboard=1\n", "feature ics=1\n", "feature ping=1\n", "feature done=1\n"})
+  for (const char* feature :
+       {"feature setboard=1\n", "feature ics=1\n", "feature ping=1\n", "feature done=1\n"})
     e_.out << feature << std::flush;
   computerSide_ = NO_SIDE;
   e_.settings.xboardMode = true;
@@ -68,7 +69,9 @@ void KestXboardLoop::run() {
       engineMoves();
       continue;
     }
-    e_.out << "Kest> XB> START PONDERING\n" << "RECEIVED FROM STDIN: " << received_ << '\n' << std::flush;
+    e_.out << "Kest> XB> START PONDERING\n"
+           << "RECEIVED FROM STDIN: " << received_ << '\n'
+           << std::flush;
     if (!readXboardLine(e_.input, line)) return;
     received_ = line;
     if (line == "\n") continue;

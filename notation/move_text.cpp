@@ -162,7 +162,8 @@ template std::string moveToSan<Edition::Kest>(Board&, const MoveList&, std::size
 void printMoveList(std::ostream& out, const MoveList& list, int layout) {
   switch (layout) {
     case 0:
-      for (std::size_t i = 0; i < list.size(); ++i) out << numbered("%d:", i + 1) << shortMoveText(list[i]) << '\n';
+      for (std::size_t i = 0; i < list.size(); ++i)
+        out << numbered("%d:", i + 1) << shortMoveText(list[i]) << '\n';
       break;
     case 1:
       for (std::size_t i = 0; i < list.size(); i += 2) {
@@ -183,7 +184,8 @@ void printMoveList(std::ostream& out, const MoveList& list, int layout) {
 void printKestMoveList(std::ostream& out, const MoveList& list, int layout) {
   switch (layout) {
     case 0:
-      for (std::size_t i = 0; i < list.size(); ++i) out << numbered("  %2d: ", i + 1) << shortMoveText(list[i]) << '\n';
+      for (std::size_t i = 0; i < list.size(); ++i)
+        out << numbered("  %2d: ", i + 1) << shortMoveText(list[i]) << '\n';
       break;
     case 1:
       for (std::size_t i = 0; i < list.size(); i += 2) {
@@ -226,11 +228,20 @@ std::optional<std::size_t> findTypedMove(const MoveList& list, std::string_view 
   Piece named = NO_PIECE;
   if (hasFifth) {
     switch (text[4]) {
-      case 'q': named = makePiece(sideToMove, QUEEN); break;
-      case 'r': named = makePiece(sideToMove, ROOK); break;
-      case 'b': named = makePiece(sideToMove, BISHOP); break;
-      case 'n': named = makePiece(sideToMove, KNIGHT); break;
-      default: break;
+      case 'q':
+        named = makePiece(sideToMove, QUEEN);
+        break;
+      case 'r':
+        named = makePiece(sideToMove, ROOK);
+        break;
+      case 'b':
+        named = makePiece(sideToMove, BISHOP);
+        break;
+      case 'n':
+        named = makePiece(sideToMove, KNIGHT);
+        break;
+      default:
+        break;
     }
   }
   const int promotionStartRank = sideToMove == WHITE_SIDE ? 7 : 2;

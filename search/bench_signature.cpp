@@ -115,7 +115,9 @@ std::optional<int> runBenchCommand(std::ostream& out, int argc, const char* cons
 
 template std::uint64_t runBenchSignature<Edition::Kestx>(std::ostream&, int);
 template std::uint64_t runBenchSignature<Edition::Kest>(std::ostream&, int);
-template std::optional<int> runBenchCommand<Edition::Kestx>(std::ostream&, int, const char* const*, const char*, int);
-template std::optional<int> runBenchCommand<Edition::Kest>(std::ostream&, int, const char* const*, const char*, int);
+template std::optional<int> runBenchCommand<Edition::Kestx>(std::ostream&, int, const char* const*,
+                                                            const char*, int);
+template std::optional<int> runBenchCommand<Edition::Kest>(std::ostream&, int, const char* const*,
+                                                           const char*, int);
 
 }  // namespace kest

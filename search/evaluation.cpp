@@ -28,7 +28,8 @@ template <bool Instruction>
   // Step 6: piece terms and closeness to the enemy king.
   int whiteTropism = 0;
   int blackTropism = 0;
-  score += pieceTerms<WHITE_SIDE, Instruction>(b, whiteTropism) - pieceTerms<BLACK_SIDE, Instruction>(b, blackTropism);
+  score += pieceTerms<WHITE_SIDE, Instruction>(b, whiteTropism) -
+           pieceTerms<BLACK_SIDE, Instruction>(b, blackTropism);
   score += whiteTropism - blackTropism;
 
   // Step 7: kings that have not castled; step 8: material imbalance.

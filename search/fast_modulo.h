@@ -55,7 +55,7 @@ class FastModulo {
  private:
   std::uint64_t d_;
   std::uint64_t magic_ = 0;
-  std::uint64_t addMask_ = 0;        // all ones where the quotient needs the extra add
+  std::uint64_t addMask_ = 0;               // all ones where the quotient needs the extra add
   std::uint64_t keep_ = ~std::uint64_t{0};  // 0 for the divisor 1
   int shift_ = 0;
 };

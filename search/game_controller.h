@@ -51,7 +51,12 @@ class GameController {
 
   GameController(Board& board, Searcher<E>& searcher, Table& table, const SearchSettings& settings,
                  GameObserver& observer, BookProbe& book)
-      : board_(board), searcher_(searcher), table_(table), settings_(settings), observer_(observer), book_(book) {}
+      : board_(board),
+        searcher_(searcher),
+        table_(table),
+        settings_(settings),
+        observer_(observer),
+        book_(book) {}
 
   // A new game on the initial position: an empty game line with all
   // castling rights, no expected line, killers, history and the last score

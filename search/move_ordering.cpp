@@ -32,8 +32,9 @@ void BasicMoveOrderer<Edition::Kestx>::pickCaptures(const Board& board, std::spa
   picker.start(moves, [&](Move m) { return MoveKey{0, captureScore(board, m)}; });
 }
 
-void BasicMoveOrderer<Edition::Kestx>::pickMoves(const Board& board, int ply, std::span<const Move> moves, Move hashMove,
-                                                 const SearchHistory& history, MovePicker& picker) {
+void BasicMoveOrderer<Edition::Kestx>::pickMoves(const Board& board, int ply, std::span<const Move> moves,
+                                                 Move hashMove, const SearchHistory& history,
+                                                 MovePicker& picker) {
   bool hashFound = false;
   const bool killersHere = ply < KILLER_PLIES;
   picker.start(moves, [&](Move m) {
@@ -55,8 +56,8 @@ void BasicMoveOrderer<Edition::Kestx>::orderCaptures(const Board& board, std::sp
   takeAll(picker_, moves);
 }
 
-void BasicMoveOrderer<Edition::Kestx>::orderMoves(const Board& board, int ply, std::span<Move> moves, Move hashMove,
-                                                  const SearchHistory& history) {
+void BasicMoveOrderer<Edition::Kestx>::orderMoves(const Board& board, int ply, std::span<Move> moves,
+                                                  Move hashMove, const SearchHistory& history) {
   pickMoves(board, ply, moves, hashMove, history, picker_);
   takeAll(picker_, moves);
 }

@@ -37,7 +37,8 @@ class BasicMoveOrderer<Edition::Kestx> {
   // The hash move, good captures (score >= 0) by score, the killers of the
   // ply in list order, bad captures by score, then quiet moves by
   // descending history; equal scores keep their list order.
-  void orderMoves(const Board& board, int ply, std::span<Move> moves, Move hashMove, const SearchHistory& history);
+  void orderMoves(const Board& board, int ply, std::span<Move> moves, Move hashMove,
+                  const SearchHistory& history);
 
   // The same orders handed out one move at a time by `picker`.
   static void pickCaptures(const Board& board, std::span<const Move> moves, MovePicker& picker);

@@ -9,8 +9,8 @@ inline constexpr int DEFAULT_RESIGN_THRESHOLD = -99999;
 
 // Limits, output switches, clocks and the resign threshold.
 struct SearchSettings {
-  int searchDepth = 32;   // deepest iteration, plies
-  int maxTime = 15000;    // time per move, milliseconds
+  int searchDepth = 32;  // deepest iteration, plies
+  int maxTime = 15000;   // time per move, milliseconds
   bool postEnabled = true;
   bool xboardMode = false;
   // xboard clocks, milliseconds, for the time allocation.

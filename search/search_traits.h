@@ -38,8 +38,8 @@ struct SearchTraits<Edition::Kestx> {
   using Options = NoSearchOptions;
 
   static constexpr Depth ONE_PLY = 4;
-  static constexpr Score DRAW_SCORE = -80;     // repetition and fifty-move draws
-  static constexpr Score MATE_FOUND = 9935;    // deepening stops beyond this
+  static constexpr Score DRAW_SCORE = -80;   // repetition and fifty-move draws
+  static constexpr Score MATE_FOUND = 9935;  // deepening stops beyond this
   static constexpr Depth NULL_MOVE_REDUCTION = 12;
   static constexpr int NULL_MOVE_MIN_PIECES = 9;  // more than this, pawns not counted
   // A ponder search has no time limit and does not write its lines to the

@@ -21,7 +21,8 @@ void extendLine(MoveList& line, Move m, const MoveList& child) {
 }  // namespace
 
 template <Edition E>
-Searcher<E>::Searcher(Board& board, Table& table, Evaluator& evaluator, TextInput& input, SearchReporter& reporter)
+Searcher<E>::Searcher(Board& board, Table& table, Evaluator& evaluator, TextInput& input,
+                      SearchReporter& reporter)
     : board_(board), table_(table), evaluator_(evaluator), inputStops_(input), reporter_(reporter) {}
 
 template <Edition E>
@@ -84,7 +85,8 @@ bool Searcher<E>::isDrawByRule() const {
 }
 
 template <Edition E>
-typename Searcher<E>::NullMove Searcher<E>::tryNullMove(int side, int ply, Depth depth, Score beta, bool checked) {
+typename Searcher<E>::NullMove Searcher<E>::tryNullMove(int side, int ply, Depth depth, Score beta,
+                                                        bool checked) {
   Depth reduced;
   Score window;
   if constexpr (E == Edition::Kest) {
@@ -298,7 +300,8 @@ bool Searcher<E>::quiescenceTableHit(Depth depth, Score alpha, Score beta, Score
       value = probe.value();
       return true;
     }
-    if ((probe.flag() == ALPHA && probe.value() <= alpha) || (probe.flag() == BETA && probe.value() >= beta)) {
+    if ((probe.flag() == ALPHA && probe.value() <= alpha) ||
+        (probe.flag() == BETA && probe.value() >= beta)) {
       table_.countHit();
       value = probe.flag() == ALPHA ? alpha : beta;
       return true;
@@ -379,7 +382,8 @@ Score Searcher<E>::quiesce(int side, int ply, Depth depth, Score alpha, Score be
 }
 
 template <Edition E>
-Score Searcher<E>::searchRoot(int side, MoveList& rootMoves, Depth depth, Score alpha, Score beta, MoveList& line) {
+Score Searcher<E>::searchRoot(int side, MoveList& rootMoves, Depth depth, Score alpha, Score beta,
+                              MoveList& line) {
   Score best = alpha;
   Move bestMove;
   int flag = ALPHA;

@@ -54,8 +54,8 @@ Score Searcher<E>::think(MoveList& line, const SearchLimits& limits) {
     // The earlier edition's history holds the cutoffs of this iteration only.
     if constexpr (E == Edition::Kest) history_.clearHistory();
     orderMoves(0, rootMoves, line.empty() ? Move{} : line[0]);
-    const Score v =
-        searchRoot(board_.sideToMove(), rootMoves, Traits::ONE_PLY * d, -INFINITE_SCORE, INFINITE_SCORE, line);
+    const Score v = searchRoot(board_.sideToMove(), rootMoves, Traits::ONE_PLY * d, -INFINITE_SCORE,
+                               INFINITE_SCORE, line);
     if (stopSearch_) {
       // Interrupted before any root move was searched: the first move in
       // search order is still a legal move to play.

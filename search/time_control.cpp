@@ -7,8 +7,8 @@ namespace kest {
 namespace {
 
 constexpr std::int64_t RESERVE_MS = 1000;
-constexpr std::int64_t RESERVE_SHARE = 4;       // reserve at most a quarter of the clock
-constexpr std::int64_t MIN_MOVE_SHARE = 40;     // floor at most a fortieth of the clock
+constexpr std::int64_t RESERVE_SHARE = 4;    // reserve at most a quarter of the clock
+constexpr std::int64_t MIN_MOVE_SHARE = 40;  // floor at most a fortieth of the clock
 constexpr std::int64_t FIRST_MOVES_MS = 500;
 constexpr std::int64_t FIRST_MOVES_SHARE = 10;  // at most a tenth of the clock
 constexpr std::int64_t INTERFACE_DELAY_MS = 20;
@@ -17,7 +17,9 @@ constexpr std::int64_t INTERFACE_DELAY_MS = 20;
 std::int64_t movesToGo(int plies) { return std::max(80 - plies / 2, 40); }
 
 // A floor of `floorMs` that never exceeds its share of the clock.
-std::int64_t clockFloor(std::int64_t own, std::int64_t floorMs) { return std::min(floorMs, own / MIN_MOVE_SHARE); }
+std::int64_t clockFloor(std::int64_t own, std::int64_t floorMs) {
+  return std::min(floorMs, own / MIN_MOVE_SHARE);
+}
 
 // No move takes more than three fifths of what is left.
 int withinClock(std::int64_t t, std::int64_t own) {

@@ -84,7 +84,8 @@ TEST(BookSearchTest, EqualUpperHalvesStillFindEveryPosition) {
   std::vector<Key> keys;
   for (Key i = 1; i <= 300; ++i) keys.push_back(0x5555555500000000ull | (i * 977));
   ASSERT_TRUE(w.writeAndOpen(bookOf(keys)));
-  for (std::size_t i = 0; i < keys.size(); ++i) EXPECT_EQ(findBookPosition(w.book, keys[i]).index, static_cast<std::int64_t>(i));
+  for (std::size_t i = 0; i < keys.size(); ++i)
+    EXPECT_EQ(findBookPosition(w.book, keys[i]).index, static_cast<std::int64_t>(i));
   EXPECT_FALSE(findBookPosition(w.book, 0x5555555500000000ull | 978).index);
 }
 
@@ -98,8 +99,10 @@ class BookProbeTest : public ::testing::Test {
     makeMove<KX>(b, e4);
     const Key afterE4 = b.signature();
     unmakeMove<KX>(b, e4);
-    std::vector<TestPosition> list = {{start, initialMoves}, {afterE4, {{legalMoveOf(b, "e2e4").uInt, 1, 0}}}};
-    std::sort(list.begin(), list.end(), [](const TestPosition& x, const TestPosition& y) { return x.signature < y.signature; });
+    std::vector<TestPosition> list = {{start, initialMoves},
+                                      {afterE4, {{legalMoveOf(b, "e2e4").uInt, 1, 0}}}};
+    std::sort(list.begin(), list.end(),
+              [](const TestPosition& x, const TestPosition& y) { return x.signature < y.signature; });
     ASSERT_TRUE(w.writeAndOpen(positionsOf(list)));
   }
   std::uint32_t word(const std::string& text) { return legalMoveOf(w.board, text).uInt; }
@@ -113,8 +116,9 @@ TEST_F(BookProbeTest, PlayLineNamesTheMoveItsFrequencyTheTotalAndTheTime) {
   const Move m = probe(false);
   const std::string line = w.takeOutput();
   ASSERT_TRUE(m == legalMoveOf(w.board, "e2e4") || m == legalMoveOf(w.board, "d2d4"));
-  EXPECT_TRUE(std::regex_match(line, std::regex(m == legalMoveOf(w.board, "e2e4") ? "e4 \\(3/4:[0-9]+ms\\)\n"
-                                                                                   : "d4 \\(1/4:[0-9]+ms\\)\n")))
+  EXPECT_TRUE(std::regex_match(
+      line,
+      std::regex(m == legalMoveOf(w.board, "e2e4") ? "e4 \\(3/4:[0-9]+ms\\)\n" : "d4 \\(1/4:[0-9]+ms\\)\n")))
       << line;
   w.xboard = true;
   probe(false);
@@ -134,7 +138,9 @@ TEST_F(BookProbeTest, VerboseProbeListsTheMovesAndTheChoice) {
             "frequencies scaled: \n"
             " 1: e4 (3x)\n"
             " 2: d4 (1x)\n");
-  EXPECT_TRUE(std::regex_search(text, std::regex("'randomized' selection = [0-4]\nselected move: (e4|d4)\n$"))) << text;
+  EXPECT_TRUE(
+      std::regex_search(text, std::regex("'randomized' selection = [0-4]\nselected move: (e4|d4)\n$")))
+      << text;
   // Out of the book.
   makeMove<KX>(w.board, legalMoveOf(w.board, "g1f3"));
   EXPECT_TRUE(probe(true).isNull());
@@ -151,15 +157,17 @@ TEST_F(BookProbeTest, OnlyLegalBookMovesArePlayedAndCounted) {
   const Key castlePosition = b.signature();
   const std::uint32_t castle = legalMoveOf(b, "e1g1").uInt;
   const std::uint32_t quiet = legalMoveOf(b, "d2d3").uInt;
-  ASSERT_TRUE(w.writeAndOpen(positionsOf({{castlePosition,
-                                           {{castle, 9, 0},
-                                            {0xFFFFFF, 5, 0},                                   // no move at all
-                                            {Move(E2, E4, WHITE_PAWN, EMPTY, EMPTY).uInt, 4, 0},  // no pawn on e2
-                                            {quiet, 2, 0}}}})));
+  ASSERT_TRUE(
+      w.writeAndOpen(positionsOf({{castlePosition,
+                                   {{castle, 9, 0},
+                                    {0xFFFFFF, 5, 0},                                     // no move at all
+                                    {Move(E2, E4, WHITE_PAWN, EMPTY, EMPTY).uInt, 4, 0},  // no pawn on e2
+                                    {quiet, 2, 0}}}})));
   // Here castling is legal and takes part.
   w.takeOutput();
   probe(true);
-  EXPECT_NE(w.out.str().find(" 1: O-O (9x)\n 2: d3 (2x)\ntotal frequency = 11,"), std::string::npos) << w.out.str();
+  EXPECT_NE(w.out.str().find(" 1: O-O (9x)\n 2: d3 (2x)\ntotal frequency = 11,"), std::string::npos)
+      << w.out.str();
 }
 
 TEST_F(BookProbeTest, CastlingWithoutTheRightIsNeverPlayed) {
@@ -173,7 +181,8 @@ TEST_F(BookProbeTest, CastlingWithoutTheRightIsNeverPlayed) {
   EXPECT_TRUE(probe(true).isNull());
   EXPECT_EQ(w.takeOutput(), "no book move found\n");
   // With a legal move beside it, the legal one is played and only it counts.
-  ASSERT_TRUE(w.writeAndOpen(positionsOf({{placement, {{castle, 9, 0}, {legalMoveOf(b, "d2d3").uInt, 2, 0}}}})));
+  ASSERT_TRUE(
+      w.writeAndOpen(positionsOf({{placement, {{castle, 9, 0}, {legalMoveOf(b, "d2d3").uInt, 2, 0}}}})));
   EXPECT_EQ(probe(false), legalMoveOf(b, "d2d3"));
   EXPECT_TRUE(std::regex_match(w.takeOutput(), std::regex("d3 \\(2/2:[0-9]+ms\\)\n")));
 }
@@ -181,7 +190,8 @@ TEST_F(BookProbeTest, CastlingWithoutTheRightIsNeverPlayed) {
 TEST_F(BookProbeTest, GarbageMoveWordsAreDroppedAndTheBoardStaysWhole) {
   std::vector<BookMove> garbage;
   std::mt19937 gen(5);
-  for (int i = 0; i < 40; ++i) garbage.push_back({static_cast<std::uint32_t>(gen()), static_cast<std::int32_t>(gen() % 9), 0});
+  for (int i = 0; i < 40; ++i)
+    garbage.push_back({static_cast<std::uint32_t>(gen()), static_cast<std::int32_t>(gen() % 9), 0});
   garbage.push_back({word("g1f3"), 1, 0});
   write(garbage);
   const Board before = w.board;

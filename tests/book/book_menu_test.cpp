@@ -43,7 +43,8 @@ class BookMenuTest : public ::testing::Test {
  protected:
   // A book of two positions with three and two moves.
   void writeSmallBook() {
-    ASSERT_TRUE(w.writeAndOpen(positionsOf({{100, {{1, 5, 0}, {2, 3, 0}, {3, 1, 0}}}, {200, {{4, 2, 0}, {5, 1, 0}}}})));
+    ASSERT_TRUE(w.writeAndOpen(
+        positionsOf({{100, {{1, 5, 0}, {2, 3, 0}, {3, 1, 0}}}, {200, {{4, 2, 0}, {5, 1, 0}}}})));
   }
   // A book built from a PGN file of the fixtures.
   void writeBookFrom(const std::string& fixture) {
@@ -79,8 +80,9 @@ TEST_F(BookMenuTest, EveryPromptEndsAtTheEndOfInput) {
   writeSmallBook();
   const std::string before = bookBytes();
   for (const std::string& input :
-       {std::string(""), std::string("9\n"), "2\n" + fixturePath("filters.pgn") + "\n", "2\n" + fixturePath("filters.pgn") + "\n0\nx\n5\n",
-        std::string("4\n-3\n"), std::string("4\n2\n"), std::string("2\n"), std::string("5\n")}) {
+       {std::string(""), std::string("9\n"), "2\n" + fixturePath("filters.pgn") + "\n",
+        "2\n" + fixturePath("filters.pgn") + "\n0\nx\n5\n", std::string("4\n-3\n"), std::string("4\n2\n"),
+        std::string("2\n"), std::string("5\n")}) {
     SCOPED_TRACE(input);
     run(input);
     EXPECT_EQ(bookBytes(), before);
@@ -94,9 +96,10 @@ TEST_F(BookMenuTest, EveryPromptEndsAtTheEndOfInput) {
 TEST_F(BookMenuTest, LookupExplainsTheChoiceAndTimesIt) {
   writeBookFrom("filters.pgn");
   run("1\n");
-  EXPECT_TRUE(std::regex_search(output, std::regex("enter option \\(1-6\\): book move\\(s\\) found:\n"
-                                                   " 1: (e4|d4|f3|c4|b3) \\(1x\\)\n[^]*selected move: [a-h][1-8]\n"
-                                                   "time required to lookup position: [0-9]+ ms\n$")))
+  EXPECT_TRUE(
+      std::regex_search(output, std::regex("enter option \\(1-6\\): book move\\(s\\) found:\n"
+                                           " 1: (e4|d4|f3|c4|b3) \\(1x\\)\n[^]*selected move: [a-h][1-8]\n"
+                                           "time required to lookup position: [0-9]+ ms\n$")))
       << output;
 }
 
@@ -105,23 +108,26 @@ TEST_F(BookMenuTest, CreateAsksDepthAndTypeAgainUntilTheyAreValid) {
   const std::int64_t entries = w.table.hashEntries();
   const std::size_t pawnEntries = w.pawnTable.pawnHashEntries();
   run("2\n" + fixturePath("filters.pgn") + "\n0\n-5\n10\nnone\n0\n4\n1\n");
-  const std::string depthPrompt = "\nDepth (plies) to use from pgn file:\n===================================\n"
-                                  "enter depth (999 = use complete game): ";
-  const std::string typePrompt = "\nType of moves to use from pgn file:\n===================================\n"
-                                 "1 = wins only\n2 = wins & draws only\n3 = all moves\nenter number (1-3): ";
+  const std::string depthPrompt =
+      "\nDepth (plies) to use from pgn file:\n===================================\n"
+      "enter depth (999 = use complete game): ";
+  const std::string typePrompt =
+      "\nType of moves to use from pgn file:\n===================================\n"
+      "1 = wins only\n2 = wins & draws only\n3 = all moves\nenter number (1-3): ";
   EXPECT_EQ(occurrences(output, depthPrompt), 3);
   EXPECT_EQ(occurrences(output, typePrompt), 4);
-  EXPECT_TRUE(std::regex_search(output, std::regex("enter number \\(1-3\\): temporary deleting hash tables \\.\\.\\. done\n"
-                                                   "\\.\\.\\.\\.\\.\nsorting tmp data \\.\\.\\. done \n"
-                                                   "saving tmp file \\.\\.\\. done\n"
-                                                   "reading tmp file \\.\\.\\. done\n"
-                                                   "emptying tmp file \\.\\.\\. done\n"
-                                                   "sorting moves \\.\\.\\. done\n"
-                                                   "writing new book file \\.\\.\\. section 1 \\(header\\) = 8232 bytes\n"
-                                                   "[^]*total book = 8 KB\ndone\n"
-                                                   "restoring hash tables \\.\\.\\. done\n"
-                                                   "Opening book: book.bk\n\\(8 KB\\)\n"
-                                                   "time required to create book: 0 s\n$")))
+  EXPECT_TRUE(std::regex_search(
+      output, std::regex("enter number \\(1-3\\): temporary deleting hash tables \\.\\.\\. done\n"
+                         "\\.\\.\\.\\.\\.\nsorting tmp data \\.\\.\\. done \n"
+                         "saving tmp file \\.\\.\\. done\n"
+                         "reading tmp file \\.\\.\\. done\n"
+                         "emptying tmp file \\.\\.\\. done\n"
+                         "sorting moves \\.\\.\\. done\n"
+                         "writing new book file \\.\\.\\. section 1 \\(header\\) = 8232 bytes\n"
+                         "[^]*total book = 8 KB\ndone\n"
+                         "restoring hash tables \\.\\.\\. done\n"
+                         "Opening book: book.bk\n\\(8 KB\\)\n"
+                         "time required to create book: 0 s\n$")))
       << output;
   // Ten plies, wins only: white's moves of the game white won, black's of
   // the one it won.
@@ -153,7 +159,8 @@ TEST_F(BookMenuTest, FailedCreationKeepsTheOldBookAndTheTables) {
   const std::int64_t entries = w.table.hashEntries();
   w.dir.write("empty.pgn", "");
   run("2\nempty.pgn\n999\n3\n");
-  EXPECT_NE(output.find("Kest> no moves recorded from empty.pgn: the book is left as it was\nrestoring hash tables ... done\n"
+  EXPECT_NE(output.find("Kest> no moves recorded from empty.pgn: the book is left as it was\nrestoring hash "
+                        "tables ... done\n"
                         "Opening book: book.bk\n"),
             std::string::npos)
       << output;
@@ -161,8 +168,10 @@ TEST_F(BookMenuTest, FailedCreationKeepsTheOldBookAndTheTables) {
   unlink("~$kestx.tmp");
   ASSERT_EQ(mkdir("~$kestx.tmp", 0755), 0);
   run("2\n" + fixturePath("filters.pgn") + "\n999\n3\n");
-  EXPECT_NE(output.find("saving tmp file ... Kest> error opening file: ~$kestx.tmp\nrestoring hash tables ... done\n"),
-            std::string::npos)
+  EXPECT_NE(
+      output.find(
+          "saving tmp file ... Kest> error opening file: ~$kestx.tmp\nrestoring hash tables ... done\n"),
+      std::string::npos)
       << output;
   EXPECT_EQ(output.find("writing new book file"), std::string::npos);
   EXPECT_EQ(bookBytes(), before);
@@ -176,15 +185,16 @@ TEST_F(BookMenuTest, PruningWithZeroThresholdsRewritesTheSameBook) {
   run("4\n-1\nabc\n0\n-2\n0\n");
   EXPECT_EQ(occurrences(output, "Threshold frequency for positions:\n"), 3);
   EXPECT_EQ(occurrences(output, "Threshold frequency for moves:\n"), 2);
-  EXPECT_TRUE(std::regex_search(output, std::regex("frequency: temporary deleting hash tables \\.\\.\\. done\n"
-                                                   "reading book file \\.\\.\\. Opening book: book.bk\n\\([0-9]+ KB\\)\ndone\n"
-                                                   "pruning moves \\.\\.\\. done\n"
-                                                   "pruning positions/writing temp file \\.\\.\\. done\n"
-                                                   "reading temp file \\.\\.\\. done\n"
-                                                   "writing book file \\.\\.\\. section 1[^]*done\n"
-                                                   "restoring hash tables \\.\\.\\. done\n"
-                                                   "Opening book: book.bk\n\\([0-9]+ KB\\)\n"
-                                                   "time required to prune the book: 0 s\n$")))
+  EXPECT_TRUE(std::regex_search(
+      output, std::regex("frequency: temporary deleting hash tables \\.\\.\\. done\n"
+                         "reading book file \\.\\.\\. Opening book: book.bk\n\\([0-9]+ KB\\)\ndone\n"
+                         "pruning moves \\.\\.\\. done\n"
+                         "pruning positions/writing temp file \\.\\.\\. done\n"
+                         "reading temp file \\.\\.\\. done\n"
+                         "writing book file \\.\\.\\. section 1[^]*done\n"
+                         "restoring hash tables \\.\\.\\. done\n"
+                         "Opening book: book.bk\n\\([0-9]+ KB\\)\n"
+                         "time required to prune the book: 0 s\n$")))
       << output;
   EXPECT_EQ(bookBytes(), before);
 }
@@ -217,9 +227,10 @@ TEST_F(BookMenuTest, RepeatedMoveOfAPositionIsReportedWhenPruning) {
   ASSERT_TRUE(w.writeAndOpen(positionsOf({{0x1234567890ull, {{9, 3, 0}, {9, 2, 0}}}})));
   w.takeOutput();
   ASSERT_TRUE(pruneBook(w.context, 0, 0));
-  EXPECT_NE(w.out.str().find("reading temp file ... i=0\nsignRead=878082192\nopeningPositions[i].signature=878082192\n"
-                             "moveRead=9\nopeningPositions[i].move[j].move.uInt=9\n"
-                             "ERROR FOUND WHILE READING THE TMP FILE!!\ndone\n"),
+  EXPECT_NE(w.out.str().find(
+                "reading temp file ... i=0\nsignRead=878082192\nopeningPositions[i].signature=878082192\n"
+                "moveRead=9\nopeningPositions[i].move[j].move.uInt=9\n"
+                "ERROR FOUND WHILE READING THE TMP FILE!!\ndone\n"),
             std::string::npos)
       << w.out.str();
   ASSERT_TRUE(w.book.openForReading(w.out, w.keys));
@@ -245,7 +256,8 @@ TEST_F(BookMenuTest, CheckOptionListsTheGamesAndLeavesTheBoardAtTheStart) {
   makeMove<Edition::Kestx>(w.board, legalMoveOf(w.board, "e2e4"));
   const std::string before = bookBytes();
   run("5\n" + fixturePath("annotated.pgn") + "\nn\n");
-  EXPECT_NE(output.find("enter pgn filename: Game #1\nEvent \"An annotated move is no move\"\n"), std::string::npos);
+  EXPECT_NE(output.find("enter pgn filename: Game #1\nEvent \"An annotated move is no move\"\n"),
+            std::string::npos);
   EXPECT_NE(output.find("No matching move found: c4!\n"), std::string::npos);
   EXPECT_NE(output.find("Game #2\n"), std::string::npos);
   EXPECT_EQ(w.board.plyCount(), 0);
@@ -279,7 +291,8 @@ TEST_F(BookMenuTest, TimingEndsLinesThatRepeatAPosition) {
   ASSERT_TRUE(w.book.isOpen());
   timeBookAccess(w.context, 300);
   output = w.takeOutput();
-  EXPECT_TRUE(std::regex_search(output, std::regex("\n[0-9]+ ms for [0-9]+ book probes\n"))) << output.substr(0, 300);
+  EXPECT_TRUE(std::regex_search(output, std::regex("\n[0-9]+ ms for [0-9]+ book probes\n")))
+      << output.substr(0, 300);
   // Each line: Nf3 Nf6 Ng1 Ng8, back at the start.
   EXPECT_LE(occurrences(output, "Nf3 (") - occurrences(output, "Ng8 ("), 1);
   EXPECT_GT(occurrences(output, "Ng8 ("), 0);
@@ -291,7 +304,8 @@ TEST_F(BookMenuTest, TimingCountsOneProbePerLineOutOfTheBook) {
   timeBookAccess(w.context, 100);
   output = w.takeOutput();
   std::smatch m;
-  ASSERT_TRUE(std::regex_match(output, m, std::regex("([0-9]+) ms for ([0-9]+) book probes\n([0-9]+) ms per probe\n")));
+  ASSERT_TRUE(std::regex_match(output, m,
+                               std::regex("([0-9]+) ms for ([0-9]+) book probes\n([0-9]+) ms per probe\n")));
   EXPECT_GE(std::stoll(m[1]), 100);
   EXPECT_GT(std::stoll(m[2]), 1);
 }

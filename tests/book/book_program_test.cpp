@@ -58,16 +58,24 @@ TEST_F(BookProgramTest, MakebookInAFreshDirectoryGivesTheBookOfTheNextStart) {
   EXPECT_EQ(dir.read("~$kestx.tmp"), "");
 
   const RunResult next = kestx({"m=6"});
-  EXPECT_NE(next.output.find("Opening book: book.bk\n(" + std::string(m[1]) + " KB)\nHash table size"), std::string::npos)
+  EXPECT_NE(next.output.find("Opening book: book.bk\n(" + std::string(m[1]) + " KB)\nHash table size"),
+            std::string::npos)
       << next.output;
 }
 
 TEST_F(BookProgramTest, MakebookRefusesBadArgumentsAndKeepsTheBook) {
   ASSERT_EQ(makebook({fixturePath("filters.pgn")}).exitStatus, 0);
   const std::string before = book();
-  const std::string usage = "usage: kestx makebook FILE.pgn [depth (1 or more, 999 = whole games) [type 1-3]]\n";
+  const std::string usage =
+      "usage: kestx makebook FILE.pgn [depth (1 or more, 999 = whole games) [type 1-3]]\n";
   const std::vector<std::vector<std::string>> bad = {
-      {}, {SAMPLE, "0"}, {SAMPLE, "abc"}, {SAMPLE, "12x"}, {SAMPLE, "10", "4"}, {SAMPLE, "10", "0"}, {SAMPLE, "10", "3", "x"},
+      {},
+      {SAMPLE, "0"},
+      {SAMPLE, "abc"},
+      {SAMPLE, "12x"},
+      {SAMPLE, "10", "4"},
+      {SAMPLE, "10", "0"},
+      {SAMPLE, "10", "3", "x"},
   };
   for (const auto& args : bad) {
     const RunResult r = makebook(args);
@@ -102,7 +110,8 @@ TEST_F(BookProgramTest, MakebookThatCannotFinishKeepsTheOldBook) {
   ASSERT_EQ(mkdir(dir.file("~$kestx.tmp").c_str(), 0755), 0);
   const RunResult r = makebook({SAMPLE});
   EXPECT_EQ(r.exitStatus, 1);
-  EXPECT_NE(r.output.find("saving tmp file ... Kest> error opening file: ~$kestx.tmp\n"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("saving tmp file ... Kest> error opening file: ~$kestx.tmp\n"), std::string::npos)
+      << r.output;
   EXPECT_EQ(book(), before);
 }
 
@@ -156,7 +165,8 @@ TEST_F(BookProgramTest, ConsolePlaysFromTheBookAndSearchesOutsideIt) {
   console.command("depth 3");
   const std::string first = console.command("go");
   std::smatch m;
-  ASSERT_TRUE(std::regex_search(first, m, std::regex("^([a-h][1-8]|N[a-h][1-8]) \\(([0-9]+)/40:[0-9]+ms\\)\n")))
+  ASSERT_TRUE(
+      std::regex_search(first, m, std::regex("^([a-h][1-8]|N[a-h][1-8]) \\(([0-9]+)/40:[0-9]+ms\\)\n")))
       << first;
   EXPECT_EQ(first.find("ply score"), std::string::npos);
   EXPECT_NE(first.find("bl> "), std::string::npos);
@@ -187,7 +197,8 @@ TEST_F(BookProgramTest, XboardPlaysBookMovesWithTheThinkingLineBeforeThem) {
   ASSERT_TRUE(d.waitFor("move "));
   ASSERT_TRUE(d.waitFor("\n"));
   const std::string out = d.output();
-  EXPECT_TRUE(std::regex_search(out, std::regex("\n0 0 0 0 [A-Za-z0-9=]+ \\([0-9]+/40:[0-9]+ms\\)\nmove [a-h][1-8][a-h][1-8]\n")))
+  EXPECT_TRUE(std::regex_search(
+      out, std::regex("\n0 0 0 0 [A-Za-z0-9=]+ \\([0-9]+/40:[0-9]+ms\\)\nmove [a-h][1-8][a-h][1-8]\n")))
       << out;
   d.sendLine("quit");
   EXPECT_EQ(d.finish(), 0);
@@ -211,8 +222,9 @@ TEST_F(BookProgramTest, SettingsNameTheBookAndShapeTheChoice) {
 TEST_F(BookProgramTest, MenuAtTheEndOfInputEndsTheProgram) {
   ASSERT_EQ(makebook({fixturePath("filters.pgn")}).exitStatus, 0);
   dir.write("x.pgn", "[Result \"1-0\"]\n1. e4! e5\n");
-  for (const std::string& input : {std::string("book\n"), std::string("book\nabc\n"), std::string("book\n5\nx.pgn\n"),
-                                   std::string("book\n2\nx.pgn\n5\n"), std::string("book\n4\n1\n")}) {
+  for (const std::string& input :
+       {std::string("book\n"), std::string("book\nabc\n"), std::string("book\n5\nx.pgn\n"),
+        std::string("book\n2\nx.pgn\n5\n"), std::string("book\n4\n1\n")}) {
     const RunResult r = kestx({"m=6"}, input);
     EXPECT_EQ(r.exitStatus, 0) << input;
     EXPECT_EQ(r.output.substr(r.output.size() - 5), "quit\n") << input;
@@ -224,7 +236,8 @@ TEST_F(BookProgramTest, MenuAtTheEndOfInputEndsTheProgram) {
 TEST_F(BookProgramTest, DamagedBooksLeaveTheEnginePlaying) {
   ASSERT_EQ(makebook({SAMPLE}).exitStatus, 0);
   const std::string good = book();
-  std::vector<std::string> damaged = {good.substr(0, 100), good.substr(0, 8232), good.substr(0, good.size() / 2)};
+  std::vector<std::string> damaged = {good.substr(0, 100), good.substr(0, 8232),
+                                      good.substr(0, good.size() / 2)};
   for (std::uint32_t n : {0xFFFFFFFFu, 1000000000u}) {
     std::string b = good;
     for (int i = 0; i < 4; ++i) b[8 + i] = static_cast<char>((n >> (8 * i)) & 0xFF);
@@ -242,8 +255,10 @@ TEST_F(BookProgramTest, DamagedBooksLeaveTheEnginePlaying) {
   std::string b = good;
   const std::uint32_t n = static_cast<unsigned char>(b[8]) | (static_cast<unsigned char>(b[9]) << 8) |
                           (static_cast<unsigned char>(b[10]) << 16);
-  for (std::size_t i = 8232 + 8 * n + 4; i < 8232 + 12 * n; i += 4) b[i + 1] = static_cast<char>(b[i + 1] ^ 0x40);
-  for (std::size_t i = 8232 + 12 * n + 4 + 4; i + 4 < b.size(); i += 9) b[i] = b[i + 1] = b[i + 2] = b[i + 3] = 0;
+  for (std::size_t i = 8232 + 8 * n + 4; i < 8232 + 12 * n; i += 4)
+    b[i + 1] = static_cast<char>(b[i + 1] ^ 0x40);
+  for (std::size_t i = 8232 + 12 * n + 4 + 4; i + 4 < b.size(); i += 9)
+    b[i] = b[i + 1] = b[i + 2] = b[i + 3] = 0;
   dir.write("book.bk", b);
   const RunResult r = kestx({"m=6"}, "time 2\ndepth 2\ngo\ngo\ngo\nbook\n1\n");
   EXPECT_EQ(r.exitStatus, 0);

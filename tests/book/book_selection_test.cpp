@@ -38,10 +38,13 @@ Choice choose(const std::vector<int>& frequencies, int threshold, int selectivit
   std::ostringstream out;
   int draws = 0;
   const std::vector<BookMove> moves = movesWith(frequencies);
-  const std::size_t k = selectBookMove(moves, BookChoiceRules{threshold, selectivity, verbose, xboard}, [&] {
-    ++draws;
-    return r;
-  }, out);
+  const std::size_t k = selectBookMove(
+      moves, BookChoiceRules{threshold, selectivity, verbose, xboard},
+      [&] {
+        ++draws;
+        return r;
+      },
+      out);
   return {k, draws, out.str()};
 }
 

@@ -72,7 +72,8 @@ class BookWorkbench {
     pawnTable.allocate(1024);
   }
   ~BookWorkbench() {
-    if (!previous_.empty() && chdir(previous_.c_str()) != 0) ADD_FAILURE() << "cannot return to " << previous_;
+    if (!previous_.empty() && chdir(previous_.c_str()) != 0)
+      ADD_FAILURE() << "cannot return to " << previous_;
   }
   BookWorkbench(const BookWorkbench&) = delete;
   BookWorkbench& operator=(const BookWorkbench&) = delete;

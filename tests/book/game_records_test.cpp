@@ -29,8 +29,9 @@ std::string recordBytes(Key signature, std::uint32_t move) {
 TEST(GameRecordsTest, FlushWritesEveryRecordInSignatureThenMoveOrder) {
   BookWorkbench w;
   GameRecordList list;
-  const std::vector<std::pair<Key, std::uint32_t>> input = {
-      {0x8000000000000001ull, 7}, {5, 9}, {0xFFFFFFFF00000000ull, 1}, {5, 3}, {0x00000001FFFFFFFFull, 2}, {5, 9}};
+  const std::vector<std::pair<Key, std::uint32_t>> input = {{0x8000000000000001ull, 7}, {5, 9},
+                                                            {0xFFFFFFFF00000000ull, 1}, {5, 3},
+                                                            {0x00000001FFFFFFFFull, 2}, {5, 9}};
   for (const auto& [s, m] : input) ASSERT_TRUE(list.push_back(GameMoveRecord::of(s, m)));
   ASSERT_TRUE(flushGameRecords(list, w.out));
   EXPECT_EQ(w.takeOutput(), "\nsorting tmp data ... done \nsaving tmp file ... done\n");
@@ -42,7 +43,8 @@ TEST(GameRecordsTest, FlushWritesEveryRecordInSignatureThenMoveOrder) {
 
   OpeningPositions book;
   ASSERT_TRUE(readGameRecords(book, w.out));
-  EXPECT_EQ(w.takeOutput(), "reading tmp file ... done\nemptying tmp file ... done\nsorting moves ... done\n");
+  EXPECT_EQ(w.takeOutput(),
+            "reading tmp file ... done\nemptying tmp file ... done\nsorting moves ... done\n");
   ASSERT_EQ(book.size(), 4u);
   ASSERT_EQ(book.moves(0).size(), 2u);
   EXPECT_EQ(book.moves(0)[0], (BookMove{9, 2, 0}));  // the more frequent first
@@ -54,8 +56,9 @@ TEST(GameRecordsTest, FlushWritesEveryRecordInSignatureThenMoveOrder) {
 
 TEST(GameRecordsTest, RecordsOutOfOrderAreReportedAndDropped) {
   BookWorkbench w;
-  w.dir.write(TEMPORARY_FILE_NAME, recordBytes(10, 5) + recordBytes(10, 4) + recordBytes(10, 6) + recordBytes(3, 1) +
-                                       recordBytes(11, 1) + std::string(5, 'x'));  // and a piece of a record
+  w.dir.write(TEMPORARY_FILE_NAME, recordBytes(10, 5) + recordBytes(10, 4) + recordBytes(10, 6) +
+                                       recordBytes(3, 1) + recordBytes(11, 1) +
+                                       std::string(5, 'x'));  // and a piece of a record
   OpeningPositions book;
   ASSERT_TRUE(readGameRecords(book, w.out));
   EXPECT_EQ(w.takeOutput(),
@@ -75,7 +78,8 @@ TEST(GameRecordsTest, FrequencyOrderOfEqualFrequenciesIsTheShellSorts) {
   for (std::uint32_t m = 1; m <= 4; ++m) book.addMove({m, 1, 0});
   book.addMove({5, 2, 0});
   book.addPosition(2);
-  for (int f : {3, 1, 2, 3, 2, 1, 3}) book.addMove({static_cast<std::uint32_t>(10 + book.moves(1).size()), f, 0});
+  for (int f : {3, 1, 2, 3, 2, 1, 3})
+    book.addMove({static_cast<std::uint32_t>(10 + book.moves(1).size()), f, 0});
   sortMovesByFrequency(book);
   std::vector<std::uint32_t> first, second;
   for (const BookMove& m : book.moves(0)) first.push_back(m.move);
@@ -93,11 +97,13 @@ TEST(GameRecordsTest, TemporaryFileThatIsNoPlainFileIsRefused) {
   };
   const Case cases[] = {
       {"directory", [](BookWorkbench&) { ASSERT_EQ(mkdir(TEMPORARY_FILE_NAME, 0755), 0); }},
-      {"symbolic link", [](BookWorkbench& w) {
+      {"symbolic link",
+       [](BookWorkbench& w) {
          w.dir.write("target", "keep me");
          ASSERT_EQ(symlink("target", TEMPORARY_FILE_NAME), 0);
        }},
-      {"second name", [](BookWorkbench& w) {
+      {"second name",
+       [](BookWorkbench& w) {
          w.dir.write("target", "keep me");
          ASSERT_EQ(link("target", TEMPORARY_FILE_NAME), 0);
        }},
@@ -110,7 +116,8 @@ TEST(GameRecordsTest, TemporaryFileThatIsNoPlainFileIsRefused) {
     GameRecordList list;
     list.push_back(GameMoveRecord::of(1, 2));
     EXPECT_FALSE(flushGameRecords(list, w.out));
-    EXPECT_EQ(w.takeOutput(), "\nsorting tmp data ... done \nsaving tmp file ... Kest> error opening file: ~$kestx.tmp\n");
+    EXPECT_EQ(w.takeOutput(),
+              "\nsorting tmp data ... done \nsaving tmp file ... Kest> error opening file: ~$kestx.tmp\n");
     OpeningPositions book;
     const bool read = readGameRecords(book, w.out);
     EXPECT_NE(w.takeOutput().find("Kest> error opening file: ~$kestx.tmp\n"), std::string::npos);

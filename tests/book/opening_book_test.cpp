@@ -1,6 +1,8 @@
 // Opening a book file: which files are taken, and when the keys they carry
 // replace the engine's own.
 
+#include "book/opening_book.h"
+
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -11,7 +13,6 @@
 #include <sstream>
 #include <string>
 
-#include "book/opening_book.h"
 #include "core/hash_keys.h"
 #include "tests/book/book_workbench.h"
 #include "tests/support/program_driver.h"
@@ -149,10 +150,12 @@ OpeningPositions spreadBook(int n) {
     const Key sig = 0x0123456789ABCDEFull + static_cast<Key>(i) * 0x2545F4914F6CDD1Dull / 7 * 3;
     TestPosition p{sig, {}};
     for (int j = 0; j <= i % 3; ++j)
-      p.moves.push_back({static_cast<std::uint32_t>(0x1000 + 17 * i + j), 10 - j, static_cast<std::uint8_t>(j)});
+      p.moves.push_back(
+          {static_cast<std::uint32_t>(0x1000 + 17 * i + j), 10 - j, static_cast<std::uint8_t>(j)});
     list.push_back(p);
   }
-  std::sort(list.begin(), list.end(), [](const TestPosition& a, const TestPosition& b) { return a.signature < b.signature; });
+  std::sort(list.begin(), list.end(),
+            [](const TestPosition& a, const TestPosition& b) { return a.signature < b.signature; });
   return positionsOf(list);
 }
 
@@ -163,12 +166,17 @@ TEST(BookFileTest, WrittenBookHasTheStatedLayoutAndReadsBack) {
   const std::string f = w.dir.read("book.bk");
   const std::size_t n = written.size(), m = written.totalMoves();
   ASSERT_EQ(f.size(), 8232 + 12 * n + 4 + 9 * m);
-  EXPECT_EQ(w.out.str(), "section 1 (header) = 8232 bytes\nsection 2 (positions) = 400 bytes\n"
-                         "section 3 (addresses) = 204 bytes\nsection 4 (moves) = " +
-                             std::to_string(9 * m) + " bytes\ntotal book = " + std::to_string(f.size() / 1024) +
-                             " KB\n");
-  const std::uint32_t header[8] = {10101, 1, static_cast<std::uint32_t>(n), static_cast<std::uint32_t>(8 * n),
-                                   static_cast<std::uint32_t>(4 * n + 4), static_cast<std::uint32_t>(9 * m), 8232,
+  EXPECT_EQ(w.out.str(),
+            "section 1 (header) = 8232 bytes\nsection 2 (positions) = 400 bytes\n"
+            "section 3 (addresses) = 204 bytes\nsection 4 (moves) = " +
+                std::to_string(9 * m) + " bytes\ntotal book = " + std::to_string(f.size() / 1024) + " KB\n");
+  const std::uint32_t header[8] = {10101,
+                                   1,
+                                   static_cast<std::uint32_t>(n),
+                                   static_cast<std::uint32_t>(8 * n),
+                                   static_cast<std::uint32_t>(4 * n + 4),
+                                   static_cast<std::uint32_t>(9 * m),
+                                   8232,
                                    static_cast<std::uint32_t>(8232 + 8 * n)};
   for (int i = 0; i < 8; ++i) EXPECT_EQ(get32(f, 4 * i), header[i]) << "header field " << i;
   EXPECT_EQ(get64(f, 32 + 8 * (16 * 12 + WHITE_PAWN)), w.keys.KEY[12][WHITE_PAWN]);
@@ -187,7 +195,8 @@ TEST(BookFileTest, WrittenBookHasTheStatedLayoutAndReadsBack) {
   for (std::size_t i = 0; i < n; ++i) {
     EXPECT_EQ(loaded.signature(i), written.signature(i));
     ASSERT_EQ(loaded.moves(i).size(), written.moves(i).size());
-    for (std::size_t j = 0; j < loaded.moves(i).size(); ++j) EXPECT_EQ(loaded.moves(i)[j], written.moves(i)[j]);
+    for (std::size_t j = 0; j < loaded.moves(i).size(); ++j)
+      EXPECT_EQ(loaded.moves(i)[j], written.moves(i)[j]);
   }
   EXPECT_EQ(w.book.totalBookMoves(), static_cast<std::int64_t>(m));
 }
@@ -203,9 +212,12 @@ TEST(BookFileTest, BookWithoutPositionsIsHeaderAndOneAddress) {
 
 TEST(BookFileTest, TotalBookSizeSwitchesUnitsAtTheStatedBounds) {
   const std::pair<std::int64_t, const char*> cases[] = {
-      {1023, "total book = 1023 bytes\n"},    {1024, "total book = 1 KB\n"},
-      {8236, "total book = 8 KB\n"},          {1048577, "total book = 1024 KB\n"},
-      {1073741824, "total book = 1048576 KB\n"}, {1073741825, "total book = 1024 MB\n"},
+      {1023, "total book = 1023 bytes\n"},
+      {1024, "total book = 1 KB\n"},
+      {8236, "total book = 8 KB\n"},
+      {1048577, "total book = 1024 KB\n"},
+      {1073741824, "total book = 1048576 KB\n"},
+      {1073741825, "total book = 1024 MB\n"},
   };
   for (const auto& [bytes, text] : cases) {
     std::ostringstream out;
@@ -235,7 +247,7 @@ TEST_F(FailedBookWrite, FileThatCannotBeWrittenLeavesTheOldBook) {
   // Writes beyond a file-size limit fail (the signal that would end the
   // program is ignored, as a shell's "trap '' XFSZ" would).
   void (*previous)(int) = std::signal(SIGXFSZ, SIG_IGN);
-  struct rlimit old{};
+  struct rlimit old {};
   ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
   struct rlimit small = old;
   small.rlim_cur = 9000;

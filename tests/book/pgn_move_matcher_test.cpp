@@ -32,8 +32,10 @@ std::vector<std::string> namesOf(Board& b, const MoveList& list, std::size_t i) 
   const std::size_t n = t.size();
   const bool check = t.find('+') != std::string::npos, eq = t.find('=') != std::string::npos,
              mate = t.find('#') != std::string::npos;
-  if (check) v.push_back(t.substr(0, n - 1));
-  else v.push_back(t + "+");
+  if (check)
+    v.push_back(t.substr(0, n - 1));
+  else
+    v.push_back(t + "+");
   if (eq) v.push_back(std::string(t).erase(check ? n - 3 : n - 2, 1));
   if (eq && check) v.push_back(std::string(t).erase(n - 1).erase(n - 3, 1));
   if (mate) v.push_back(t.substr(0, n - 1) + "+");
@@ -77,7 +79,7 @@ class MatcherTest : public ::testing::Test {
 TEST_F(MatcherTest, PromotionsWithAndWithoutTheirSigns) {
   fen("7k/4P3/8/8/8/8/8/K7");  // e8=Q and e8=R give check, e8=N does not
   const std::pair<const char*, const char*> cases[] = {
-      {"e8=Q+", "e7e8q"}, {"e8=Q", "e7e8q"}, {"e8Q+", "e7e8q"}, {"e8Q", "e7e8q"}, {"e8=R", "e7e8r"},
+      {"e8=Q+", "e7e8q"}, {"e8=Q", "e7e8q"}, {"e8Q+", "e7e8q"},  {"e8Q", "e7e8q"}, {"e8=R", "e7e8r"},
       {"e8=N", "e7e8n"},  {"e8N", "e7e8n"},  {"e8=N+", "e7e8n"}, {"e8", ""},       {"e8=K", ""},
   };
   for (const auto& [token, move] : cases) EXPECT_EQ(named(token), move) << token;

@@ -73,7 +73,9 @@ class PgnReaderTest : public ::testing::Test {
     w.dir.write("games.pgn", text);
     return read(w.dir.file("games.pgn"), how);
   }
-  std::vector<Record> readFixture(const std::string& name, PgnReading how = {}) { return read(fixturePath(name), how); }
+  std::vector<Record> readFixture(const std::string& name, PgnReading how = {}) {
+    return read(fixturePath(name), how);
+  }
 
   BookWorkbench w;
   PgnReadResult result = PgnReadResult::Failed;
@@ -81,15 +83,16 @@ class PgnReaderTest : public ::testing::Test {
 };
 
 TEST_F(PgnReaderTest, MoveNumbersAreSkippedInEveryForm) {
-  EXPECT_EQ(readFixture("move_numbers.pgn"),
-            sorted(recordsOf({"e2e4", "e7e5", "g1f3", "b8c6", "f1b5", "a7a6", "b5a4", "g8f6", "e1g1", "f8e7"})));
+  EXPECT_EQ(
+      readFixture("move_numbers.pgn"),
+      sorted(recordsOf({"e2e4", "e7e5", "g1f3", "b8c6", "f1b5", "a7a6", "b5a4", "g8f6", "e1g1", "f8e7"})));
   EXPECT_EQ(result, PgnReadResult::Finished);
   EXPECT_EQ(output.find("No matching"), std::string::npos) << output;
 }
 
 TEST_F(PgnReaderTest, ResultsAsteriskAndAnnotationGlyphEndTheGame) {
-  EXPECT_EQ(readFixture("results.pgn"),
-            join({recordsOf({"d2d4", "d7d5"}), recordsOf({"c2c4"}), recordsOf({"g1f3"}), recordsOf({"e2e4"})}));
+  EXPECT_EQ(readFixture("results.pgn"), join({recordsOf({"d2d4", "d7d5"}), recordsOf({"c2c4"}),
+                                              recordsOf({"g1f3"}), recordsOf({"e2e4"})}));
   EXPECT_EQ(output.substr(0, 4), "....");
 }
 
@@ -129,8 +132,8 @@ TEST_F(PgnReaderTest, UnmatchedTokenPrintsTheBoardAndEndsTheGame) {
 }
 
 TEST_F(PgnReaderTest, DepthAndMoveTypeChooseTheRecordedMoves) {
-  const std::vector<std::string> whiteWins = {"e2e4", "e7e5", "g1f3", "b8c6", "f1c4",
-                                              "g8f6", "f3g5", "d7d5", "e4d5", "f6d5", "g5f7", "e8f7"};
+  const std::vector<std::string> whiteWins = {"e2e4", "e7e5", "g1f3", "b8c6", "f1c4", "g8f6",
+                                              "f3g5", "d7d5", "e4d5", "f6d5", "g5f7", "e8f7"};
   const std::vector<std::string> draw = {"d2d4", "d7d5", "c2c4", "e7e6"};
   const std::vector<std::string> blackWins = {"f2f3", "e7e5", "g2g4", "d8h4"};
   const std::vector<std::string> unfinished = {"c2c4", "c7c5"};
@@ -140,12 +143,19 @@ TEST_F(PgnReaderTest, DepthAndMoveTypeChooseTheRecordedMoves) {
     std::vector<Record> expected;
   };
   const Case cases[] = {
-      {999, 3, join({recordsOf(whiteWins), recordsOf(draw), recordsOf(blackWins), recordsOf(unfinished), recordsOf(noResult)})},
-      {3, 3, join({recordsOf(whiteWins, 0, 3), recordsOf(draw, 0, 3), recordsOf(blackWins, 0, 3), recordsOf(unfinished),
-                   recordsOf(noResult, 0, 3)})},
+      {999, 3,
+       join({recordsOf(whiteWins), recordsOf(draw), recordsOf(blackWins), recordsOf(unfinished),
+             recordsOf(noResult)})},
+      {3, 3,
+       join({recordsOf(whiteWins, 0, 3), recordsOf(draw, 0, 3), recordsOf(blackWins, 0, 3),
+             recordsOf(unfinished), recordsOf(noResult, 0, 3)})},
       {999, 1, join({recordsOf(whiteWins, 0, 99, WHITE_SIDE), recordsOf(blackWins, 0, 99, BLACK_SIDE)})},
-      {999, 2, join({recordsOf(whiteWins, 0, 99, WHITE_SIDE), recordsOf(draw), recordsOf(blackWins, 0, 99, BLACK_SIDE)})},
-      {2, 2, join({recordsOf(whiteWins, 0, 2, WHITE_SIDE), recordsOf(draw, 0, 2), recordsOf(blackWins, 0, 2, BLACK_SIDE)})},
+      {999, 2,
+       join({recordsOf(whiteWins, 0, 99, WHITE_SIDE), recordsOf(draw),
+             recordsOf(blackWins, 0, 99, BLACK_SIDE)})},
+      {2, 2,
+       join({recordsOf(whiteWins, 0, 2, WHITE_SIDE), recordsOf(draw, 0, 2),
+             recordsOf(blackWins, 0, 2, BLACK_SIDE)})},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << "depth " << c.depth << " type " << c.type);
@@ -174,7 +184,8 @@ TEST_F(PgnReaderTest, CheckModeListsGamesTagsResultsAndUnmatchedMoves) {
   EXPECT_FALSE(w.dir.exists(TEMPORARY_FILE_NAME));  // check mode writes nothing
   // The result line of every kind of tag.
   readFixture("filters.pgn", PgnReading{true, 999, 3});
-  for (const char* line : {"white wins\n", "draw\n", "black wins\n", "unfinished game\n", "no result found\n"})
+  for (const char* line :
+       {"white wins\n", "draw\n", "black wins\n", "unfinished game\n", "no result found\n"})
     EXPECT_NE(output.find(line), std::string::npos) << line;
 }
 
@@ -193,7 +204,8 @@ TEST_F(PgnReaderTest, LongTagsAndTokensAreCut) {
   const std::string longTag(1000, 'T');
   const std::string longToken = "N" + std::string(300000, 'x');
   w.input = StringInput("n\n");
-  readText("[Event \"" + longTag + "\"]\n[Result \"1-0\"]\n\n1. e4 " + longToken + " e5 1-0\n[Result \"0-1\"]\n1. d4 0-1\n",
+  readText("[Event \"" + longTag + "\"]\n[Result \"1-0\"]\n\n1. e4 " + longToken +
+               " e5 1-0\n[Result \"0-1\"]\n1. d4 0-1\n",
            PgnReading{true, 999, 3});
   EXPECT_NE(output.find("\nEvent \"" + std::string(247, 'T') + "\n"), std::string::npos);
   EXPECT_NE(output.find("No matching move found: N" + std::string(253, 'x') + "\n"), std::string::npos);
@@ -211,7 +223,8 @@ TEST_F(PgnReaderTest, HostileFilesEndCleanly) {
       {"empty", ""},
       {"blanks only", "  \n\n "},
       {"binary", binary},
-      {"unbalanced braces", "[Result \"1-0\"]\n1. e4 {{{ e5 2. Nf3\n[Result \"1-0\"]\n1. d4 }}}} d5 )) 1-0\n"},
+      {"unbalanced braces",
+       "[Result \"1-0\"]\n1. e4 {{{ e5 2. Nf3\n[Result \"1-0\"]\n1. d4 }}}} d5 )) 1-0\n"},
       {"unbalanced brackets", "[Result \"1-0\"]\n1. e4 { ] } e5 { [ } 2. Nf3 [Event\n"},
       {"a tag without its end", "[Event \"never closed"},
       {"10000 plies", longGame},

@@ -6,8 +6,8 @@
 #include <sstream>
 #include <string>
 
-#include "tests/core/board_fixture.h"
 #include "core/display.h"
+#include "tests/core/board_fixture.h"
 
 namespace kest {
 namespace {

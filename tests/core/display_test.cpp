@@ -4,8 +4,8 @@
 
 #include <sstream>
 
-#include "tests/core/board_fixture.h"
 #include "core/fen.h"
+#include "tests/core/board_fixture.h"
 
 namespace kest {
 namespace {

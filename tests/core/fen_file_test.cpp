@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "tests/core/board_fixture.h"
 #include "core/fen.h"
 #include "core/legality.h"
+#include "tests/core/board_fixture.h"
 
 namespace kest {
 namespace {

@@ -18,7 +18,9 @@ namespace {
 constexpr Edition K = Edition::Kest;
 
 std::string coordinates(Move m) {
-  auto name = [](Square s) { return std::string{static_cast<char>('a' + s % 8), static_cast<char>('1' + s / 8)}; };
+  auto name = [](Square s) {
+    return std::string{static_cast<char>('a' + s % 8), static_cast<char>('1' + s / 8)};
+  };
   return name(m.from()) + name(m.to());
 }
 

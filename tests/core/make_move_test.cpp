@@ -139,7 +139,8 @@ Move find(Board& b, Square from, Square to) {
 TEST(MakeUnmake, HistoryOfAKnightShuffle) {
   Board b = testing::startBoard();
   const Key start = b.signature();
-  for (auto [from, to] : {std::pair{G1, F3}, {G8, F6}, {F3, G1}, {F6, G8}}) makeMove<Edition::Kestx>(b, find(b, from, to));
+  for (auto [from, to] : {std::pair{G1, F3}, {G8, F6}, {F3, G1}, {F6, G8}})
+    makeMove<Edition::Kestx>(b, find(b, from, to));
   EXPECT_EQ(b.signature(), start);
   EXPECT_EQ(b.sideToMove(), WHITE_SIDE);
   EXPECT_EQ(b.history()[3].signature, start);

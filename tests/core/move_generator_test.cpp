@@ -92,7 +92,8 @@ TEST(MoveGenerator, CastlingAndEnPassantRights) {
   };
   for (const RightsCase& c : cases) {
     Board b = boardFromFen(c.fen);
-    EXPECT_EQ(generated(b, allTargets(b, b.sideToMove())).find(c.move) != std::string::npos, c.generatedExpected)
+    EXPECT_EQ(generated(b, allTargets(b, b.sideToMove())).find(c.move) != std::string::npos,
+              c.generatedExpected)
         << c.fen << " " << c.move;
   }
 }
@@ -140,9 +141,10 @@ TEST(MoveGenerator, EnPassantOnlyRightAfterTheDoubleStep) {
 // reaches: a side with 63 men, queens all over the board.
 TEST(MoveGenerator, FixedRoomHoldsTheMovesOfAnyPosition) {
   std::vector<Board> boards;
-  for (const char* fen : {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -",
-                          "R6R/3Q4/1Q4Q1/4Q3/2Q4Q/Q4Q2/pp1Q4/kBNN1KB1 w - -",
-                          "3Q4/1Q4Q1/4Q3/2Q4Q/Q4Q2/3Q4/1Q4Q1/K6k b - -", "8/PPPPPPPP/K7/8/8/k7/pppppppp/8 w - -"})
+  for (const char* fen :
+       {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -",
+        "R6R/3Q4/1Q4Q1/4Q3/2Q4Q/Q4Q2/pp1Q4/kBNN1KB1 w - -", "3Q4/1Q4Q1/4Q3/2Q4Q/Q4Q2/3Q4/1Q4Q1/K6k b - -",
+        "8/PPPPPPPP/K7/8/8/k7/pppppppp/8 w - -"})
     boards.push_back(boardFromFen(fen));
   // Every square but one holding a white queen, the black king on the last.
   Piece squares[64];

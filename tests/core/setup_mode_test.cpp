@@ -6,11 +6,11 @@
 #include <sstream>
 #include <string>
 
-#include "tests/core/board_fixture.h"
-#include "tests/support/setup_help_text.h"
 #include "core/display.h"
 #include "core/fen.h"
 #include "core/make_move.h"
+#include "tests/core/board_fixture.h"
+#include "tests/support/setup_help_text.h"
 
 namespace kest {
 namespace {

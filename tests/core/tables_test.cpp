@@ -96,8 +96,7 @@ TEST(Tables, PawnTablesCoverTheEdgeRanks) {
 }
 
 TEST(Tables, PawnMasksAndDistances) {
-  EXPECT_EQ(PMASK_PASSED_WHITE[D4],
-            squares({C5, C6, C7, C8, D5, D6, D7, D8, E5, E6, E7, E8}));
+  EXPECT_EQ(PMASK_PASSED_WHITE[D4], squares({C5, C6, C7, C8, D5, D6, D7, D8, E5, E6, E7, E8}));
   EXPECT_EQ(PMASK_NEIGHBOURS[D4], squares({C3, C4, C5, E3, E4, E5}));
   EXPECT_EQ(PMASK_SW[A1], 0u);
   EXPECT_EQ(PMASK_ADJACENT_FILES[A5], FILE_MASK[2]);

@@ -53,7 +53,8 @@ TEST_F(ConsoleTest, MemoryFromCommandLineAndSettingsFile) {
     TempDirectory d;
     if (!c.ini.empty()) d.write("kestx.ini", c.ini);
     RunResult r = ProgramDriver::run(KESTX, c.args, d.path(), "");
-    EXPECT_NE(r.output.find(c.report), std::string::npos) << c.args.size() << " " << c.ini << "\n" << r.output;
+    EXPECT_NE(r.output.find(c.report), std::string::npos) << c.args.size() << " " << c.ini << "\n"
+                                                          << r.output;
   }
 }
 
@@ -79,7 +80,8 @@ TEST_F(ConsoleTest, SettingsFileLines) {
 // An xboard interface takes a start-up line that says "not found" for a
 // failed start unless the line begins with "warning".
 TEST_F(ConsoleTest, StartUpLinesDoNotLookLikeAFailedStart) {
-  for (const std::vector<std::string>& args : {std::vector<std::string>{}, std::vector<std::string>{"i=x.ini"}}) {
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{}, std::vector<std::string>{"i=x.ini"}}) {
     TempDirectory d;
     d.write("book.bk", "junk");
     RunResult r = ProgramDriver::run(KESTX, args, d.path(), "xboard\nprotover 2\nquit\n");
@@ -191,7 +193,8 @@ TEST_F(ConsoleTest, RotatedBoardAndSideSwitches) {
 // The move cannot be handed to a side that could then take the king.
 TEST_F(ConsoleTest, SideInCheckKeepsTheMove) {
   RunResult r = runSmall("setboard kr6/8/8/8/8/8/8/K6Q b - - 0 1\nwhite\nh1a8\n");
-  EXPECT_NE(r.output.find("bl> The side not to move is in check\n" + diagramOf("kr6/8/8/8/8/8/8/K6Q", "b") + "bl> "),
+  EXPECT_NE(r.output.find("bl> The side not to move is in check\n" + diagramOf("kr6/8/8/8/8/8/8/K6Q", "b") +
+                          "bl> "),
             std::string::npos)
       << r.output;
   EXPECT_NE(r.output.find("Error (unknown command): h1a8\n"), std::string::npos);
@@ -209,7 +212,7 @@ TEST_F(ConsoleTest, TypedMovesAndTheirErrors) {
 TEST_F(ConsoleTest, MovesListsCapturesAndNonCaptures) {
   RunResult r = runSmall("moves\n");
   std::string expected = "captures:\nnon-captures:\n";
-  const char* texts[] = {"a3", "a4", "b3", "b4", "c3", "c4", "d3", "d4", "e3", "e4",
+  const char* texts[] = {"a3", "a4", "b3", "b4", "c3", "c4", "d3",  "d4",  "e3",  "e4",
                          "f3", "f4", "g3", "g4", "h3", "h4", "Na3", "Nc3", "Nf3", "Nh3"};
   for (int i = 0; i < 20; ++i) expected += std::to_string(i + 1) + ":" + texts[i] + "\n";
   EXPECT_NE(r.output.find(expected), std::string::npos) << r.output;
@@ -239,8 +242,8 @@ TEST_F(ConsoleTest, IllegalMovesAreRefused) {
 
 TEST_F(ConsoleTest, UndoAndRemove) {
   RunResult r = runSmall("e2e4\nremove\nundo\nundo\ne2e4\ne7e5\nremove\ngame\n");
-  EXPECT_NE(r.output.find(diagramOf("rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR", "b") + "bl> " + START_BOARD +
-                          "wt> " + START_BOARD + "wt> "),
+  EXPECT_NE(r.output.find(diagramOf("rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR", "b") + "bl> " +
+                          START_BOARD + "wt> " + START_BOARD + "wt> "),
             std::string::npos);
   // After the last remove the game line is empty.
   EXPECT_NE(r.output.find("wt> " + START_BOARD + "wt> quit"), std::string::npos);
@@ -256,10 +259,14 @@ TEST_F(ConsoleTest, SetboardHonoursRightsAndStartsAFreshGame) {
 
 TEST_F(ConsoleTest, RefusedSetboardLeavesTheBoard) {
   const char* bad[] = {
-      "setboard 8/8/8/8/8/8/8/8 w - - 0 1",               "setboard 4k3/8/8/8/8/8/8/4KK2 w - - 0 1",
-      "setboard 4k3/8/8/8/8/8/4Q3/4K3 w - - 0 1",         "setboard 4k3/PPPPPPPPP/8/8/8/8/8/4K3 w - - 0 1",
-      "setboard 4k3/8/8/8/8/8/8/4K2/1 w - - 0 1",      "setboard 4k4/8/8/8/8/8/8/4K3 w - - 0 1",
-      "setboard",                                        "setboard x",
+      "setboard 8/8/8/8/8/8/8/8 w - - 0 1",
+      "setboard 4k3/8/8/8/8/8/8/4KK2 w - - 0 1",
+      "setboard 4k3/8/8/8/8/8/4Q3/4K3 w - - 0 1",
+      "setboard 4k3/PPPPPPPPP/8/8/8/8/8/4K3 w - - 0 1",
+      "setboard 4k3/8/8/8/8/8/8/4K2/1 w - - 0 1",
+      "setboard 4k4/8/8/8/8/8/8/4K3 w - - 0 1",
+      "setboard",
+      "setboard x",
   };
   const char* messages[] = {
       "No white king found\n",
@@ -287,12 +294,14 @@ TEST_F(ConsoleTest, ReadfenStartsANewGame) {
             "[White \"Alpha\"]\n[Black \"Beta\"]\n[FEN \"8/8/8/3k4/8/8/8/4K2R w K - 0 1\"]\n"
             "[FEN \"4k3/8/8/8/8/8/8/4K3 b - - 0 1\"]\n");
   RunResult r = runSmall("e2e4\nreadfen pos.fen 1\ne1g1\ngame\nreadfen pos.fen 3\nreadfen missing.fen 1\n");
-  EXPECT_NE(r.output.find("Kest> fen #1 in pos.fen:\n\n \"8/8/8/3k4/8/8/8/4K2R\n [White: Alpha\n [Black: Beta\n"
-                          " wt to move next\n\n"),
-            std::string::npos)
+  EXPECT_NE(
+      r.output.find("Kest> fen #1 in pos.fen:\n\n \"8/8/8/3k4/8/8/8/4K2R\n [White: Alpha\n [Black: Beta\n"
+                    " wt to move next\n\n"),
+      std::string::npos)
       << r.output;
   EXPECT_NE(r.output.find(" 1. O-O \n"), std::string::npos);
-  EXPECT_NE(r.output.find("Kest> only 2 fens present in pos.fen, fen #3 not found\n" + START_BOARD), std::string::npos);
+  EXPECT_NE(r.output.find("Kest> only 2 fens present in pos.fen, fen #3 not found\n" + START_BOARD),
+            std::string::npos);
   EXPECT_NE(r.output.find("Kest> error opening file: missing.fen\n"), std::string::npos);
 }
 

@@ -3,7 +3,6 @@
 // with the lines it appends to games.pgn.
 
 #include "core/game_end.h"
-#include "frontend/game_announcer.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "frontend/game_announcer.h"
 #include "tests/frontend/kestx_run.h"
 
 namespace kest::testing {
@@ -94,8 +94,8 @@ TEST(GameResultTexts, RecordedAndAnnounced) {
   }
 }
 
-const std::vector<std::string> KNIGHT_SHUFFLE = {"g1f3", "g8f6", "f3g1", "f6g8", "g1f3", "g8f6",
-                                                 "f3g1", "f6g8", "g1f3", "g8f6"};
+const std::vector<std::string> KNIGHT_SHUFFLE = {"g1f3", "g8f6", "f3g1", "f6g8", "g1f3",
+                                                 "g8f6", "f3g1", "f6g8", "g1f3", "g8f6"};
 
 // The initial position is not recorded, so its third appearance after
 // eight plies is no draw; the position after Ng1-f3 appears for the third
@@ -112,8 +112,8 @@ TEST_F(GameResultTest, KnightShuffleIsDrawnAtTheNinthPly) {
 // castle. The claim comes when Ke2/Ke7 stands for the third time with the
 // same (lost) rights.
 TEST_F(GameResultTest, RepetitionCountsOnlyPositionsWithTheSameCastlingRights) {
-  const std::vector<GameResult> results =
-      resultsAlong({"e2e4", "e7e5", "e1e2", "e8e7", "e2e1", "e7e8", "e1e2", "e8e7", "e2e1", "e7e8", "e1e2", "e8e7"});
+  const std::vector<GameResult> results = resultsAlong(
+      {"e2e4", "e7e5", "e1e2", "e8e7", "e2e1", "e7e8", "e1e2", "e8e7", "e2e1", "e7e8", "e1e2", "e8e7"});
   EXPECT_EQ(results[9], GameResult::None);
   EXPECT_EQ(firstEnd(results), 12);
 }
@@ -208,8 +208,9 @@ TEST_F(GameEndRunTest, Stalemates) {
   // A stalemated side asked to move: announced, and no move is made.
   TempDirectory d;
   r = ProgramDriver::run(KESTX, {"m=6"}, d.path(), "setboard 8/8/8/8/8/5k2/5p2/5K2 w - - 0 1\ngo\n");
-  EXPECT_NE(r.output.find("wt> 1/2-1/2 {Stalemate (Kest)}\n" + diagramOf("8/8/8/8/8/5k2/5p2/5K2") + "wt> quit\n"),
-            std::string::npos)
+  EXPECT_NE(
+      r.output.find("wt> 1/2-1/2 {Stalemate (Kest)}\n" + diagramOf("8/8/8/8/8/5k2/5p2/5K2") + "wt> quit\n"),
+      std::string::npos)
       << r.output;
   EXPECT_EQ(d.read("games.pgn"), "1/2-1/2 {Stalemate}\n");
 }

@@ -58,7 +58,9 @@ class ConsoleSession {
   }
 
   // Reads up to and including the next prompt.
-  bool nextPrompt(ms timeout, std::string* text) { return driver_.waitForAny({"wt> ", "bl> "}, timeout, text); }
+  bool nextPrompt(ms timeout, std::string* text) {
+    return driver_.waitForAny({"wt> ", "bl> "}, timeout, text);
+  }
 
   ProgramDriver& driver() { return driver_; }
 
@@ -69,7 +71,8 @@ class ConsoleSession {
 };
 
 // The board diagram of a FEN position, as "d" prints it.
-inline std::string diagramOf(const std::string& placement, const std::string& side = "w", bool rotated = false) {
+inline std::string diagramOf(const std::string& placement, const std::string& side = "w",
+                             bool rotated = false) {
   static HashKeys keys;
   Board b(keys);
   auto problem = setupFEN<Edition::Kestx>(b, placement, side, "-", "-");
@@ -84,7 +87,8 @@ inline const std::string START_PLACEMENT = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/R
 // Number of times `needle` occurs in `hay`.
 inline int occurrences(const std::string& hay, const std::string& needle) {
   int n = 0;
-  for (std::size_t at = hay.find(needle); at != std::string::npos; at = hay.find(needle, at + needle.size())) ++n;
+  for (std::size_t at = hay.find(needle); at != std::string::npos; at = hay.find(needle, at + needle.size()))
+    ++n;
   return n;
 }
 
@@ -138,7 +142,9 @@ inline void playMoves(Board& board, const std::vector<std::string>& texts) {
 // move. Fails the test when no such walk is found.
 class QuietWalk {
  public:
-  QuietWalk(Board& board, int pushEvery) : board_(board), pushEvery_(pushEvery) { seen_.insert(board.signature()); }
+  QuietWalk(Board& board, int pushEvery) : board_(board), pushEvery_(pushEvery) {
+    seen_.insert(board.signature());
+  }
 
   std::vector<std::string> run(int plies) {
     if (!extend(plies, 0)) ADD_FAILURE() << "no quiet walk of " << plies << " plies";

@@ -52,7 +52,8 @@ std::optional<AnalysisLine> parseAnalysisLine(const std::string& text) {
   if (!(in >> a.depth >> score >> a.knodes >> a.seconds >> a.knps)) return std::nullopt;
   a.score = static_cast<int>(std::lround(score * 100));
   char prefix[128];
-  std::snprintf(prefix, sizeof prefix, "%2d %6.2f %6lld %4.1f %4lld ", a.depth, score, a.knodes, a.seconds, a.knps);
+  std::snprintf(prefix, sizeof prefix, "%2d %6.2f %6lld %4.1f %4lld ", a.depth, score, a.knodes, a.seconds,
+                a.knps);
   if (text.compare(0, std::strlen(prefix), prefix) != 0) return std::nullopt;
   const std::string rest = text.substr(std::strlen(prefix));
   static const std::regex MOVES("((O-O-O|O-O|[NBRQK]?[a-h]?x?[a-h][1-8](=[NBRQ])?) )+");
@@ -124,11 +125,12 @@ TEST_F(SearchCommandTest, AnalysisLinesHintAndLookupAfterGo) {
   EXPECT_NE(s.command("game").find(" 1. " + last.moves[0] + " \n"), std::string::npos);
   EXPECT_EQ(s.command("hint").rfind("Hint: " + last.moves[1] + "\n", 0), 0u);
   const std::string lookup = s.command("hashlookup");
-  EXPECT_EQ(lookup.rfind("Hash entry found:\nbest move    = " + last.moves[1] +
-                             "\nsearch depth = " + std::to_string(4 * (last.moves.size() - 1)) +
-                             "\nvalue        = " + pawnsWithOneDecimal(-last.score) + "\nflag         = EXACT \n",
-                         0),
-            0u)
+  EXPECT_EQ(
+      lookup.rfind("Hash entry found:\nbest move    = " + last.moves[1] +
+                       "\nsearch depth = " + std::to_string(4 * (last.moves.size() - 1)) +
+                       "\nvalue        = " + pawnsWithOneDecimal(-last.score) + "\nflag         = EXACT \n",
+                   0),
+      0u)
       << lookup;
 }
 
@@ -189,13 +191,15 @@ TEST_F(SearchCommandTest, DisplayPrecisionBeforeAndAfterConsoleAnalysis) {
     const std::string out = d.output();
     EXPECT_TRUE(std::regex_search(out, std::regex("\n[0-9]+ -?[0-9]+ [0-9]+ [0-9]+ ([^ \n]+ )+\n")));
     EXPECT_TRUE(std::regex_search(out, std::regex("\nvalue        = -?[0-9]+\\.[0-9]{6}\n"))) << out;
-    EXPECT_TRUE(std::regex_search(out, std::regex("\nmain table full:       [0-9]+\\.[0-9]{6}%, [0-9]+ records\n")));
+    EXPECT_TRUE(
+        std::regex_search(out, std::regex("\nmain table full:       [0-9]+\\.[0-9]{6}%, [0-9]+ records\n")));
     EXPECT_EQ(d.finish(), 0);
   }
   TempDirectory other;
   RunResult r = ProgramDriver::run(KESTX, {"m=6"}, other.path(), "dh\ndepth 2\ngo\n");
   EXPECT_NE(r.output.find("\nmain table full:       0.000000%, 0 records\n"), std::string::npos);
-  EXPECT_TRUE(std::regex_search(r.output, std::regex("\nmain table full:       [0-9]+\\.[0-9]%, [0-9]+ records\n")));
+  EXPECT_TRUE(
+      std::regex_search(r.output, std::regex("\nmain table full:       [0-9]+\\.[0-9]%, [0-9]+ records\n")));
 }
 
 // ------------------------------------------------------ table commands
@@ -219,12 +223,14 @@ const std::string STATISTICS_AT_START_UP =
 
 TEST_F(SearchCommandTest, StatisticsRightAfterStartUp) {
   RunResult r = runSmall("dh\n");
-  EXPECT_NE(r.output.find("wt> " + START_BOARD + STATISTICS_AT_START_UP + "wt> "), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("wt> " + START_BOARD + STATISTICS_AT_START_UP + "wt> "), std::string::npos)
+      << r.output;
 }
 
 TEST_F(SearchCommandTest, HashsizeResizesTheMainTable) {
   RunResult r = run("dh\nhashsize 32\nhashsize 1\n", {"m=10"});
-  EXPECT_NE(r.output.find("main transposition table = 5MB,\n(327680 records, 16 bytes/record)\n"), std::string::npos);
+  EXPECT_NE(r.output.find("main transposition table = 5MB,\n(327680 records, 16 bytes/record)\n"),
+            std::string::npos);
   EXPECT_NE(r.output.find("wt> hashtable resized to 32 MB\n" + START_BOARD +
                           "\nHash table statistics:\n=====================\n"
                           "main transposition table = 32MB,\n(2097152 records, 16 bytes/record)\n"),
@@ -273,8 +279,8 @@ TEST_F(SearchCommandTest, DepthAndTimeSettingsAsTheReportShowsThem) {
 // above -600) and the engine has more than a minute on its clock; play
 // goes on.
 TEST_F(SearchCommandTest, ResignThreshold) {
-  const char* queenDown = "3qk3/8/8/8/8/8/4P3/4K3 w - - 0 1";   // about -9.6
-  const char* rookDown = "4k3/r7/8/8/8/8/4P3/4K3 w - - 0 1";    // about -5.1
+  const char* queenDown = "3qk3/8/8/8/8/8/4P3/4K3 w - - 0 1";  // about -9.6
+  const char* rookDown = "4k3/r7/8/8/8/8/4P3/4K3 w - - 0 1";   // about -5.1
   struct Case {
     const char* setting;
     const char* clock;  // centiseconds
@@ -282,7 +288,7 @@ TEST_F(SearchCommandTest, ResignThreshold) {
     bool resigns;
   };
   const Case cases[] = {
-      {"", "700000", queenDown, false},                        // default -99999
+      {"", "700000", queenDown, false},                       // default -99999
       {"resignthreshold -300\n", "700000", queenDown, true},  // -300 acts as -600
       {"resignthreshold -300\n", "700000", rookDown, false},
       {"resignthreshold -1000\n", "700000", queenDown, false},
@@ -313,7 +319,8 @@ TEST_F(SearchCommandTest, EasyAndHardSwitchPonderingAfterTheReply) {
     // Ponder lines: depth, score, centiseconds, nodes, "(... ", the move
     // pondered on, then the line.
     ASSERT_TRUE(d.waitFor("(... ", 60s)) << d.output();
-    EXPECT_TRUE(std::regex_search(d.output(), std::regex("\n[0-9]+ -?[0-9]+ [0-9]+ [0-9]+\\(\\.\\.\\. [^ \n]+ ")));
+    EXPECT_TRUE(
+        std::regex_search(d.output(), std::regex("\n[0-9]+ -?[0-9]+ [0-9]+ [0-9]+\\(\\.\\.\\. [^ \n]+ ")));
     const auto sent = Clock::now();
     d.sendLine("quit");
     EXPECT_EQ(d.finish(20s), 0);
@@ -346,7 +353,8 @@ const std::string REPORT_HEAD_AFTER_DATE =
     "\npos   score   depth    knods      time    white        black  best move\n";
 
 // A date line: weekday, month, day right-aligned in two, time, year.
-const std::regex DATE_LINE("[A-Z][a-z]{2} [A-Z][a-z]{2} [ 1-3][0-9] [0-2][0-9]:[0-5][0-9]:[0-5][0-9] [0-9]{4}\n");
+const std::regex DATE_LINE(
+    "[A-Z][a-z]{2} [A-Z][a-z]{2} [ 1-3][0-9] [0-2][0-9]:[0-5][0-9]:[0-5][0-9] [0-9]{4}\n");
 
 TEST_F(SearchCommandTest, BenchReportLayout) {
   dir.write("three.fen", THREE_POSITIONS);
@@ -357,14 +365,17 @@ TEST_F(SearchCommandTest, BenchReportLayout) {
   const std::string report = dir.read("bench.txt");
   const std::vector<std::string> lines = linesOf(report);
   ASSERT_EQ(lines.size(), 15u) << report;
-  const std::string head = "RESULT OF BENCHMARK: three.fen\n==============================================\n\n";
+  const std::string head =
+      "RESULT OF BENCHMARK: three.fen\n==============================================\n\n";
   ASSERT_EQ(report.compare(0, head.size(), head), 0) << report;
   EXPECT_TRUE(std::regex_match(lines[3] + "\n", DATE_LINE)) << lines[3];
   const std::size_t afterDate = head.size() + lines[3].size() + 1;
   EXPECT_EQ(report.compare(afterDate, REPORT_HEAD_AFTER_DATE.size(), REPORT_HEAD_AFTER_DATE), 0) << report;
 
   // "%3d. %6.2f    %2d     %6d %9.3f %10s %10s %10s"
-  const std::regex row("([ 0-9]{2}[0-9])\\. ([-. 0-9]{6})    ([ 0-9]{2})     ([ 0-9]{6}) ([ .0-9]{9}) (.{10}) (.{10}) (.{10})");
+  const std::regex row(
+      "([ 0-9]{2}[0-9])\\. ([-. 0-9]{6})    ([ 0-9]{2})     ([ 0-9]{6}) ([ .0-9]{9}) (.{10}) (.{10}) "
+      "(.{10})");
   struct Row {
     const char* start;  // number, score and depth
     const char* names;  // white, black and the best move
@@ -387,12 +398,14 @@ TEST_F(SearchCommandTest, BenchReportLayout) {
   }
   EXPECT_EQ(lines[12].substr(15, 2), " 3");  // three moves in the line
   std::smatch total;
-  ASSERT_TRUE(std::regex_match(lines[13], total, std::regex("total:               ([ 0-9]{6}[0-9]) ([ .0-9]{9}) ")))
+  ASSERT_TRUE(
+      std::regex_match(lines[13], total, std::regex("total:               ([ 0-9]{6}[0-9]) ([ .0-9]{9}) ")))
       << lines[13];
   EXPECT_GE(std::stoll(total[1]), knodes);
   EXPECT_LE(std::stoll(total[1]), knodes + 2);
   EXPECT_NEAR(std::stod(total[2]), seconds, 0.0021);
-  EXPECT_TRUE(std::regex_match(lines[14], std::regex("average search speed: [ 0-9]{3}[0-9]+ knods/s "))) << lines[14];
+  EXPECT_TRUE(std::regex_match(lines[14], std::regex("average search speed: [ 0-9]{3}[0-9]+ knods/s ")))
+      << lines[14];
   EXPECT_EQ(report.back(), '\n');
 
   // On the console: each position's board and its search, then the initial
@@ -417,7 +430,8 @@ TEST_F(SearchCommandTest, BenchWithoutAReadableFile) {
     const std::string report = d.read("bench.txt");
     EXPECT_EQ(report.rfind(std::string("RESULT OF BENCHMARK: ") + c.name + "\n", 0), 0u);
     const std::string tail =
-        "WARNING: OPENING BOOK IS PROBED!!\npos   score   depth    knods      time    white        black  best move\n"
+        "WARNING: OPENING BOOK IS PROBED!!\npos   score   depth    knods      time    white        black  "
+        "best move\n"
         "total:                     0     0.000 \n"
         "average search speed:    0 knods/s \n";
     ASSERT_GE(report.size(), tail.size());
@@ -476,8 +490,8 @@ TEST_F(SearchCommandTest, SpeedTestLines) {
   };
   std::string pattern = "wt> ";
   for (const Case& c : cases)
-    pattern += std::string("([ 0-9]{4}[0-9]|[0-9]{6,}) ms for ") + c.count + c.label + "([ 0-9]{4}[0-9]|[0-9]{6,})" +
-               c.unit + "\n";
+    pattern += std::string("([ 0-9]{4}[0-9]|[0-9]{6,}) ms for ") + c.count + c.label +
+               "([ 0-9]{4}[0-9]|[0-9]{6,})" + c.unit + "\n";
   std::smatch m;
   ASSERT_TRUE(std::regex_search(r.output, m, std::regex(pattern))) << r.output;
   for (int i = 0; i < 5; ++i) {
@@ -485,7 +499,8 @@ TEST_F(SearchCommandTest, SpeedTestLines) {
     const long long count = std::stoll(cases[i].count);
     EXPECT_EQ(rate, count / std::max(ms, 1LL)) << i;
   }
-  EXPECT_NE(r.output.find(" kchecksps\n" + START_BOARD + "wt> "), std::string::npos);  // the board is as it was
+  EXPECT_NE(r.output.find(" kchecksps\n" + START_BOARD + "wt> "),
+            std::string::npos);  // the board is as it was
 }
 
 // --------------------------------------------------------- time and input
@@ -571,7 +586,8 @@ TEST_F(SearchCommandTest, TableMovesIllegalUnderOtherRightsAreNotUsed) {
   };
   const Case cases[] = {
       {"4k3/3r4/8/3pP3/8/8/8/4K3 w - d6 0 1", "4k3/3r4/8/3pP3/8/8/8/4K3 w - - 0 1", "exd6"},
-      {"r3k2r/pppppppp/8/8/8/8/PPPPPPPP/R3K2R w KQkq - 0 1", "r3k2r/pppppppp/8/8/8/8/PPPPPPPP/R3K2R w kq - 0 1", "O-O"},
+      {"r3k2r/pppppppp/8/8/8/8/PPPPPPPP/R3K2R w KQkq - 0 1",
+       "r3k2r/pppppppp/8/8/8/8/PPPPPPPP/R3K2R w kq - 0 1", "O-O"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.move);
@@ -589,7 +605,8 @@ TEST_F(SearchCommandTest, TableMovesIllegalUnderOtherRightsAreNotUsed) {
     EXPECT_EQ(s.command("hint").rfind("no good move found\n", 0), 0u);
     s.command("depth 1");
     const std::string played = s.command("go");
-    for (const AnalysisLine& a : analysisLines(played)) EXPECT_TRUE(contains(legal, a.moves[0])) << a.moves[0];
+    for (const AnalysisLine& a : analysisLines(played))
+      EXPECT_TRUE(contains(legal, a.moves[0])) << a.moves[0];
     std::smatch m;
     const std::string game = s.command("game");
     ASSERT_TRUE(std::regex_search(game, m, std::regex("^ 1\\. (\\S+) \n"))) << game;
@@ -644,7 +661,8 @@ TEST_F(SearchCommandTest, DepthSixtyFourOnSimpleEndgames) {
   EXPECT_EQ(r.exitStatus, 0);
   EXPECT_NE(r.output.find("bl> "), std::string::npos) << r.output;
   TempDirectory d;
-  r = ProgramDriver::run(KESTX, {"m=6"}, d.path(), "xboard\nsd 64\nsetboard 8/8/4k3/8/8/3K4/3P4/8 w - - 0 1\ngo\n");
+  r = ProgramDriver::run(KESTX, {"m=6"}, d.path(),
+                         "xboard\nsd 64\nsetboard 8/8/4k3/8/8/3K4/3P4/8 w - - 0 1\ngo\n");
   EXPECT_EQ(r.exitStatus, 0);
   EXPECT_TRUE(std::regex_search(r.output, std::regex("\nmove [a-h][1-8][a-h][1-8]\n"))) << r.output;
 }

@@ -11,8 +11,8 @@
 
 #include "core/board.h"
 #include "core/display.h"
-#include "tests/support/setup_help_text.h"
 #include "tests/frontend/kestx_run.h"
+#include "tests/support/setup_help_text.h"
 
 namespace kest::testing {
 namespace {
@@ -57,22 +57,23 @@ TEST_F(SetupCommandTest, OpensWithItsHintAndLeavesOnAValidPosition) {
   EXPECT_EQ(r.exitStatus, 0);
   // The editor reads words, so the line feed after "exit" is left for the
   // prompt loop as an empty line: the board and the prompt come twice.
-  const std::string tail =
-      "wt> wt> setup> " + HINT + START_BOARD + "wt> setup> " + START_BOARD + "wt> " + START_BOARD + "wt> quit\n";
+  const std::string tail = "wt> wt> setup> " + HINT + START_BOARD + "wt> setup> " + START_BOARD + "wt> " +
+                           START_BOARD + "wt> quit\n";
   ASSERT_GE(r.output.size(), tail.size());
   EXPECT_EQ(r.output.substr(r.output.size() - tail.size()), tail) << r.output;
   // With black to move the prompts say so.
   const std::string afterE4 = diagramOf("rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR", "b");
-  EXPECT_NE(runSmall("e2e4\nsetup\nexit\n").output.find("bl> bl> setup> " + HINT + afterE4 + "bl> setup> " + afterE4 +
-                                                        "bl> " + afterE4 + "bl> quit\n"),
+  EXPECT_NE(runSmall("e2e4\nsetup\nexit\n")
+                .output.find("bl> bl> setup> " + HINT + afterE4 + "bl> setup> " + afterE4 + "bl> " + afterE4 +
+                             "bl> quit\n"),
             std::string::npos);
 }
 
 TEST_F(SetupCommandTest, HelpText) {
   RunResult r = runSmall("setup\nhelp\nexit\n");
   const std::string help = SETUP_HELP_TEXT;
-  EXPECT_NE(r.output.find("wt> setup> " + help + START_BOARD + "wt> setup> " + START_BOARD + "wt> " + START_BOARD +
-                          "wt> quit\n"),
+  EXPECT_NE(r.output.find("wt> setup> " + help + START_BOARD + "wt> setup> " + START_BOARD + "wt> " +
+                          START_BOARD + "wt> quit\n"),
             std::string::npos)
       << r.output;
 }
@@ -86,7 +87,8 @@ TEST_F(SetupCommandTest, RankCommandsBuildThePosition) {
   // Ranks 9 and 0 change nothing, "rank x" is dropped, a short word sets
   // only its own squares; the position is valid and play goes on from it.
   EXPECT_NE(r.output.find("wt> setup> " + twoRanks + "wt> setup> " + twoRanks + "wt> setup> " + twoRanks +
-                          "wt> setup> " + withPawns + "wt> setup> " + withPawns + "wt> setup> " + withPawns + "wt> " + withPawns + "wt> quit\n"),
+                          "wt> setup> " + withPawns + "wt> setup> " + withPawns + "wt> setup> " + withPawns +
+                          "wt> " + withPawns + "wt> quit\n"),
             std::string::npos)
       << r.output;
 }
@@ -94,10 +96,11 @@ TEST_F(SetupCommandTest, RankCommandsBuildThePosition) {
 TEST_F(SetupCommandTest, SideToMoveAndOtherEditorWords) {
   RunResult r = runSmall("setup\nblack\nblack\nwhite\nblack\nr\nd\nforty-two\nexit\n");
   const std::string rotated = diagramOf(START_PLACEMENT, "b", true);
-  EXPECT_NE(r.output.find("wt> setup> " + START_BOARD + "bl> setup> " + START_BOARD + "bl> setup> " + START_BOARD +
-                          "wt> setup> " + START_BOARD + "bl> setup> " + rotated + "bl> setup> " + rotated +
-                          "bl> setup> " + rotated + "bl> setup> " + rotated + "bl> "),
-            std::string::npos)
+  EXPECT_NE(
+      r.output.find("wt> setup> " + START_BOARD + "bl> setup> " + START_BOARD + "bl> setup> " + START_BOARD +
+                    "wt> setup> " + START_BOARD + "bl> setup> " + rotated + "bl> setup> " + rotated +
+                    "bl> setup> " + rotated + "bl> setup> " + rotated + "bl> "),
+      std::string::npos)
       << r.output;
   // "new" brings back the initial position.
   RunResult again = runSmall("setup\nclear\nnew\nexit\ne2e4\ngame\n");
@@ -130,8 +133,8 @@ TEST_F(SetupCommandTest, ExitRefusesInvalidPositions) {
     TempDirectory d;
     RunResult r = ProgramDriver::run(KESTX, {"m=6"}, d.path(), "setup\n" + rankCommands(c.ranks) + "exit\n");
     EXPECT_EQ(r.exitStatus, 0) << c.message;
-    EXPECT_NE(r.output.find(std::string("wt> setup> ") + c.message + "\n" + diagramOfRanks(c.ranks) + "wt> setup> " +
-                            START_BOARD + "wt> quit\n"),
+    EXPECT_NE(r.output.find(std::string("wt> setup> ") + c.message + "\n" + diagramOfRanks(c.ranks) +
+                            "wt> setup> " + START_BOARD + "wt> quit\n"),
               std::string::npos)
         << c.message << "\n"
         << r.output;
@@ -139,8 +142,9 @@ TEST_F(SetupCommandTest, ExitRefusesInvalidPositions) {
   // Eight pawns and seven other men besides the king are still valid.
   const std::vector<RankWord> full = {{1, "RNBQKBNR"}, {2, "PPPPPPPP"}, {8, "....k..."}};
   RunResult r = runSmall("setup\n" + rankCommands(full) + "exit\n");
-  EXPECT_NE(r.output.find("wt> setup> " + diagramOfRanks(full) + "wt> " + diagramOfRanks(full) + "wt> quit\n"),
-            std::string::npos)
+  EXPECT_NE(
+      r.output.find("wt> setup> " + diagramOfRanks(full) + "wt> " + diagramOfRanks(full) + "wt> quit\n"),
+      std::string::npos)
       << r.output;
 }
 
@@ -156,13 +160,15 @@ TEST_F(SetupCommandTest, EndOfInputInsideTheEditorEndsTheProgram) {
       {"setup\nrank 3 PPPPPPPP\nrank", START_BOARD},
       {"setup\nclear\n", START_BOARD},
       {"setup\nclear\nexit\n", START_BOARD},
-      {"setup\nclear\nrank 1 ....K...\nrank 8 ....k...\n", diagramOfRanks({{1, "....K..."}, {8, "....k..."}})},
+      {"setup\nclear\nrank 1 ....K...\nrank 8 ....k...\n",
+       diagramOfRanks({{1, "....K..."}, {8, "....k..."}})},
   };
   for (const auto& [input, board] : cases) {
     TempDirectory d;
     RunResult r = ProgramDriver::run(KESTX, {"m=6"}, d.path(), input);
     EXPECT_EQ(r.exitStatus, 0) << input;
-    const std::string tail = board.empty() ? START_BOARD + "wt> quit\n" : "wt> setup> " + board + "wt> quit\n";
+    const std::string tail =
+        board.empty() ? START_BOARD + "wt> quit\n" : "wt> setup> " + board + "wt> quit\n";
     ASSERT_GE(r.output.size(), tail.size()) << input;
     EXPECT_EQ(r.output.substr(r.output.size() - tail.size()), tail) << input << "\n" << r.output;
     EXPECT_LT(r.output.size(), 20000u) << input;
@@ -178,12 +184,14 @@ TEST_F(SetupCommandTest, PlayStartsAfreshFromTheEditedPosition) {
   EXPECT_EQ(occurrences(r.output, "Error"), 0) << r.output;
   const std::string edited = diagramOfRanks(castles);
   // "exit", the empty rest of its line, "undo": the position stands.
-  EXPECT_NE(r.output.find("wt> setup> " + edited + "wt> " + edited + "wt> " + edited + "wt> "), std::string::npos)
+  EXPECT_NE(r.output.find("wt> setup> " + edited + "wt> " + edited + "wt> " + edited + "wt> "),
+            std::string::npos)
       << r.output;
   EXPECT_NE(r.output.find(" 1. O-O O-O-O\n"), std::string::npos) << r.output;
 
   // A rook away from its corner gives no right on that side.
-  RunResult rook = runSmall("setup\n" + rankCommands({{1, "R...K.R."}, {8, "....k..."}}) + "exit\ne1g1\ne1c1\ngame\n");
+  RunResult rook =
+      runSmall("setup\n" + rankCommands({{1, "R...K.R."}, {8, "....k..."}}) + "exit\ne1g1\ne1c1\ngame\n");
   EXPECT_EQ(occurrences(rook.output, "Error (unknown command): e1g1\n"), 1) << rook.output;
   EXPECT_NE(rook.output.find(" 1. O-O-O \n"), std::string::npos) << rook.output;
 

@@ -14,8 +14,8 @@
 #include "core/board.h"
 #include "core/fen.h"
 #include "core/hash_keys.h"
-#include "core/libc_random.h"
 #include "core/legality.h"
+#include "core/libc_random.h"
 #include "frontend/uci_go.h"
 #include "frontend/uci_input.h"
 #include "frontend/uci_position.h"
@@ -117,10 +117,8 @@ TEST_F(UciPositionTest, MovesIncludingCastlingEnPassantAndPromotionArePlayed) {
       {"startpos", START_PLACEMENT + " w KQkq -"},
       {"startpos moves e2e4 e7e5 g1f3 b8c6 f1c4 g8f6 e1g1",
        "r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQ1RK1 b kq -"},
-      {"fen r3k2r/8/8/8/8/8/8/R3K2R b KQkq - 0 1 moves e8c8",
-       "2kr3r/8/8/8/8/8/8/R3K2R w KQ -"},
-      {"startpos moves e2e4 a7a6 e4e5 d7d5 e5d6",
-       "rnbqkbnr/1pp1pppp/p2P4/8/8/8/PPPP1PPP/RNBQKBNR b KQkq -"},
+      {"fen r3k2r/8/8/8/8/8/8/R3K2R b KQkq - 0 1 moves e8c8", "2kr3r/8/8/8/8/8/8/R3K2R w KQ -"},
+      {"startpos moves e2e4 a7a6 e4e5 d7d5 e5d6", "rnbqkbnr/1pp1pppp/p2P4/8/8/8/PPPP1PPP/RNBQKBNR b KQkq -"},
       {"fen 4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 2 moves e5d6", "4k3/8/3P4/8/8/8/8/4K3 b - -"},
       {"fen 8/P6k/8/8/8/8/6K1/8 w - - 0 1 moves a7a8n", "N7/7k/8/8/8/8/6K1/8 b - -"},
       {"fen 8/P6k/8/8/8/8/6K1/8 w - - 0 1 moves a7a8Q", "Q7/7k/8/8/8/8/6K1/8 b - -"},
@@ -191,11 +189,11 @@ struct GoCase {
   std::string args;
   int side;
   int plies;
-  int depth;                  // expected maxDepth
-  std::int64_t timeMs;        // expected limit (NO_TIME_LIMIT for none)
+  int depth;            // expected maxDepth
+  std::int64_t timeMs;  // expected limit (NO_TIME_LIMIT for none)
   bool pondering;
   bool infinite;
-  std::size_t problems;       // info strings expected
+  std::size_t problems;  // info strings expected
 };
 
 TEST(UciGoTest, ParametersGiveTheLimitsOfTheSearch) {
@@ -211,19 +209,20 @@ TEST(UciGoTest, ParametersGiveTheLimitsOfTheSearch) {
       {"infinite", WHITE_SIDE, 0, 32, NONE, false, true, 0},
       {"", WHITE_SIDE, 0, 32, 15000, false, false, 0},
       // The side to move's clock, the other clock, its own increment.
-      {"wtime 300000 btime 100000 winc 0 binc 0", WHITE_SIDE, 20,
-       32, allocateXboardTime(300000, 100000, 0, 20), false, false, 0},
-      {"wtime 100000 btime 300000", BLACK_SIDE, 20, 32, allocateXboardTime(300000, 100000, 0, 20), false, false, 0},
-      {"wtime 60000 btime 60000 winc 1000 binc 3000 movestogo 12", BLACK_SIDE, 30,
-       32, allocateXboardTime(60000, 60000, 3000, 30), false, false, 0},
+      {"wtime 300000 btime 100000 winc 0 binc 0", WHITE_SIDE, 20, 32,
+       allocateXboardTime(300000, 100000, 0, 20), false, false, 0},
+      {"wtime 100000 btime 300000", BLACK_SIDE, 20, 32, allocateXboardTime(300000, 100000, 0, 20), false,
+       false, 0},
+      {"wtime 60000 btime 60000 winc 1000 binc 3000 movestogo 12", BLACK_SIDE, 30, 32,
+       allocateXboardTime(60000, 60000, 3000, 30), false, false, 0},
       {"btime 8000", BLACK_SIDE, 40, 32, allocateXboardTime(8000, 8000, 0, 40), false, false, 0},
       {"wtime 8000", BLACK_SIDE, 40, 32, 15000, false, false, 0},
       {"wtime -300 btime 5000", WHITE_SIDE, 40, 32, allocateXboardTime(-300, 5000, 0, 40), false, false, 0},
-      {"wtime 99999999999999 btime 99999999999999", WHITE_SIDE, 60,
-       32, allocateXboardTime(INT32_MAX, INT32_MAX, 0, 60), false, false, 0},
+      {"wtime 99999999999999 btime 99999999999999", WHITE_SIDE, 60, 32,
+       allocateXboardTime(INT32_MAX, INT32_MAX, 0, 60), false, false, 0},
       {"wtime 300000 btime 300000 movetime 100", WHITE_SIDE, 20, 32, 100, false, false, 0},
-      {"ponder wtime 10000 btime 10000", WHITE_SIDE, 20,
-       32, allocateXboardTime(10000, 10000, 0, 20), true, false, 0},
+      {"ponder wtime 10000 btime 10000", WHITE_SIDE, 20, 32, allocateXboardTime(10000, 10000, 0, 20), true,
+       false, 0},
       {"ponder infinite", WHITE_SIDE, 0, 32, NONE, true, true, 0},
       // Words the search cannot use are skipped, each with its own line.
       {"depth", WHITE_SIDE, 0, 32, 15000, false, false, 1},
@@ -244,21 +243,27 @@ TEST(UciGoTest, ParametersGiveTheLimitsOfTheSearch) {
     EXPECT_EQ(problems.size(), c.problems) << c.args;
   }
   std::vector<std::string> problems;
-  EXPECT_EQ(planGoSearch(parseGoParameters("nodes 99999999999999999999999", problems), WHITE_SIDE, 0, settings)
-                .limits.maxNodes,
-            static_cast<std::uint64_t>(INT64_MAX));
+  EXPECT_EQ(
+      planGoSearch(parseGoParameters("nodes 99999999999999999999999", problems), WHITE_SIDE, 0, settings)
+          .limits.maxNodes,
+      static_cast<std::uint64_t>(INT64_MAX));
 }
 
 TEST(UciGoTest, TheBookAnswersOnlyAMoveOfTheEnginesOwnWithTimeToLook) {
   SearchSettings settings;
   const std::vector<std::pair<std::string, bool>> cases = {
-      {"wtime 60000 btime 60000", true}, {"depth 8", true},       {"", true},
-      {"movetime 90", false},            {"movetime 91", true},   {"infinite", false},
+      {"wtime 60000 btime 60000", true},
+      {"depth 8", true},
+      {"", true},
+      {"movetime 90", false},
+      {"movetime 91", true},
+      {"infinite", false},
       {"ponder wtime 60000 btime 60000", false},
   };
   for (const auto& [args, allowed] : cases) {
     std::vector<std::string> problems;
-    EXPECT_EQ(planGoSearch(parseGoParameters(args, problems), WHITE_SIDE, 10, settings).bookAllowed, allowed) << args;
+    EXPECT_EQ(planGoSearch(parseGoParameters(args, problems), WHITE_SIDE, 10, settings).bookAllowed, allowed)
+        << args;
   }
 }
 
@@ -267,9 +272,9 @@ TEST(UciGoTest, TheBookAnswersOnlyAMoveOfTheEnginesOwnWithTimeToLook) {
 
 TEST(UciScoreTest, MatesAreGivenInMovesForEitherSide) {
   const std::vector<std::pair<Score, std::string>> cases = {
-      {0, "cp 0"},          {-35, "cp -35"},        {9935, "cp 9935"},     {-9935, "cp -9935"},
-      {9998, "mate 1"},     {9996, "mate 2"},       {9994, "mate 3"},      {9936, "mate 32"},
-      {-9997, "mate -1"},   {-9995, "mate -2"},     {-9998, "mate -1"},    {-9936, "mate -31"},
+      {0, "cp 0"},        {-35, "cp -35"},    {9935, "cp 9935"},  {-9935, "cp -9935"},
+      {9998, "mate 1"},   {9996, "mate 2"},   {9994, "mate 3"},   {9936, "mate 32"},
+      {-9997, "mate -1"}, {-9995, "mate -2"}, {-9998, "mate -1"}, {-9936, "mate -31"},
   };
   for (const auto& [score, text] : cases) EXPECT_EQ(uciScoreText(score), text) << score;
 }
@@ -280,7 +285,8 @@ TEST(UciScoreTest, MatesAreGivenInMovesForEitherSide) {
 const std::regex INFO_LINE(
     "info depth ([0-9]+) score (cp -?[0-9]+|mate -?[1-9][0-9]*) nodes [0-9]+ nps [0-9]+ time [0-9]+ "
     "pv( [a-h][1-8][a-h][1-8][qrbn]?)+");
-const std::regex BESTMOVE_LINE("bestmove ([a-h][1-8][a-h][1-8][qrbn]?)( ponder ([a-h][1-8][a-h][1-8][qrbn]?))?");
+const std::regex BESTMOVE_LINE(
+    "bestmove ([a-h][1-8][a-h][1-8][qrbn]?)( ponder ([a-h][1-8][a-h][1-8][qrbn]?))?");
 
 // Fails the test unless the moves (coordinate texts separated by blanks)
 // are legal from the initial position, played in order.
@@ -339,7 +345,8 @@ class UciTest : public ::testing::Test {
     EXPECT_FALSE(lines.empty());
     if (lines.empty()) return "";
     for (std::size_t i = 0; i + 1 < lines.size(); ++i)
-      EXPECT_TRUE(std::regex_match(lines[i], INFO_LINE) || lines[i].rfind("info string ", 0) == 0) << lines[i];
+      EXPECT_TRUE(std::regex_match(lines[i], INFO_LINE) || lines[i].rfind("info string ", 0) == 0)
+          << lines[i];
     std::smatch m;
     EXPECT_TRUE(std::regex_match(lines.back(), m, BESTMOVE_LINE)) << lines.back();
     return lines.back();
@@ -380,7 +387,7 @@ TEST_F(UciTest, HandshakeFollowsTheUnfinishedPromptOnItsOwnLines) {
 
 TEST_F(UciTest, ConsoleWordsAndUnknownLinesAreIgnored) {
   for (const std::string line : {"d", "help", "xboard", "new", "e2e4", "stop", "ponderhit", "debug on",
-                                   "register later", "hello world", "", "   "})
+                                 "register later", "hello world", "", "   "})
     EXPECT_EQ(reply(line), "") << line;
   // Unknown words before a command are skipped.
   EXPECT_EQ(s.exchange("joho isready", "readyok\n"), "readyok\n");
@@ -459,8 +466,8 @@ TEST_F(UciTest, BadInputIsAnsweredWithAnInfoStringAndChangesNothing) {
   }
   // Every go still answers with exactly one best move.
   for (const std::string go : {"go depth", "go depth x", "go depth 99999999999999999999", "go fast",
-                                "go searchmoves h8h7 movetime 50", "go mate 2", "go nodes -5",
-                                "go wtime -1000 btime -1000", "go movetime 99999999999999999999 depth 2"}) {
+                               "go searchmoves h8h7 movetime 50", "go mate 2", "go nodes -5",
+                               "go wtime -1000 btime -1000", "go movetime 99999999999999999999 depth 2"}) {
     s.send(go);
     EXPECT_EQ(moveOf(bestMove(searchOutput())), "h8h7") << go;
     EXPECT_EQ(sync(), "") << go;
@@ -469,14 +476,16 @@ TEST_F(UciTest, BadInputIsAnsweredWithAnInfoStringAndChangesNothing) {
 
 TEST_F(UciTest, HugeClocksAndOverlongLinesDoNoHarm) {
   ASSERT_EQ(reply("position startpos moves e2e4"), "");
-  s.send("go wtime 99999999999999999999 btime 99999999999999999999 winc 99999999999 binc 99999999999 depth 3");
+  s.send(
+      "go wtime 99999999999999999999 btime 99999999999999999999 winc 99999999999 binc 99999999999 depth 3");
   bestMove(searchOutput());
   // A game line far longer than a console line is taken whole.
   std::string shuffle = "position startpos moves";
   for (int i = 0; i < 100; ++i) shuffle += " g1f3 g8f6 f3g1 f6g8";
   ASSERT_EQ(reply(shuffle), "");
   // A line longer than any game is not kept.
-  EXPECT_EQ(reply("position startpos moves" + std::string(2 << 20, ' ')), "info string line too long, ignored\n");
+  EXPECT_EQ(reply("position startpos moves" + std::string(2 << 20, ' ')),
+            "info string line too long, ignored\n");
   s.send("go depth 2");
   expectLegalGame(moveOf(bestMove(searchOutput())));
 }
@@ -553,16 +562,17 @@ TEST_F(UciTest, NoLegalMoveGivesTheNullMove) {
 }
 
 TEST_F(UciTest, OptionsAreTaken) {
-  for (const std::string line : {"setoption name Hash value 2", "setoption name hash value 1",
-                                  "setoption name Ponder value true", "setoption name OwnBook value false",
-                                  "setoption name BookFile value <empty>"})
+  for (const std::string line :
+       {"setoption name Hash value 2", "setoption name hash value 1", "setoption name Ponder value true",
+        "setoption name OwnBook value false", "setoption name BookFile value <empty>"})
     EXPECT_EQ(reply(line), "") << line;
   EXPECT_NE(s.exchange("uci", "uciok\n").find("option name BookFile type string default <empty>\n"),
             std::string::npos);
   s.dir().write("junk.bk", std::string(100, 'j'));
-  EXPECT_EQ(reply("setoption name BookFile value junk.bk"),
-            "info string Opening book: junk.bk\ninfo string warning: opening book (junk.bk) is not created by "
-            "Kest\n");
+  EXPECT_EQ(
+      reply("setoption name BookFile value junk.bk"),
+      "info string Opening book: junk.bk\ninfo string warning: opening book (junk.bk) is not created by "
+      "Kest\n");
 }
 
 // A valid book without positions whose keys are the generated ones times

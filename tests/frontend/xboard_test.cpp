@@ -75,8 +75,9 @@ std::string movePlayed(const std::string& answer) {
 
 // The game file with every date line replaced by "<date>".
 std::string withoutDates(const std::string& text) {
-  static const std::regex DATE_LINE("(Sun|Mon|Tue|Wed|Thu|Fri|Sat) (Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec) "
-                                    "[ 123][0-9] [0-2][0-9]:[0-5][0-9]:[0-6][0-9] [0-9]{4}\n");
+  static const std::regex DATE_LINE(
+      "(Sun|Mon|Tue|Wed|Thu|Fri|Sat) (Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec) "
+      "[ 123][0-9] [0-2][0-9]:[0-5][0-9]:[0-6][0-9] [0-9]{4}\n");
   return std::regex_replace(text, DATE_LINE, "<date>\n");
 }
 
@@ -131,14 +132,15 @@ TEST_F(XboardTest, ModeShowsNeitherBoardNorPrompt) {
 
 TEST_F(XboardTest, ConsoleWordsAreAnsweredAsUnknownMoves) {
   const std::vector<std::pair<std::string, std::string>> cases = {
-      {"help", "help"},         {"moves", "moves"},     {"r", "r"},
-      {"db", "db"},             {"setup", "setup"},     {"speedtest", "speedtest"},
-      {"xboard", "xboard"},     {"depth 5", "depth"},   {"attacks", "attacks"},
-      {"cc", "cc"},             {"book", "book"},       {"move e2e4", "move"},
-      {"force ", "force"},      {"new x", "new"},       {"quit now", "quit"},
+      {"help", "help"},     {"moves", "moves"},   {"r", "r"},
+      {"db", "db"},         {"setup", "setup"},   {"speedtest", "speedtest"},
+      {"xboard", "xboard"}, {"depth 5", "depth"}, {"attacks", "attacks"},
+      {"cc", "cc"},         {"book", "book"},     {"move e2e4", "move"},
+      {"force ", "force"},  {"new x", "new"},     {"quit now", "quit"},
   };
   EXPECT_EQ(s.reply("force"), "");
-  for (const auto& [line, word] : cases) EXPECT_EQ(s.reply(line), "Error (unknown command): " + word + "\n") << line;
+  for (const auto& [line, word] : cases)
+    EXPECT_EQ(s.reply(line), "Error (unknown command): " + word + "\n") << line;
   // None of them changed anything: white is still to move in the initial
   // position, shown the normal way up.
   EXPECT_EQ(s.reply("d"), diagram(START_PLACEMENT));
@@ -147,7 +149,8 @@ TEST_F(XboardTest, ConsoleWordsAreAnsweredAsUnknownMoves) {
 }
 
 TEST_F(XboardTest, ProtoverAnswersTheFeatureLineWhateverTheVersion) {
-  for (const char* line : {"protover 2", "protover 1", "protover"}) EXPECT_EQ(s.reply(line), FEATURE_LINE) << line;
+  for (const char* line : {"protover 2", "protover 1", "protover"})
+    EXPECT_EQ(s.reply(line), FEATURE_LINE) << line;
 }
 
 TEST_F(XboardTest, PingEchoesTheRestOfItsLine) {
@@ -198,7 +201,7 @@ TEST_F(XboardTest, GameDataGoesToTheGameFile) {
 }
 
 TEST_F(XboardTest, MalformedNumbersChangeNothingAndPrintNothing) {
-  silently({"level",  "level x 5 0", "level 40",   "level 40 5", "level 40 5 x", "rating",   "rating x 0",
+  silently({"level", "level x 5 0", "level 40", "level 40 5", "level 40 5 x", "rating", "rating x 0",
             "rating 2100", "rating 2100 x", "time", "time x", "otim", "otim x", "sd", "sd x", "st", "st x"});
   EXPECT_EQ(s.gameFile(), "");
 }
@@ -219,7 +222,8 @@ TEST_F(XboardTest, SdCapsTheSearchDepth) {
     EXPECT_EQ(s.reply("setboard " + fen), diagram(fen.substr(0, fen.find(' ')), "b"));
     s.send("go");
     const std::string analysis = s.collect("move ");
-    EXPECT_TRUE(std::regex_match(analysis, std::regex("(1 -?[0-9]+ [0-9]+ [0-9]+ [KPa-h1-8]+ \n)+move "))) << analysis;
+    EXPECT_TRUE(std::regex_match(analysis, std::regex("(1 -?[0-9]+ [0-9]+ [0-9]+ [KPa-h1-8]+ \n)+move ")))
+        << analysis;
     s.collect("\n");
   }
 }
@@ -228,10 +232,8 @@ TEST_F(XboardTest, SdCapsTheSearchDepth) {
 // counts in centiseconds.
 TEST_F(XboardTest, OwnClockDecidesResigning) {
   const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
-      {{"time 30000"}, "resign\n"},
-      {{"time 6000"}, ""},
-      {{"time 6001"}, "resign\n"},
-      {{"time 6001", "time x"}, "resign\n"},
+      {{"time 30000"}, "resign\n"},      {{"time 6000"}, ""},
+      {{"time 6001"}, "resign\n"},       {{"time 6001", "time x"}, "resign\n"},
       {{"time 30000", "time 5000"}, ""},
   };
   silently({"easy", "sd 2", "resignthreshold -600"});
@@ -259,8 +261,8 @@ TEST_F(XboardTest, DrawOffersFollowTheRatings) {
       {"rating 1000 0", "offer draw\n"},  // own rating outside 1001..3899
       {"rating 3900 0", "offer draw\n"},
       {"rating 2100 x", "offer draw\n"},
-      {"rating 2100 0", ""},  // (0 - 2100) / 8 - 80 = -342
-      {"rating 2100 999", ""},  // -217
+      {"rating 2100 0", ""},                // (0 - 2100) / 8 - 80 = -342
+      {"rating 2100 999", ""},              // -217
       {"rating 1001 999", "offer draw\n"},  // -2 / 8 truncates to 0: -80
   };
   for (const auto& [rating, answer] : cases) {
@@ -403,12 +405,12 @@ TEST_F(XboardTest, SetboardShowsThePositionAndPlayGoesOnFromIt) {
 
 TEST_F(XboardTest, RefusedSetboardLeavesTheGameAsItWas) {
   const char* refused[] = {
-      "8/8/8/8/8/8/8/8 w - - 0 1",                  // no kings
-      "4k3/8/8/8/8/8/8/4KK2 w - - 0 1",             // two white kings
-      "4k3/8/8/8/8/8/4Q3/4K3 w - - 0 1",            // black in check, white to move
-      "4k3/8/8/8/8/8/8/4K2P w - - 0 1",             // pawn on the first rank
-      "4k3/PPPPPPPPP/8/8/8/8/8/4K3 w - - 0 1",      // nine files
-      "4k3/8/8/8/8/8/8/8/4K3 w - - 0 1",            // nine ranks
+      "8/8/8/8/8/8/8/8 w - - 0 1",              // no kings
+      "4k3/8/8/8/8/8/8/4KK2 w - - 0 1",         // two white kings
+      "4k3/8/8/8/8/8/4Q3/4K3 w - - 0 1",        // black in check, white to move
+      "4k3/8/8/8/8/8/8/4K2P w - - 0 1",         // pawn on the first rank
+      "4k3/PPPPPPPPP/8/8/8/8/8/4K3 w - - 0 1",  // nine files
+      "4k3/8/8/8/8/8/8/8/4K3 w - - 0 1",        // nine ranks
       "",
   };
   silently({"new", "force", "e2e4"});
@@ -497,7 +499,8 @@ TEST_F(XboardTest, HintShowsTheExpectedMoveOrNothing) {
   quickGame();
   engineMove("e2e4");
   const std::string hint = s.reply("hint");
-  EXPECT_TRUE(std::regex_match(hint, std::regex("Hint: (O-O|O-O-O|[NBRQK]?[a-h]?x?[a-h][1-8](=[NBRQ])?)\n"))) << hint;
+  EXPECT_TRUE(std::regex_match(hint, std::regex("Hint: (O-O|O-O-O|[NBRQK]?[a-h]?x?[a-h][1-8](=[NBRQ])?)\n")))
+      << hint;
 }
 
 // ---------------------------------------------------------------------------
@@ -513,7 +516,8 @@ TEST_F(XboardTest, EngineSendsItsMatingMoveBeforeTheClaim) {
 
 TEST_F(XboardTest, AutomaticReplyMatesAndDoesNotPonderAfterIt) {
   silently({"new", "hard", "post", "time 100", "otim 100", "sd 2"});
-  EXPECT_EQ(s.reply("setboard 1r4k1/5ppp/8/8/8/P7/5PPP/6K1 w - - 0 1"), diagram("1r4k1/5ppp/8/8/8/P7/5PPP/6K1"));
+  EXPECT_EQ(s.reply("setboard 1r4k1/5ppp/8/8/8/P7/5PPP/6K1 w - - 0 1"),
+            diagram("1r4k1/5ppp/8/8/8/P7/5PPP/6K1"));
   const std::string answer = s.exchange("a3a4", "}\n");
   const std::string tail = "move b8b1\n0-1 {Black mates (Kest)}\n";
   ASSERT_GE(answer.size(), tail.size()) << answer;
@@ -572,10 +576,12 @@ TEST_F(XboardTest, ExitEndsWithStatusZero) {
 
 TEST(XboardWordsAtTheConsoleTest, AreUnknownMoves) {
   TempDirectory dir;
-  const std::vector<std::string> lines = {"?",        "accepted x", "computer", "draw",   "force",   "ics host",
-                                          "level 40 5 0", "name Foo", "otim 100", "pause", "ping 7", "playother",
-                                          "protover 2", "random",  "rating 2100 0", "rejected x", "result 1-0",
-                                          "resume",   "sd 3",      "st 5",     "variant"};
+  const std::vector<std::string> lines = {"?",          "accepted x", "computer",      "draw",
+                                          "force",      "ics host",   "level 40 5 0",  "name Foo",
+                                          "otim 100",   "pause",      "ping 7",        "playother",
+                                          "protover 2", "random",     "rating 2100 0", "rejected x",
+                                          "result 1-0", "resume",     "sd 3",          "st 5",
+                                          "variant"};
   std::string input;
   for (const std::string& line : lines) input += line + "\n";
   RunResult r = ProgramDriver::run(KESTX, {"m=6"}, dir.path(), input);

@@ -78,11 +78,14 @@ const std::string REPORT_HEADER =
 // knodes, two blanks and the move in the long text (none after a mate).
 std::string positionLine(int n, const std::string& white, const std::string& black, bool move = true) {
   char head[128];
-  std::snprintf(head, sizeof head, "%4d: [ 0-9]{5}[0-9] ms %12s %12s [ 0-9]{5}[0-9]  ", n, white.c_str(), black.c_str());
+  std::snprintf(head, sizeof head, "%4d: [ 0-9]{5}[0-9] ms %12s %12s [ 0-9]{5}[0-9]  ", n, white.c_str(),
+                black.c_str());
   return std::string(head) + (move ? "([NBRQK]?[a-h][1-8][-x][a-h][1-8](=[NBRQ])?|O-O|O-O-O)" : "") + "\n";
 }
 
-const std::string TOTALS = "Total knodes   = [ 0-9]{5}[0-9] \nTotal time     = [ 0-9]{5}[0-9] ms\n(Total knodes/s = [ 0-9]{5}[0-9] \n)?";
+const std::string TOTALS =
+    "Total knodes   = [ 0-9]{5}[0-9] \nTotal time     = [ 0-9]{5}[0-9] ms\n(Total knodes/s = [ 0-9]{5}[0-9] "
+    "\n)?";
 
 TEST_F(KestRunTest, BenchReportsTheFirstPositions) {
   dir.write("benchmark.pgn", FOUR_POSITIONS);
@@ -90,9 +93,10 @@ TEST_F(KestRunTest, BenchReportsTheFirstPositions) {
   EXPECT_EQ(r.exitStatus, 0);
   const std::string report = dir.read("benchmark.txt");
   ASSERT_EQ(report.rfind(REPORT_HEADER, 0), 0u) << report;
-  EXPECT_TRUE(std::regex_match(report.substr(REPORT_HEADER.size()),
-                               std::regex(positionLine(1, "Alpha", "Beta") + positionLine(2, "Gamma", "Delta") +
-                                          positionLine(3, "Eps", "Zeta") + TOTALS)))
+  EXPECT_TRUE(
+      std::regex_match(report.substr(REPORT_HEADER.size()),
+                       std::regex(positionLine(1, "Alpha", "Beta") + positionLine(2, "Gamma", "Delta") +
+                                  positionLine(3, "Eps", "Zeta") + TOTALS)))
       << report;
   // Each position is read, shown and searched on the output.
   EXPECT_NE(r.output.find("Kest> fen #3 in benchmark.pgn:\n"), std::string::npos);
@@ -103,7 +107,8 @@ TEST_F(KestRunTest, BenchReportsTheFirstPositions) {
 TEST_F(KestRunTest, BenchStopsAfterTheLastPositionOfTheFile) {
   dir.write("benchmark.pgn", FOUR_POSITIONS);
   RunResult r = run("depth 2\nbench 9\n");
-  EXPECT_NE(r.output.find("Kest> only 4 fens present in benchmark.pgn, fen #5 not found\n"), std::string::npos);
+  EXPECT_NE(r.output.find("Kest> only 4 fens present in benchmark.pgn, fen #5 not found\n"),
+            std::string::npos);
   const std::string report = dir.read("benchmark.txt");
   EXPECT_TRUE(std::regex_search(report, std::regex("\n" + positionLine(3, "Eps", "Zeta") +
                                                    positionLine(4, "Mated", "Side", false) + TOTALS + "$")))
@@ -114,9 +119,10 @@ TEST_F(KestRunTest, BenchWithoutPositionsWritesTheHeaderAndZeroTotals) {
   RunResult r = run("depth 3\nbench 2\n");
   EXPECT_NE(r.output.find("Kest> error opening file: benchmark.pgn\n"), std::string::npos);
   const std::string report = dir.read("benchmark.txt");
-  EXPECT_TRUE(std::regex_match(report, std::regex(std::regex_replace(REPORT_HEADER, std::regex("[*+()]"), "\\$&") +
-                                                  "Total knodes   =      0 \nTotal time     = [ 0-9]{5}[0-9] ms\n"
-                                                  "(Total knodes/s =      0 \n)?")))
+  EXPECT_TRUE(
+      std::regex_match(report, std::regex(std::regex_replace(REPORT_HEADER, std::regex("[*+()]"), "\\$&") +
+                                          "Total knodes   =      0 \nTotal time     = [ 0-9]{5}[0-9] ms\n"
+                                          "(Total knodes/s =      0 \n)?")))
       << report;
 }
 
@@ -143,9 +149,16 @@ TEST(KestTuner, CandidatesGrowAndShrinkByTheFactorWithinTheBounds) {
     bool higher;
     std::int64_t candidate;
   } cases[] = {
-      {6000, true, 7500},   {150, true, 187},      {1, true, 1},  // 1.25 truncates to 1
-      {0, true, 1},         {8000001, true, 10000000},           {50000000, true, 10000000},
-      {6000, false, 4800},  {150, false, 120},     {1, false, 0},  {5, false, 4},
+      {6000, true, 7500},
+      {150, true, 187},
+      {1, true, 1},  // 1.25 truncates to 1
+      {0, true, 1},
+      {8000001, true, 10000000},
+      {50000000, true, 10000000},
+      {6000, false, 4800},
+      {150, false, 120},
+      {1, false, 0},
+      {5, false, 4},
       {50000000, false, 40000000},
   };
   for (const Case& c : cases)
@@ -169,7 +182,8 @@ std::vector<std::vector<Trial>> checkTunerLog(const std::string& log, long long&
   std::istringstream in(log);
   std::string line;
   std::vector<long long> weights;
-  const std::regex trial("([0-6]): from +(-?[0-9]+) to +(-?[0-9]+) , nodes = +([0-9]+) +(improved|not improved)");
+  const std::regex trial(
+      "([0-6]): from +(-?[0-9]+) to +(-?[0-9]+) , nodes = +([0-9]+) +(improved|not improved)");
   const std::regex value("(MOVE_SCORE_[A-Z_]+) += +(-?[0-9]+), +(-?[0-9]+\\.[0-9]{2})");
   std::vector<long long> shown;
   bool inBlock = false;
@@ -224,7 +238,8 @@ TEST_F(KestRunTest, AutotuneRunsCyclesUntilNothingChanges) {
       << log;
   long long best = 0;
   const std::vector<std::vector<Trial>> passes = checkTunerLog(log, best);
-  ASSERT_GE(passes.size(), 4u) << "at least two cycles: one that changes a weight, then one that does not\n" << log;
+  ASSERT_GE(passes.size(), 4u) << "at least two cycles: one that changes a weight, then one that does not\n"
+                               << log;
   ASSERT_EQ(passes.size() % 2, 0u);
   // The first higher pass: MOVE_SCORE_PV_MAJOR above the upper bound tries
   // the bound; MOVE_SCORE_CUTOFF at 1 tries 1 again, which needs as many
@@ -246,7 +261,8 @@ TEST_F(KestRunTest, AutotuneRunsCyclesUntilNothingChanges) {
   for (std::size_t q = passes.size() - 2; q < passes.size(); ++q)
     for (const Trial& t : passes[q]) EXPECT_FALSE(t.improved);
   // The report holds the last trial, over the trial positions.
-  EXPECT_TRUE(std::regex_search(dir.read("benchmark.txt"), std::regex("\n" + positionLine(4, "Mated", "Side", false))));
+  EXPECT_TRUE(std::regex_search(dir.read("benchmark.txt"),
+                                std::regex("\n" + positionLine(4, "Mated", "Side", false))));
 }
 
 // Weights at their bounds are passed over: their line runs straight into
@@ -267,7 +283,8 @@ TEST(KestTuner, WeightsAtTheirBoundsArePassedOver) {
   }
   std::filesystem::current_path(before);
   const std::string log = d.read("optmize.txt");
-  EXPECT_NE(log.find("\nTRYING HIGHER:\n0: from 100000001: from      600 to      750 , nodes = "), std::string::npos)
+  EXPECT_NE(log.find("\nTRYING HIGHER:\n0: from 100000001: from      600 to      750 , nodes = "),
+            std::string::npos)
       << log;
   EXPECT_NE(log.find("\n2: from        03: from        1 to        0 , nodes = "), std::string::npos) << log;
 }

@@ -75,11 +75,12 @@ const std::string HELP_TEXT =
     "time s              : time per move in seconds\n"
     "undo              * : take back last move\n"
     "white               : WHITE to move\n"
-    "xboard              : switch to xboard mode\n"
-;
+    "xboard              : switch to xboard mode\n";
 
 // The prompt an answer ends with.
-std::string promptOf(const std::string& answer) { return answer.size() < 7 ? answer : answer.substr(answer.size() - 7); }
+std::string promptOf(const std::string& answer) {
+  return answer.size() < 7 ? answer : answer.substr(answer.size() - 7);
+}
 
 // A console session of its own in a fresh directory, started.
 class KestConsoleTest : public ::testing::Test {
@@ -185,10 +186,11 @@ TEST_F(KestConsoleTest, DisplayTogglesChangeWhatPrecedesThePrompt) {
   // Without the terms: the score for the side to move.
   EXPECT_EQ(s.command("de"), board + " +0.00\n\n" + "White> ");
   const std::string signatures = s.command("ds");
-  EXPECT_TRUE(std::regex_match(signatures, std::regex(std::regex_replace(board, std::regex("[|+*]"), "\\$&") +
-                                                      " \\+0\\.00\n\n\nSignatures:\n================\n"
-                                                      "sign=\\.\\.\\.\\.[0-9]+   Pawn sign=\\.\\.\\.\\.\\.[0-9]+\n"
-                                                      "White> ")))
+  EXPECT_TRUE(
+      std::regex_match(signatures, std::regex(std::regex_replace(board, std::regex("[|+*]"), "\\$&") +
+                                              " \\+0\\.00\n\n\nSignatures:\n================\n"
+                                              "sign=\\.\\.\\.\\.[0-9]+   Pawn sign=\\.\\.\\.\\.\\.[0-9]+\n"
+                                              "White> ")))
       << signatures;
   // With the terms, the signatures come first.
   const std::string both = s.command("de");
@@ -215,8 +217,8 @@ TEST_F(KestConsoleTest, DisplayTogglesChangeWhatPrecedesThePrompt) {
 TEST_F(KestConsoleTest, MovesAndTheGameInTheEarlierLayouts) {
   // Knights come first in the earlier program's move order, pawns after.
   std::string nonCaptures = "Non-captures:\n";
-  for (int i = 0; const char* m : {"Na3", "Nc3", "Nf3", "Nh3", "a3", "a4", "b3", "b4", "c3", "c4", "d3", "d4", "e3",
-                                   "e4", "f3", "f4", "g3", "g4", "h3", "h4"}) {
+  for (int i = 0; const char* m : {"Na3", "Nc3", "Nf3", "Nh3", "a3", "a4", "b3", "b4", "c3", "c4",
+                                   "d3",  "d4",  "e3",  "e4",  "f3", "f4", "g3", "g4", "h3", "h4"}) {
     char number[16];
     std::snprintf(number, sizeof number, "  %2d: ", ++i);
     nonCaptures += number + std::string(m) + "\n";
@@ -299,11 +301,12 @@ TEST_F(KestConsoleTest, ReadfenShowsTheSideAndRefusesWhatIsNotThere) {
   d.write("two.fen", positionFile({{"Engine1", "Engine2", "4k3/8/8/8/8/8/8/4K2R b K - 0 1"},
                                    {"Third", "Fourth", "4k3/8/8/8/8/8/8/R3K3 w Q - 0 1"}}));
   const std::string first = s.command("readfen two.fen 1");
-  EXPECT_EQ(first.rfind("Kest> fen #1 in two.fen:\n\n \"4k3/8/8/8/8/8/8/4K2R\n [White: Engine1\n [Black: Engine2\n"
-                        " BLACK to move next\n\n" +
-                            diagramOf("4k3/8/8/8/8/8/8/4K2R", "b"),
-                        0),
-            0u)
+  EXPECT_EQ(
+      first.rfind("Kest> fen #1 in two.fen:\n\n \"4k3/8/8/8/8/8/8/4K2R\n [White: Engine1\n [Black: Engine2\n"
+                  " BLACK to move next\n\n" +
+                      diagramOf("4k3/8/8/8/8/8/8/4K2R", "b"),
+                  0),
+      0u)
       << first;
   EXPECT_EQ(promptOf(first), "Black> ");
   EXPECT_NE(s.command("readfen two.fen 2").find(" WHITE to move next\n\n"), std::string::npos);
@@ -332,7 +335,9 @@ TEST_F(KestConsoleTest, FourthOccurrenceIsADrawByRepetition) {
   // The initial position stood before the first, fifth and ninth moves.
   EXPECT_EQ(answers[3].rfind("\n\nTHIS POSITION HAS OCCURED 1 TIMES BEFORE\n", 0), 0u) << answers[3];
   EXPECT_EQ(answers[7].rfind("\n\nTHIS POSITION HAS OCCURED 2 TIMES BEFORE\n", 0), 0u) << answers[7];
-  EXPECT_EQ(answers[11].rfind("\n\nTHIS POSITION HAS OCCURED 3 TIMES BEFORE\n1/2-1/2 {Draw by Repetition}\n", 0), 0u)
+  EXPECT_EQ(
+      answers[11].rfind("\n\nTHIS POSITION HAS OCCURED 3 TIMES BEFORE\n1/2-1/2 {Draw by Repetition}\n", 0),
+      0u)
       << answers[11];
   for (int i = 0; i < 11; ++i) EXPECT_EQ(answers[i].find("Draw"), std::string::npos) << i;
   EXPECT_EQ(s.quit(), 0);
@@ -343,8 +348,9 @@ TEST_F(KestConsoleTest, GoThinksPlaysAndChecksTheGameEnd) {
   s.command("depth 3");
   const std::string go = s.command("go");
   EXPECT_EQ(go.rfind("ply  score knodes   t  knps best line\n", 0), 0u) << go;
-  EXPECT_TRUE(std::regex_search(go, std::regex("\n 3 [ +0-9-]{2}[0-9]\\.[0-9]{2} [ 0-9]{5}[0-9] [ 0-9][0-9]\\.[0-9]s "
-                                               "[ 0-9]{3}[0-9] (\\S+ )+\n")))
+  EXPECT_TRUE(
+      std::regex_search(go, std::regex("\n 3 [ +0-9-]{2}[0-9]\\.[0-9]{2} [ 0-9]{5}[0-9] [ 0-9][0-9]\\.[0-9]s "
+                                       "[ 0-9]{3}[0-9] (\\S+ )+\n")))
       << go;
   EXPECT_NE(go.find("\n\nTHIS POSITION HAS OCCURED 0 TIMES BEFORE\n"), std::string::npos);
   EXPECT_EQ(promptOf(go), "Black> ");

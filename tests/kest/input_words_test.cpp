@@ -45,8 +45,8 @@ TEST(XboardLines, ALineEndsAtItsLineFeedOrAfter255Characters) {
   const std::string longLine = std::string(300, 'a') + "\n";
   StringInput in("new\n\nusermove e2e4\n" + longLine + "tail");
   std::string line;
-  const std::vector<std::string> expected = {"new\n", "\n", "usermove e2e4\n", std::string(255, 'a'),
-                                             std::string(45, 'a') + "\n", "tail"};
+  const std::vector<std::string> expected = {
+      "new\n", "\n", "usermove e2e4\n", std::string(255, 'a'), std::string(45, 'a') + "\n", "tail"};
   for (const std::string& e : expected) {
     ASSERT_TRUE(readXboardLine(in, line));
     EXPECT_EQ(line, e);

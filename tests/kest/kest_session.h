@@ -31,7 +31,8 @@ inline const std::string START_PLACEMENT = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/R
 // Number of times `needle` occurs in `hay`.
 inline int occurrences(const std::string& hay, const std::string& needle) {
   int n = 0;
-  for (std::size_t at = hay.find(needle); at != std::string::npos; at = hay.find(needle, at + needle.size())) ++n;
+  for (std::size_t at = hay.find(needle); at != std::string::npos; at = hay.find(needle, at + needle.size()))
+    ++n;
   return n;
 }
 
@@ -112,7 +113,8 @@ class KestXboardSession {
 
   // Sends the line, waits until `until` has been printed (a search ends
   // undisturbed), then does what reply() does.
-  std::string exchange(const std::string& line, const std::string& until, std::chrono::milliseconds timeout = 60s) {
+  std::string exchange(const std::string& line, const std::string& until,
+                       std::chrono::milliseconds timeout = 60s) {
     const std::size_t start = consumed();
     send(line);
     if (!console_.driver().waitFor(until, timeout)) return "<timed out waiting for " + until + ">";
@@ -146,7 +148,9 @@ class KestXboardSession {
   const std::string& transcript() const { return console_.driver().output(); }
 
  private:
-  std::size_t consumed() const { return console_.driver().output().size() - console_.driver().unread().size(); }
+  std::size_t consumed() const {
+    return console_.driver().output().size() - console_.driver().unread().size();
+  }
 
   std::string withoutEchoes(std::string text) const {
     // Every line sent is echoed once, in order; the first echo shows an
@@ -154,7 +158,8 @@ class KestXboardSession {
     std::vector<std::string> echoes{echoOf("")};
     for (const std::string& raw : sent_) echoes.push_back(echoOf(raw));
     for (const std::string& e : echoes)
-      for (std::size_t at = text.find(e); at != std::string::npos; at = text.find(e)) text.erase(at, e.size());
+      for (std::size_t at = text.find(e); at != std::string::npos; at = text.find(e))
+        text.erase(at, e.size());
     return text;
   }
 
@@ -171,7 +176,8 @@ class KestXboardSession {
 // is still to come.
 class InProcessKest {
  public:
-  explicit InProcessKest(const std::string& input) : input_(input), engine_(std::make_unique<KestEngine>(input_, out_)) {
+  explicit InProcessKest(const std::string& input)
+      : input_(input), engine_(std::make_unique<KestEngine>(input_, out_)) {
     KestStartup startup;
     startup.logFileName = dir_.file("kestgames.log");
     startup.hashEntries = 1 << 16;

@@ -83,7 +83,8 @@ TEST(KestGameAnnouncer, ResultsGoToTheOutputAndTheLog) {
   announcer.ponderStarts(Move{E1, G1, WHITE_KING, EMPTY, WHITE_KING});
   announcer.engineMoved(LINE[0]);  // at the console the board shows the move
   announcer.resigns();
-  EXPECT_EQ(out.str(), "\n\nTHIS POSITION HAS OCCURED 2 TIMES BEFORE\n(pondering on all moves)\n(pondering on O-O)\n");
+  EXPECT_EQ(out.str(),
+            "\n\nTHIS POSITION HAS OCCURED 2 TIMES BEFORE\n(pondering on all moves)\n(pondering on O-O)\n");
   settings.xboardMode = true;
   out.str("");
   announcer.engineMoved(LINE[0]);

@@ -33,16 +33,18 @@ TEST_F(KestXboardTest, EntryAnnouncesTheFourFeatures) {
   EXPECT_EQ(xb.entry().substr(xb.entry().size() - features.size()), features);
   EXPECT_EQ(xb.reply("ping 5"), "pong 5\n");
   // Words without an effect, and words that are no move, get no answer.
-  for (const char* line : {"protover 2", "easy", "hard", "random", "xboard", "nopost", "accepted done", "computer",
-                           "?", "ping", "ping x", "%n%s%n", "level x", "rating 1 x", "otim x"})
+  for (const char* line : {"protover 2", "easy", "hard", "random", "xboard", "nopost", "accepted done",
+                           "computer", "?", "ping", "ping x", "%n%s%n", "level x", "rating 1 x", "otim x"})
     EXPECT_EQ(xb.reply(line), "") << line;
 }
 
 TEST_F(KestXboardTest, EveryLineIsEchoedBeforeTheNextIsRead) {
   xb.reply("ping 1");
   const std::string& t = xb.transcript();
-  EXPECT_NE(t.find("feature done=1\nKest> XB> START PONDERING\nRECEIVED FROM STDIN: \n"), std::string::npos) << t;
-  EXPECT_NE(t.find("pong 1\nKest> XB> START PONDERING\nRECEIVED FROM STDIN: ping 1\n\n"), std::string::npos) << t;
+  EXPECT_NE(t.find("feature done=1\nKest> XB> START PONDERING\nRECEIVED FROM STDIN: \n"), std::string::npos)
+      << t;
+  EXPECT_NE(t.find("pong 1\nKest> XB> START PONDERING\nRECEIVED FROM STDIN: ping 1\n\n"), std::string::npos)
+      << t;
 }
 
 TEST_F(KestXboardTest, NewThenAMoveIsAnsweredWithAMove) {
@@ -77,7 +79,8 @@ TEST_F(KestXboardTest, PostShowsThinkingLinesInTheirOwnLines) {
   xb.reply("otim 30000");
   xb.reply("post");
   const std::string answer = xb.exchange("go", "move ");
-  EXPECT_TRUE(std::regex_search(answer, std::regex("^(-?[0-9]+ -?[0-9]+ [0-9]+ [0-9]+ (\\S+ )+\n)+move "))) << answer;
+  EXPECT_TRUE(std::regex_search(answer, std::regex("^(-?[0-9]+ -?[0-9]+ [0-9]+ [0-9]+ (\\S+ )+\n)+move ")))
+      << answer;
   EXPECT_TRUE(std::regex_search(answer, std::regex("\n3 -?[0-9]+ [0-9]+ [0-9]+ (\\S+ )+\nmove "))) << answer;
 }
 
@@ -146,7 +149,8 @@ TEST_F(KestXboardTest, EngineMatesAndStops) {
   xb.reply("sd 2");
   xb.reply("time 30000");
   const std::string answer = xb.exchange("go", "1-0 {White mates}\n");
-  EXPECT_TRUE(std::regex_search(answer, std::regex("^move d1d8\n[^]*\n1-0 \\{White mates\\}\n$"))) << "[" << answer << "]";
+  EXPECT_TRUE(std::regex_search(answer, std::regex("^move d1d8\n[^]*\n1-0 \\{White mates\\}\n$")))
+      << "[" << answer << "]";
   EXPECT_EQ(occurrences(answer, "move "), 1);
 }
 

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "core/fen.h"
-#include "tests/core/board_fixture.h"
 #include "core/make_move.h"
 #include "core/move_generator.h"
+#include "tests/core/board_fixture.h"
 
 namespace kest {
 namespace {

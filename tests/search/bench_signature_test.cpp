@@ -39,8 +39,8 @@ INSTANTIATE_TEST_SUITE_P(Editions, BenchSignature,
                                            SignatureCase{Edition::Kest, 6, 13888478, true},
                                            SignatureCase{Edition::Kestx, 4, 543026, false}),
                          [](const auto& param) {
-                           return std::string(param.param.edition == Edition::Kest ? "Kest" : "Kestx") + "Depth" +
-                                  std::to_string(param.param.depth);
+                           return std::string(param.param.edition == Edition::Kest ? "Kest" : "Kestx") +
+                                  "Depth" + std::to_string(param.param.depth);
                          });
 
 }  // namespace

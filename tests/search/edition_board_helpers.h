@@ -156,7 +156,8 @@ void checkRetrieval(Table& table, Board& board, const RetrievalCase& c) {
   table.clear();
   for (std::size_t i = 0; i < c.records.size(); ++i) {
     const LineRecord& r = c.records[i];
-    const MoveList made = play<E>(board, std::vector<std::string>(path.begin(), path.begin() + static_cast<std::ptrdiff_t>(i)));
+    const MoveList made =
+        play<E>(board, std::vector<std::string>(path.begin(), path.begin() + static_cast<std::ptrdiff_t>(i)));
     table.storeEntry(board, r.value, *r.move ? legal<E>(board, r.move) : Move{}, r.depth, r.flag);
     takeBackAll<E>(board, made);
   }

@@ -118,19 +118,19 @@ TEST(KestEvaluationTerms, MaterialImbalance) {
     int expected;
   };
   const Case cases[] = {
-      {"r3k3/8/8/8/8/8/8/3QK3 w - -", 120},     // same counts, only white has a queen
-      {"rr2k3/8/8/8/8/8/8/3QK3 w - -", 0},      // a queen counts one major: equal minors, other majors
-      {"4k3/8/8/8/8/8/8/R3K3 w - -", 0},        // an extra major alone counts nothing
-      {"4k3/8/8/8/8/8/8/1NB1K3 w - -", 120},    // extra minors, equal majors
-      {"4k3/8/8/8/8/8/8/1N2K3 w - -", 120},     // applied however little material is left
-      {"1n2k3/8/8/8/8/8/8/1N2K3 w - -", 0},     // equal minors and majors, no queen
-      {"r3k3/8/8/8/8/8/8/1NB1K3 w - -", 120},   // two minors for the rook
-      {"r3k3/8/8/8/8/8/8/1N2K3 w - -", 0},      // one minor for the rook
-      {"1nb1k3/8/8/8/8/8/8/R3K3 w - -", -120},  // black's two minors for the rook
-      {"1nbbk3/8/8/8/8/8/8/R2QK3 w - -", -120}, // three minors for two majors
-      {"1nb1k3/8/8/8/8/8/8/R2QK3 w - -", 0},    // two minors for two majors
-      {"1nbbk3/8/8/8/8/8/8/RR1QK3 w - -", 0},   // three majors apart
-      {"3qk3/8/8/8/8/8/8/1NB1K3 w - -", 120},   // white has two minors more against a major
+      {"r3k3/8/8/8/8/8/8/3QK3 w - -", 120},      // same counts, only white has a queen
+      {"rr2k3/8/8/8/8/8/8/3QK3 w - -", 0},       // a queen counts one major: equal minors, other majors
+      {"4k3/8/8/8/8/8/8/R3K3 w - -", 0},         // an extra major alone counts nothing
+      {"4k3/8/8/8/8/8/8/1NB1K3 w - -", 120},     // extra minors, equal majors
+      {"4k3/8/8/8/8/8/8/1N2K3 w - -", 120},      // applied however little material is left
+      {"1n2k3/8/8/8/8/8/8/1N2K3 w - -", 0},      // equal minors and majors, no queen
+      {"r3k3/8/8/8/8/8/8/1NB1K3 w - -", 120},    // two minors for the rook
+      {"r3k3/8/8/8/8/8/8/1N2K3 w - -", 0},       // one minor for the rook
+      {"1nb1k3/8/8/8/8/8/8/R3K3 w - -", -120},   // black's two minors for the rook
+      {"1nbbk3/8/8/8/8/8/8/R2QK3 w - -", -120},  // three minors for two majors
+      {"1nb1k3/8/8/8/8/8/8/R2QK3 w - -", 0},     // two minors for two majors
+      {"1nbbk3/8/8/8/8/8/8/RR1QK3 w - -", 0},    // three majors apart
+      {"3qk3/8/8/8/8/8/8/1NB1K3 w - -", 120},    // white has two minors more against a major
   };
   for (const Case& c : cases) EXPECT_EQ(kestMaterialImbalance(kestBoard(c.fen)), c.expected) << c.fen;
 }

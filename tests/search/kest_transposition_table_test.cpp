@@ -128,7 +128,10 @@ TEST_F(KestTableTest, LinesOfOneMoveAreNotStored) {
 TEST_F(KestTableTest, RetrieveLineFollowsExactRecordsWhateverTheirDepth) {
   const edition_tests::RetrievalCase cases[] = {
       {"empty table", {}, 0, 0},
-      {"depth falls by many plies", {{30, "e2e4", 20, EXACT}, {-40, "e7e5", 1, EXACT}, {45, "g1f3", 0, EXACT}}, 3, 45},
+      {"depth falls by many plies",
+       {{30, "e2e4", 20, EXACT}, {-40, "e7e5", 1, EXACT}, {45, "g1f3", 0, EXACT}},
+       3,
+       45},
       {"depth rises", {{30, "e2e4", 1, EXACT}, {-40, "e7e5", 9, EXACT}}, 2, 40},
       {"record not exact", {{30, "e2e4", 5, EXACT}, {-40, "e7e5", 4, BETA}}, 1, 30},
       {"first record not exact", {{30, "e2e4", 5, ALPHA}}, 0, 0},
@@ -155,11 +158,14 @@ TEST_F(KestTableTest, RetrieveLineGoesRoundARepetitionUpToThirtyTwoMoves) {
 TEST_F(KestTableTest, LookupDisplay) {
   const edition_tests::LookupCase cases[] = {
       {"exact with move", 25, "e2e4", 5, EXACT, 1,
-       "Hash entry found:\nbest move    = e4\nsearch depth = 5 \nvalue        =  +0.25\nflag         = EXACT \n"},
+       "Hash entry found:\nbest move    = e4\nsearch depth = 5 \nvalue        =  +0.25\nflag         = EXACT "
+       "\n"},
       {"alpha without move", -150, "", 12, ALPHA, 1,
-       "Hash entry found:\nbest move    = - - -\nsearch depth = 12 \nvalue        =  -1.50\nflag         = ALPHA \n"},
+       "Hash entry found:\nbest move    = - - -\nsearch depth = 12 \nvalue        =  -1.50\nflag         = "
+       "ALPHA \n"},
       {"beta", 9998, "g1f3", 32, BETA, 1,
-       "Hash entry found:\nbest move    = Nf3\nsearch depth = 0 \nvalue        = +99.98\nflag         = BETA \n"},
+       "Hash entry found:\nbest move    = Nf3\nsearch depth = 0 \nvalue        = +99.98\nflag         = BETA "
+       "\n"},
       {"a bound no search writes", 0, "", 1, BETA + 1, 1,
        "Hash entry found:\nbest move    = - - -\nsearch depth = 1 \nvalue        =  +0.00\nflag unknown \n"},
   };

@@ -1,3 +1,5 @@
+#include "search/move_ordering.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,7 +9,6 @@
 #include "core/move_generator.h"
 #include "notation/move_text.h"
 #include "search/kest_move_ordering.h"
-#include "search/move_ordering.h"
 #include "tests/core/board_fixture.h"
 
 namespace kest {
@@ -54,7 +55,7 @@ TEST_F(FullOrderingTest, CaptureScoresOfThePosition) {
   const struct {
     const char* move;
     int score;
-  } cases[] = {{"d4c5", 900},   {"d4e5", 900},   {"c3b5", 700},   {"f3e5", 700},
+  } cases[] = {{"d4c5", 900},   {"d4e5", 900},   {"c3b5", 700},  {"f3e5", 700},
                {"c3a4", -2300}, {"a1a4", -4500}, {"d1a4", -8900}};
   for (const auto& c : cases) EXPECT_EQ(captureScore(board, find(generated, c.move)), c.score) << c.move;
 }
@@ -62,8 +63,9 @@ TEST_F(FullOrderingTest, CaptureScoresOfThePosition) {
 TEST_F(FullOrderingTest, FiveGroupsInOrder) {
   const std::vector<std::string> listOrder = texts(generated);
   const auto inListOrder = [&](std::vector<std::string> moves) {
-    std::sort(moves.begin(), moves.end(),
-              [&](const std::string& a, const std::string& b) { return indexOf(listOrder, a) < indexOf(listOrder, b); });
+    std::sort(moves.begin(), moves.end(), [&](const std::string& a, const std::string& b) {
+      return indexOf(listOrder, a) < indexOf(listOrder, b);
+    });
     return moves;
   };
   const int ply = 2;
@@ -79,13 +81,13 @@ TEST_F(FullOrderingTest, FiveGroupsInOrder) {
   orderer.orderMoves(board, ply, moves, hashMove, history);
   ASSERT_EQ(moves.size(), generated.size());
 
-  std::vector<std::string> expected = {"f3e5"};                        // 1. the hash move
+  std::vector<std::string> expected = {"f3e5"};                                      // 1. the hash move
   for (const std::string& m : inListOrder({"d4c5", "d4e5"})) expected.push_back(m);  // 2. good captures,
-  expected.push_back("c3b5");                                          //    ties in list order
+  expected.push_back("c3b5");                                                        //    ties in list order
   for (const std::string& m : inListOrder({"c3e4", "a1b1"})) expected.push_back(m);  // 3. killers
   for (const char* m : {"c3a4", "a1a4", "d1a4"}) expected.push_back(m);              // 4. bad captures
-  expected.push_back("d1d3");                                          // 5. quiet moves by history,
-  expected.push_back("h1h5");                                          //    then in list order
+  expected.push_back("d1d3");  // 5. quiet moves by history,
+  expected.push_back("h1h5");  //    then in list order
   for (const std::string& m : listOrder)
     if (std::find(expected.begin(), expected.end(), m) == expected.end()) expected.push_back(m);
   EXPECT_EQ(texts(moves), expected);
@@ -116,8 +118,9 @@ TEST_F(FullOrderingTest, OrderCapturesIsStableByScore) {
   std::vector<std::string> expected;
   for (const auto& group : {std::vector<std::string>{"d4c5", "d4e5"}, {"c3b5", "f3e5"}}) {
     std::vector<std::string> g = group;
-    std::sort(g.begin(), g.end(),
-              [&](const std::string& a, const std::string& b) { return indexOf(listOrder, a) < indexOf(listOrder, b); });
+    std::sort(g.begin(), g.end(), [&](const std::string& a, const std::string& b) {
+      return indexOf(listOrder, a) < indexOf(listOrder, b);
+    });
     expected.insert(expected.end(), g.begin(), g.end());
   }
   for (const char* m : {"c3a4", "a1a4", "d1a4"}) expected.push_back(m);
@@ -152,7 +155,8 @@ TEST(KestOrderingTest, ShellSortLeavesEqualScoresWhereItsPassesPutThem) {
   for (const auto& c : cases) {
     MoveList moves = quietMoves(static_cast<int>(c.scores.size()));
     SearchHistory history;
-    for (std::size_t i = 0; i < moves.size(); ++i) history.history[moves[i].from()][moves[i].to()] = c.scores[i];
+    for (std::size_t i = 0; i < moves.size(); ++i)
+      history.history[moves[i].from()][moves[i].to()] = c.scores[i];
     const MoveList original = moves;
     orderer.orderMoves(0, moves, MoveList{}, history.history, weights);
     MoveList expected;
@@ -187,8 +191,7 @@ TEST(KestOrderingTest, TunedWeightsAtTheBoundDoNotOverflow) {
   TunableWeights w;
   for (auto weight : TUNED_WEIGHTS) w.*weight = TUNED_WEIGHT_MAX;
   const Move queenTakesQueenAndPromotes(B7, A8, WHITE_PAWN, BLACK_QUEEN, WHITE_QUEEN);
-  EXPECT_EQ(kestCaptureScore(queenTakesQueenAndPromotes, w),
-            10'000'000LL * (1 + 900 - 100 + 900 + 1));
+  EXPECT_EQ(kestCaptureScore(queenTakesQueenAndPromotes, w), 10'000'000LL * (1 + 900 - 100 + 900 + 1));
   EXPECT_EQ(w.cutoffBonus(31), 10'000'000LL * 31 * 31);
   const MoveList pv(40, queenTakesQueenAndPromotes);
   EXPECT_EQ(kestPvScore(queenTakesQueenAndPromotes, 3, pv, w), 10'000'000LL * 41);
@@ -203,7 +206,7 @@ TEST(KestOrderingTest, PrincipalVariationBonuses) {
   EXPECT_EQ(kestPvScore(nf3, 0, pv, w), 50'000'000 + 2 * 9000);  // its ply's entry, and two entries
   EXPECT_EQ(kestPvScore(nf3, 1, pv, w), 2 * 9000);               // not this ply's entry
   EXPECT_EQ(kestPvScore(nf6, 1, pv, w), 50'000'000 + 9000);
-  EXPECT_EQ(kestPvScore(nf6, 5, pv, w), 9000);                   // the list is shorter than the ply
+  EXPECT_EQ(kestPvScore(nf6, 5, pv, w), 9000);  // the list is shorter than the ply
   EXPECT_EQ(kestPvScore(Move(G1, H3, WHITE_KNIGHT, EMPTY, EMPTY), 0, pv, w), 0);
   // Only the squares count: the same squares with another promotion match.
   const MoveList promotion = {Move(B7, B8, WHITE_PAWN, EMPTY, WHITE_QUEEN)};
@@ -214,12 +217,12 @@ TEST(KestOrderingTest, PrincipalVariationBonuses) {
 // terms; the quiescence search's order uses the capture terms alone.
 TEST(KestOrderingTest, MainOrderSumsTheTermsAndTheCaptureOrderUsesCapturesOnly) {
   TunableWeights w;
-  const Move pxq(E4, D5, WHITE_PAWN, BLACK_QUEEN, EMPTY);          // 5,365,000
-  const Move qxp(D1, D7, WHITE_QUEEN, BLACK_PAWN, EMPTY);          // 85,000
-  const Move nf3(G1, F3, WHITE_KNIGHT, EMPTY, EMPTY);              // the PV move of ply 1
-  const Move a3(A2, A3, WHITE_PAWN, EMPTY, EMPTY);                 // history 90,000
-  const Move h3(H2, H3, WHITE_PAWN, EMPTY, EMPTY);                 // a PV move of another ply
-  const Move b8q(B7, B8, WHITE_PAWN, EMPTY, WHITE_QUEEN);          // nothing
+  const Move pxq(E4, D5, WHITE_PAWN, BLACK_QUEEN, EMPTY);  // 5,365,000
+  const Move qxp(D1, D7, WHITE_QUEEN, BLACK_PAWN, EMPTY);  // 85,000
+  const Move nf3(G1, F3, WHITE_KNIGHT, EMPTY, EMPTY);      // the PV move of ply 1
+  const Move a3(A2, A3, WHITE_PAWN, EMPTY, EMPTY);         // history 90,000
+  const Move h3(H2, H3, WHITE_PAWN, EMPTY, EMPTY);         // a PV move of another ply
+  const Move b8q(B7, B8, WHITE_PAWN, EMPTY, WHITE_QUEEN);  // nothing
   const MoveList pv = {h3, nf3};
   SearchHistory history;
   history.history[A2][A3] = 90'000;

@@ -26,7 +26,8 @@ TEST(MovePicker, HandsOutTheOrderOfAStableSortByGroupThenScore) {
     std::vector<int> expected(n);
     for (int i = 0; i < n; ++i) expected[i] = i;
     std::stable_sort(expected.begin(), expected.end(), [&](int a, int b) {
-      return keys[a].group < keys[b].group || (keys[a].group == keys[b].group && keys[a].score > keys[b].score);
+      return keys[a].group < keys[b].group ||
+             (keys[a].group == keys[b].group && keys[a].score > keys[b].score);
     });
     MovePicker picker;
     picker.start(moves, [&](Move m) { return keys[m.uInt - 1]; });

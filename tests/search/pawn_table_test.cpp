@@ -92,14 +92,14 @@ TYPED_TEST(PawnTableTest, LookUpsAndCollisionsAreCountedThenReset) {
                              "KB,\n (32 records, " + std::to_string(this->RECORD) +
                              " bytes/record)\npawn table full:         9.4%, 3 records\n";
   EXPECT_EQ(statistics(t), header +
-                                   "pawn table hits:        16.7%\n"
-                                   "pawn table misses:      83.3%\n"
-                                   "pawn table collisions:  28.6%\n\n");
+                               "pawn table hits:        16.7%\n"
+                               "pawn table misses:      83.3%\n"
+                               "pawn table collisions:  28.6%\n\n");
   // The display zeroes the counters; the records stay.
   EXPECT_EQ(statistics(t), header +
-                                   "pawn table hits:        -----\n"
-                                   "pawn table misses:      -----\n"
-                                   "pawn table collisions:  -----\n");
+                               "pawn table hits:        -----\n"
+                               "pawn table misses:      -----\n"
+                               "pawn table collisions:  -----\n");
 }
 
 // "phashsize": kilobytes clamped to 1 ... 16,384, records of the edition's

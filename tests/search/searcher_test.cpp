@@ -19,8 +19,8 @@
 #include "core/legality.h"
 #include "core/make_move.h"
 #include "notation/move_text.h"
-#include "search/move_ordering.h"
 #include "search/game_controller.h"
+#include "search/move_ordering.h"
 #include "tests/core/board_fixture.h"
 #include "tests/frontend/kestx_run.h"
 
@@ -178,9 +178,9 @@ bool matesWithin(Board& b, int moves) {
 
 struct MateCase {
   const char* fen;
-  int mateIn;         // moves of the side to move
-  Score score;        // 9999 - plies to the mate
-  int foundAtDepth;   // iteration that first sees it (0: not pinned)
+  int mateIn;        // moves of the side to move
+  Score score;       // 9999 - plies to the mate
+  int foundAtDepth;  // iteration that first sees it (0: not pinned)
 };
 
 // A side mated at ply p scores p - 9999, so a mate in n moves is worth
@@ -439,7 +439,8 @@ std::string flipFen(const std::string& fen) {
       rank.clear();
     } else {
       rank += std::isalpha(static_cast<unsigned char>(ch))
-                  ? static_cast<char>(std::isupper(static_cast<unsigned char>(ch)) ? std::tolower(ch) : std::toupper(ch))
+                  ? static_cast<char>(std::isupper(static_cast<unsigned char>(ch)) ? std::tolower(ch)
+                                                                                   : std::toupper(ch))
                   : ch;
     }
   }
@@ -447,7 +448,8 @@ std::string flipFen(const std::string& fen) {
   for (std::size_t i = ranks.size(); i-- > 0;) flipped += ranks[i] + (i ? "/" : "");
   std::string rights;
   for (char ch : std::string("KQkq"))
-    if (castling.find(static_cast<char>(std::isupper(static_cast<unsigned char>(ch)) ? std::tolower(ch) : std::toupper(ch))) !=
+    if (castling.find(static_cast<char>(std::isupper(static_cast<unsigned char>(ch)) ? std::tolower(ch)
+                                                                                     : std::toupper(ch))) !=
         std::string::npos)
       rights += ch;
   if (rights.empty()) rights = "-";
@@ -721,7 +723,8 @@ TEST_F(SearcherTest, FifteenQueensOrderEveryMoveAndSearch) {
   load(FIFTEEN_QUEENS);
   MoveList moves;
   generateMoves<X>(board, WHITE_SIDE, allTargets(board, WHITE_SIDE), moves);
-  const auto quiet = std::count_if(moves.begin(), moves.end(), [](Move m) { return !isCaptureOrPromotion(m); });
+  const auto quiet =
+      std::count_if(moves.begin(), moves.end(), [](Move m) { return !isCaptureOrPromotion(m); });
   ASSERT_GT(quiet, 128);
   MoveList ordered = moves;
   MoveOrderer orderer;

@@ -289,8 +289,14 @@ TEST_F(TranspositionTableTest, RetrieveLineStopConditions) {
       {"first record without a move", {{30, "", 20, EXACT}, {-30, "e7e5", 16, EXACT}}, 0, 0},
       {"first record not exact", {{30, "e2e4", 20, BETA}}, 0, 0},
       {"no record for the second position", {{30, "e2e4", 20, EXACT}}, 1, 30},
-      {"record without a move", {{30, "e2e4", 20, EXACT}, {-30, "e7e5", 16, EXACT}, {55, "", 12, EXACT}}, 2, 30},
-      {"record not exact", {{30, "e2e4", 20, EXACT}, {-30, "e7e5", 16, EXACT}, {55, "g1f3", 12, ALPHA}}, 2, 30},
+      {"record without a move",
+       {{30, "e2e4", 20, EXACT}, {-30, "e7e5", 16, EXACT}, {55, "", 12, EXACT}},
+       2,
+       30},
+      {"record not exact",
+       {{30, "e2e4", 20, EXACT}, {-30, "e7e5", 16, EXACT}, {55, "g1f3", 12, ALPHA}},
+       2,
+       30},
       {"depth falls by more than one ply", {{30, "e2e4", 20, EXACT}, {-40, "e7e5", 15, EXACT}}, 1, 30},
       {"depth falls by exactly one ply",
        {{30, "e2e4", 20, EXACT}, {-40, "e7e5", 16, EXACT}, {45, "g1f3", 12, EXACT}, {-50, "b8c6", 8, EXACT}},
@@ -363,11 +369,14 @@ TEST_F(TranspositionTableTest, StatisticsSizeLineFollowsTheTable) {
 TEST_F(TranspositionTableTest, LookupDisplay) {
   const edition_tests::LookupCase cases[] = {
       {"exact with move", 25, "e2e4", 8, EXACT, 6,
-       "Hash entry found:\nbest move    = e4\nsearch depth = 8\nvalue        = 0.250000\nflag         = EXACT \n"},
+       "Hash entry found:\nbest move    = e4\nsearch depth = 8\nvalue        = 0.250000\nflag         = "
+       "EXACT \n"},
       {"alpha without move", -150, "", 8, ALPHA, 6,
-       "Hash entry found:\nbest move    = - - -\nsearch depth = 8\nvalue        = -1.500000\nflag         = ALPHA \n"},
+       "Hash entry found:\nbest move    = - - -\nsearch depth = 8\nvalue        = -1.500000\nflag         = "
+       "ALPHA \n"},
       {"beta, precision 1", 9998, "g1f3", -4, BETA, 1,
-       "Hash entry found:\nbest move    = Nf3\nsearch depth = -4\nvalue        = 100.0\nflag         = BETA \n"},
+       "Hash entry found:\nbest move    = Nf3\nsearch depth = -4\nvalue        = 100.0\nflag         = BETA "
+       "\n"},
       {"flag unknown", 0, "", 8, 0, 1,
        "Hash entry found:\nbest move    = - - -\nsearch depth = 8\nvalue        = 0.0\nflag unknown \n"},
   };

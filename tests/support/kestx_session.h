@@ -41,9 +41,11 @@ class KestxSession {
   }
 
   // What arrives up to and including `until`, without sending anything.
-  std::string collect(const std::string& until, std::chrono::milliseconds timeout = std::chrono::seconds(20)) {
+  std::string collect(const std::string& until,
+                      std::chrono::milliseconds timeout = std::chrono::seconds(20)) {
     const std::size_t start = consumed();
-    if (!driver_.waitFor(until, timeout)) return "<timed out waiting for \"" + until + "\">" + driver_.unread();
+    if (!driver_.waitFor(until, timeout))
+      return "<timed out waiting for \"" + until + "\">" + driver_.unread();
     return driver_.output().substr(start, consumed() - start);
   }
 
@@ -61,7 +63,8 @@ class KestxSession {
     const std::string pong = "pong " + token + "\n";
     driver_.sendLine("ping " + token);
     const std::size_t start = consumed();
-    if (!driver_.waitFor(pong)) return "<no answer to the ping; the program printed: " + driver_.unread() + ">";
+    if (!driver_.waitFor(pong))
+      return "<no answer to the ping; the program printed: " + driver_.unread() + ">";
     return driver_.output().substr(start, consumed() - start - pong.size());
   }
 

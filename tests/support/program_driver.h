@@ -55,7 +55,8 @@ class ProgramDriver {
   // `text` receives the output up to and including the first one found,
   // and the consumed mark moves past it. On a timeout `text` receives what
   // came, and the result is false.
-  bool waitForAny(const std::vector<std::string>& marks, std::chrono::milliseconds timeout, std::string* text);
+  bool waitForAny(const std::vector<std::string>& marks, std::chrono::milliseconds timeout,
+                  std::string* text);
 
   // Output since the last successful wait (or since the start).
   std::string unread() const { return output_.substr(mark_); }
@@ -68,8 +69,9 @@ class ProgramDriver {
   int finish(std::chrono::milliseconds timeout = std::chrono::seconds(30));
 
   // Runs the program on the whole input at once.
-  static RunResult run(const std::string& program, const std::vector<std::string>& args, const std::string& workDir,
-                       const std::string& input, std::chrono::milliseconds timeout = std::chrono::seconds(60));
+  static RunResult run(const std::string& program, const std::vector<std::string>& args,
+                       const std::string& workDir, const std::string& input,
+                       std::chrono::milliseconds timeout = std::chrono::seconds(60));
 
  private:
   // Reads what is available within `wait`; false at end of output.
