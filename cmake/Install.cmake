@@ -13,10 +13,12 @@
 # /usr/share/games/plugins/xboard and /usr/local/share/games/plugins/xboard
 # that is newer than the settings it saved last, and adds the engine line
 # the file holds to its engine list unless the list contains that text
-# already. Both programs are then started by name, from the PATH, in
-# xboard's working directory, where they read and write their files. The
-# line of kest is "cd .; kest" (listed as " kest"): the bare "kest" is part
-# of "kestx" and would be taken as listed whenever kestx's file came first.
+# already; pychess reads the same files. The engines start in the
+# interface's working directory (xboard's own, pychess's engine directory),
+# where they read and write their files. kestx is named as the peers name
+# themselves, by its name on the PATH; kest by its full path, because the
+# bare "kest" is part of "kestx" and xboard would take it as listed
+# whenever kestx's file came first.
 #
 # The programs go into the prefix's games directory (/usr/games,
 # /usr/local/games), as Debian installs its chess engines and games;
@@ -59,12 +61,18 @@ install(FILES "${kest_dist_build}/kestx.6.gz" "${kest_dist_build}/kest.6.gz"
 install(FILES "${kest_dist_build}/README.md.gz" "${kest_dist}/copyright" "${kest_dist_build}/changelog.gz"
         DESTINATION "${CMAKE_INSTALL_DOCDIR}")
 install(FILES "${kest_dist}/kestx.ini" DESTINATION "${CMAKE_INSTALL_DOCDIR}/examples")
-install(FILES "${kest_dist}/kestx.eng" "${kest_dist}/kest.eng" DESTINATION "${KEST_INSTALL_PLUGINDIR}/xboard")
+install(FILES "${kest_dist}/kestx.eng" DESTINATION "${KEST_INSTALL_PLUGINDIR}/xboard")
+# kest's registration holds its full path under the prefix the
+# installation goes to, known only then.
+install(CODE "set(kest_bindir \"${KEST_INSTALL_BINDIR}\")
+set(kest_plugindir \"${KEST_INSTALL_PLUGINDIR}\")
+set(kest_registration \"${kest_dist_build}/kest.eng\")")
+install(CODE [[
+file(WRITE "${kest_registration}" "plugin spec 0.0\n${CMAKE_INSTALL_PREFIX}/${kest_bindir}/kest\nchess\n")
+file(INSTALL DESTINATION "${CMAKE_INSTALL_PREFIX}/${kest_plugindir}/xboard" TYPE FILE FILES "${kest_registration}")
 # The registrations get the time of the installation, so that xboard takes
-# them even when its settings are newer than the source files (the package
-# does the same when it is installed).
-set(kest_plugin_files)
-foreach(name kestx.eng kest.eng)
-  string(APPEND kest_plugin_files " \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${KEST_INSTALL_PLUGINDIR}/xboard/${name}\"")
-endforeach()
-install(CODE "file(TOUCH ${kest_plugin_files})")
+# them even when its settings are newer than the files (the package does
+# the same when it is installed).
+file(TOUCH "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}/${kest_plugindir}/xboard/kestx.eng"
+     "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}/${kest_plugindir}/xboard/kest.eng")
+]])
