@@ -9,12 +9,36 @@
 #include <vector>
 
 #include "book/book_builder.h"
+#include "core/program_options.h"
 #include "core/stdin_input.h"
 #include "frontend/console_loop.h"
 #include "frontend/startup.h"
 #include "search/bench_signature.h"
 
+namespace {
+
+constexpr const char* USAGE =
+    "usage: kestx [i=FILE] [m=MEGABYTES]\n"
+    "       kestx bench [DEPTH]\n"
+    "       kestx makebook FILE.pgn [DEPTH [TYPE]]\n"
+    "       kestx --help | --version\n"
+    "A chess engine for the console and for xboard and UCI interfaces.\n"
+    "  i=FILE       read the settings from FILE instead of kestx.ini\n"
+    "  m=MEGABYTES  memory in all: 5 MB for the program, the rest for the main table\n"
+    "  bench        search 30 built-in positions to DEPTH plies (1-64, default 6)\n"
+    "  makebook     build the opening book from the first DEPTH plies (default 999,\n"
+    "               whole games) of FILE.pgn: TYPE 3 all moves (default), 2 the\n"
+    "               winners' moves and drawn games, 1 the winners' moves only\n"
+    "It reads kestx.ini and book.bk and appends to games.pgn in the current\n"
+    "directory. Type \"help\" at its prompt for the commands; manual: kestx(6).\n";
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  const std::string version = std::string(kest::PROGRAM_NAME) + kest::BANNER_SUFFIX + "\n";
+  if (std::optional<int> status =
+          kest::answerProgramOptions(argc, argv, {"kestx", USAGE, version}, std::cout, std::cerr))
+    return *status;
   std::signal(SIGINT, SIG_IGN);
   std::cout << std::fixed;
   if (std::optional<int> status =

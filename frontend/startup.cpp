@@ -40,7 +40,7 @@ void readSettingsFile(KestxEngine& e, CommandInterpreter& interpreter) {
 bool initialise(KestxEngine& e, CommandInterpreter& interpreter, int argc, const char* const* argv) {
   EngineSettings& s = e.settings;
   applyCommandLine(s, argc, argv);
-  e.out << PROGRAM_NAME << ", Release version\n";
+  e.out << PROGRAM_NAME << BANNER_SUFFIX << '\n';
   s.programDirectory = programDirectoryOf(argc > 0 ? argv[0] : "");
   e.gameFile.open(s.programDirectory + "games.pgn");
   s.search.searchDepth = DEFAULT_SEARCH_DEPTH;

@@ -7,6 +7,8 @@
 namespace kest {
 
 inline constexpr const char* PROGRAM_NAME = "Kest 1.3 ZQ";
+// The banner is the name followed by this.
+inline constexpr const char* BANNER_SUFFIX = ", Release version";
 
 // Steps from the banner to the start-up report. False when a table cannot
 // be allocated (the reason has been printed).

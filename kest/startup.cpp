@@ -24,9 +24,7 @@ bool startKest(KestEngine& e, const KestStartup& startup) {
           << std::flush;
     return false;
   }
-  e.out << "Kest, a simple bitmap chess program\n"
-        << "V1.0 ZQ, August 2004\n"
-        << '\n'
+  e.out << KEST_BANNER << '\n'
         << BUILD_SWITCHES
         << format("\n\ntime controls: depth = %d, time = %ds\n", e.settings.searchDepth,
                   e.settings.maxTime / 1000)

@@ -13,6 +13,9 @@ namespace kest {
 
 inline constexpr const char* KEST_LOG_FILE_NAME = "kestgames.log";
 
+// The first two lines of the banner: the program and its version.
+inline constexpr const char* KEST_BANNER = "Kest, a simple bitmap chess program\nV1.0 ZQ, August 2004\n";
+
 // What start-up may be told to do differently; the program itself always
 // uses the defaults, tests take smaller tables.
 struct KestStartup {

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -189,6 +190,62 @@ RunResult ProgramDriver::run(const std::string& program, const std::vector<std::
   RunResult r;
   r.exitStatus = d.finish(timeout);
   r.output = d.output();
+  return r;
+}
+
+SeparateRunResult runSeparatingErrors(const std::string& program, const std::vector<std::string>& args,
+                                      const std::string& workDir, std::chrono::milliseconds timeout) {
+  int out[2], err[2];
+  if (pipe(out) != 0 || pipe(err) != 0) throw std::runtime_error("pipe failed");
+  const pid_t pid = fork();
+  if (pid < 0) throw std::runtime_error("fork failed");
+  if (pid == 0) {
+    const int nothing = open("/dev/null", O_RDONLY);
+    dup2(nothing, 0);
+    dup2(out[1], 1);
+    dup2(err[1], 2);
+    close(nothing), close(out[0]), close(out[1]), close(err[0]), close(err[1]);
+    if (chdir(workDir.c_str()) != 0) _exit(126);
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(program.c_str()));
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(program.c_str(), argv.data());
+    _exit(127);
+  }
+  close(out[1]);
+  close(err[1]);
+  SeparateRunResult r;
+  pollfd p[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
+  std::string* text[2] = {&r.output, &r.errorOutput};
+  const auto deadline = ProgramDriver::Clock::now() + timeout;
+  bool killed = false;
+  while (p[0].fd >= 0 || p[1].fd >= 0) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - ProgramDriver::Clock::now());
+    if (left.count() <= 0) {
+      kill(pid, SIGKILL);
+      killed = true;
+      break;
+    }
+    if (poll(p, 2, static_cast<int>(std::min<std::int64_t>(left.count(), 50))) < 0 && errno != EINTR) break;
+    for (int i = 0; i < 2; ++i) {
+      if (p[i].fd < 0 || !(p[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+      char buf[65536];
+      const ssize_t n = ::read(p[i].fd, buf, sizeof buf);
+      if (n > 0) {
+        text[i]->append(buf, static_cast<std::size_t>(n));
+      } else if (n == 0 || errno != EINTR) {
+        close(p[i].fd);
+        p[i].fd = -1;
+      }
+    }
+  }
+  for (pollfd& f : p)
+    if (f.fd >= 0) close(f.fd);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  r.exitStatus = !killed && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return r;
 }
 

@@ -33,6 +33,18 @@ struct RunResult {
   int exitStatus = -1;  // -1 when killed or timed out
 };
 
+// A run whose standard output and standard error are kept apart.
+struct SeparateRunResult {
+  std::string output;
+  std::string errorOutput;
+  int exitStatus = -1;  // -1 when killed or timed out
+};
+
+// Runs `program` with `args` in `workDir`, its standard input empty.
+SeparateRunResult runSeparatingErrors(const std::string& program, const std::vector<std::string>& args,
+                                      const std::string& workDir,
+                                      std::chrono::milliseconds timeout = std::chrono::seconds(60));
+
 class ProgramDriver {
  public:
   using Clock = std::chrono::steady_clock;
