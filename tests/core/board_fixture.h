@@ -8,6 +8,7 @@
 
 #include "core/board.h"
 #include "core/fen.h"
+#include "core/libc_random.h"
 
 namespace kest::testing {
 

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "core/libc_random.h"
 #include "core/make_move.h"
 #include "tests/core/board_fixture.h"
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/fen.h"
+#include "core/libc_random.h"
 #include "core/make_move.h"
 #include "core/move_generator.h"
 #include "tests/core/board_fixture.h"

@@ -7,6 +7,7 @@
 
 #include "core/board.h"
 #include "core/fen.h"
+#include "core/libc_random.h"
 #include "search/evaluation_terms.h"
 #include "search/pawn_structure.h"
 

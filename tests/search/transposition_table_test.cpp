@@ -12,6 +12,7 @@
 
 #include "core/fen.h"
 #include "core/legality.h"
+#include "core/libc_random.h"
 #include "core/make_move.h"
 #include "notation/move_text.h"
 #include "tests/core/board_fixture.h"
