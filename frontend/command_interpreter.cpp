@@ -222,7 +222,7 @@ void CommandInterpreter::moves(std::string_view) {
   printMoveList(e_.out, list, 0);
 }
 
-void CommandInterpreter::move(std::string_view args) { playTypedMove(Arguments(args).word(), false); }
+void CommandInterpreter::move(std::string_view args) { playTypedMove(Arguments(args).word(0), false); }
 
 void CommandInterpreter::newCommand(std::string_view) {
   e_.newGame();
@@ -230,10 +230,10 @@ void CommandInterpreter::newCommand(std::string_view) {
 }
 
 void CommandInterpreter::readfen(std::string_view args) {
-  Arguments a(args);
-  std::string file = a.word();
+  const Arguments a(args);
+  const std::string file(a.word(0));
   int n = 0;
-  a.number(n);
+  a.number(1, n);
   e_.newGame();
   kest::readfen<KX>(e_.out, e_.board, file, n, e_.fenNames);
 }
@@ -247,8 +247,8 @@ void CommandInterpreter::undo(std::string_view) {
 void CommandInterpreter::rotate(std::string_view) { toggleRotation(e_.orientation); }
 
 void CommandInterpreter::setboard(std::string_view args) {
-  Arguments a(args);
-  const std::string placement = a.word(), side = a.word(), castling = a.word(), ep = a.word();
+  const Arguments a(args);
+  const std::string_view placement = a.word(0), side = a.word(1), castling = a.word(2), ep = a.word(3);
   // The position is checked first: a refused FEN leaves the game as it was.
   Board candidate = e_.board;
   if (std::optional<std::string> problem = setupFEN<KX>(candidate, placement, side, castling, ep)) {
@@ -263,7 +263,7 @@ void CommandInterpreter::setboard(std::string_view args) {
 
 void CommandInterpreter::perft(std::string_view args) {
   int depth = 0;
-  if (!Arguments(args).number(depth) || depth < 1 || depth > PERFT_MAX_DEPTH) {
+  if (!Arguments(args).number(0, depth) || depth < 1 || depth > PERFT_MAX_DEPTH) {
     e_.out << "usage: perft <depth 1-12>\n";
     return;
   }
@@ -294,7 +294,7 @@ void CommandInterpreter::uci(std::string_view) {
 }
 
 void CommandInterpreter::typedMove(std::string_view line) {
-  if (playTypedMove(Arguments(line).word(), true) && e_.xboardMode()) automaticReply();
+  if (playTypedMove(Arguments(line).word(0), true) && e_.xboardMode()) automaticReply();
 }
 
 bool CommandInterpreter::playTypedMove(std::string_view text, bool report) {
@@ -308,7 +308,9 @@ bool CommandInterpreter::playTypedMove(std::string_view text, bool report) {
   return true;
 }
 
-void CommandInterpreter::bench(std::string_view args) { runBenchmark(e_, Arguments(args).word()); }
+void CommandInterpreter::bench(std::string_view args) {
+  runBenchmark(e_, std::string(Arguments(args).word(0)));
+}
 
 void CommandInterpreter::book(std::string_view) {
   if (!e_.book.isOpen()) {
@@ -346,7 +348,7 @@ void CommandInterpreter::cc(std::string_view) {
 
 void CommandInterpreter::depth(std::string_view args) {
   int n = 0;
-  if (Arguments(args).number(n)) e_.settings.search.searchDepth = std::clamp(n, 1, 64);
+  if (Arguments(args).number(0, n)) e_.settings.search.searchDepth = std::clamp(n, 1, 64);
 }
 
 void CommandInterpreter::toggleHashStats(std::string_view) {
@@ -363,7 +365,7 @@ void CommandInterpreter::hashlookup(std::string_view) { e_.table.printLookup(e_.
 
 void CommandInterpreter::hashsize(std::string_view args) {
   int n = 0;
-  if (!Arguments(args).number(n)) return;
+  if (!Arguments(args).number(0, n)) return;
   if (!e_.table.resize(n)) {
     e_.out << "Error: cannot allocate hash table (" << hashTableMegabytes(hashEntriesForMegabytes(n))
            << " MB)\n";
@@ -391,14 +393,14 @@ void CommandInterpreter::ponder(std::string_view) { e_.game.ponder(e_.game.expec
 
 void CommandInterpreter::resignthreshold(std::string_view args) {
   int n = 0;
-  if (Arguments(args).number(n)) e_.settings.search.resignThreshold = std::min(n, -600);
+  if (Arguments(args).number(0, n)) e_.settings.search.resignThreshold = std::min(n, -600);
 }
 
 void CommandInterpreter::speedtest(std::string_view) { runSpeedTest(e_.out, e_.board, e_.evaluator); }
 
 void CommandInterpreter::time(std::string_view args) {
   int n = 0;
-  if (!Arguments(args).number(n)) return;
+  if (!Arguments(args).number(0, n)) return;
   SearchSettings& s = e_.settings.search;
   (e_.xboardMode() ? s.ownTime : s.maxTime) = scaledToInt(n, e_.xboardMode() ? 10 : 1000);
 }

@@ -47,7 +47,7 @@ std::optional<std::string> setFenFields(Board& board, const std::vector<std::str
     return "the en-passant field must be - or a square the side to move can take on";
   std::int64_t moveNumber = 1;
   for (std::size_t i = 4; i < fields.size(); ++i) {
-    const std::optional<std::int64_t> n = uciNumber(fields[i]);
+    const std::optional<std::int64_t> n = wholeNumber(fields[i]);
     if (!n || *n < 0) return "the move counters must be numbers";
     if (i == 5) moveNumber = std::clamp<std::int64_t>(*n, 1, MAX_MOVE_NUMBER);
   }
@@ -71,7 +71,7 @@ Move legalMoveOfText(Board& board, std::string_view word, MoveList& scratch) {
 }  // namespace
 
 std::optional<UciPosition> setUciPosition(Board& board, std::string_view args, std::string& problem) {
-  const std::vector<std::string_view> words = uciWords(args);
+  const std::vector<std::string_view> words = splitWords(args);
   const auto movesAt = std::find(words.begin(), words.end(), "moves");
   const std::vector<std::string_view> head(words.begin(), movesAt);
 

@@ -62,7 +62,7 @@ void UciProtocol::execute(const UciLine& line) {
     infoString(e_.out, TOO_LONG_NOTE);
     return;
   }
-  const std::vector<std::string_view> words = uciWords(line.text);
+  const std::vector<std::string_view> words = splitWords(line.text);
   const std::size_t at = uciCommandStart(words);
   if (at == words.size()) return;
   const std::string_view text = line.text;

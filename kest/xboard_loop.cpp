@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <csignal>
-#include <sstream>
 
 #include "core/command_arguments.h"
 #include "core/display.h"
@@ -16,25 +15,6 @@ namespace kest {
 namespace {
 
 constexpr Edition K = Edition::Kest;
-
-// The blank-delimited words of a line (blanks, tabs, CR and LF all part
-// words, as a formatted read sees them).
-std::vector<std::string> wordsOf(const std::string& line) {
-  std::istringstream in(line);
-  std::vector<std::string> words;
-  for (std::string w; in >> w;) words.push_back(w);
-  return words;
-}
-
-// Word i of a line as a decimal number; false when it is missing or no
-// number (the command is then ignored).
-bool numberAt(const std::vector<std::string>& words, std::size_t i, int& value) {
-  return i < words.size() && parseLeadingInt(words[i], value);
-}
-
-std::string wordAt(const std::vector<std::string>& words, std::size_t i) {
-  return i < words.size() ? words[i] : std::string();
-}
 
 }  // namespace
 
@@ -109,9 +89,10 @@ void KestXboardLoop::handTheMoveOver() {
 }
 
 bool KestXboardLoop::execute(const std::string& line) {
-  const std::vector<std::string> words = wordsOf(line);
+  // Line ends, like blanks, part words: the line comes with its own.
+  const Arguments words(line, ALL_BLANKS);
   if (words.empty()) return true;
-  const std::string& w = words[0];
+  const std::string_view w = words.word(0);
   SearchSettings& s = e_.settings;
   int n = 0;
   if (w == "black") {
@@ -129,17 +110,17 @@ bool KestXboardLoop::execute(const std::string& line) {
     if (workLine_.size() >= 2) e_.out << "Hint: " << shortMoveText(workLine_[1]);
     e_.out << '\n' << std::flush;
   } else if (w == "ics") {
-    if (words.size() > 1) hostName_ = words[1];
+    if (words.size() > 1) hostName_ = words.word(1);
     e_.logFile.write(localDateLine() + "host name = " + hostName_ + "\n");
   } else if (w == "level") {
     int moves = 0, increment = 0;
     // With word 3 there, word 2 (the base time, logged as it came) is too.
-    if (!numberAt(words, 1, moves) || !numberAt(words, 3, increment)) return true;
+    if (!words.number(1, moves) || !words.number(3, increment)) return true;
     e_.logFile.write("\n" + localDateLine());
-    e_.logFile.write(format("level %d %s %d\n", moves, words[2].c_str(), increment));
+    e_.logFile.write(format("level %d %s %d\n", moves, std::string(words.word(2)).c_str(), increment));
     s.levelIncrement = scaledToInt(increment, 1000);
   } else if (w == "name") {
-    if (words.size() > 1) opponentName_ = words[1];
+    if (words.size() > 1) opponentName_ = words.word(1);
     e_.logFile.write("opponent name = " + opponentName_ + "\n");
   } else if (w == "new") {
     e_.newGame();
@@ -151,40 +132,40 @@ bool KestXboardLoop::execute(const std::string& line) {
   } else if (w == "post") {
     s.postEnabled = true;
   } else if (w == "otim") {
-    if (numberAt(words, 1, n)) s.opponentTime = scaledToInt(n, 10);
+    if (words.number(1, n)) s.opponentTime = scaledToInt(n, 10);
   } else if (w == "ping") {
-    if (numberAt(words, 1, n)) e_.out << format("pong %d\n", n) << std::flush;
+    if (words.number(1, n)) e_.out << format("pong %d\n", n) << std::flush;
   } else if (w == "protover") {
   } else if (w == "quit") {
     return false;
   } else if (w == "random") {
   } else if (w == "rating") {
     int own = 0, opponent = 0;
-    if (!numberAt(words, 1, own) || !numberAt(words, 2, opponent)) return true;
+    if (!words.number(1, own) || !words.number(2, opponent)) return true;
     e_.logFile.write(format("kest rating = %d, opponent rating = %d\n", own, opponent));
   } else if (w == "remove") {
     e_.game.takeBack(2);
     e_.out.flush();
   } else if (w == "result") {
-    e_.logFile.write("RESULT " + wordAt(words, 1) + "\n");
+    e_.logFile.write("RESULT " + std::string(words.word(1)) + "\n");
   } else if (w == "sd") {
-    if (!numberAt(words, 1, n)) return true;
+    if (!words.number(1, n)) return true;
     e_.out << format("Kest> changed depth from %d ", s.searchDepth);
     s.searchDepth = std::clamp(n, 1, KEST_MAX_DEPTH_SETTING);
     e_.out.flush();
   } else if (w == "setboard") {
     e_.out << "Kestx> Xboard> line = " << line << '\n';
     // A refused position leaves the board as it was.
-    if (setupFEN<K>(e_.board, wordAt(words, 1), wordAt(words, 2), wordAt(words, 3), wordAt(words, 4)))
+    if (setupFEN<K>(e_.board, words.word(1), words.word(2), words.word(3), words.word(4)))
       e_.out << "tellusererror Illegal position\n";
     else
       e_.game.positionEdited();
     e_.out.flush();
   } else if (w == "st") {
-    if (numberAt(words, 1, n)) s.maxTime = n;
+    if (words.number(1, n)) s.maxTime = n;
     e_.out.flush();
   } else if (w == "time") {
-    if (numberAt(words, 1, n)) s.ownTime = scaledToInt(n, 10);
+    if (words.number(1, n)) s.ownTime = scaledToInt(n, 10);
   } else if (w == "undo") {
     e_.game.takeBack(1);
     e_.out.flush();

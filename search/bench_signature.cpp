@@ -79,9 +79,9 @@ std::uint64_t runBenchSignature(std::ostream& out, int depth) {
   int n = 0;
   for (const char* fen : BENCH_POSITIONS) {
     ++n;
-    Arguments fields(fen);
-    const std::string placement = fields.word(), side = fields.word(), castling = fields.word();
-    const std::string enPassant = fields.word();
+    const Arguments fields(fen);
+    const std::string_view placement = fields.word(0), side = fields.word(1), castling = fields.word(2);
+    const std::string_view enPassant = fields.word(3);
     initBoard<E>(board);
     resetGameLine(board, StartRights{});
     searcher.newGame();

@@ -296,7 +296,7 @@ void expectLegalGame(const std::string& moves) {
   initBoard<KX>(board);
   resetGameLine(board, StartRights{});
   std::vector<std::string> texts;
-  for (std::string_view w : uciWords(moves)) texts.emplace_back(w);
+  for (std::string_view w : splitWords(moves)) texts.emplace_back(w);
   playMoves(board, texts);
 }
 
