@@ -32,7 +32,10 @@ void runBenchmark(KestxEngine& e, const std::string& fileName) {
   std::uint64_t totalNodes = 0;
   std::int64_t totalMs = 0;
   for (int n = 1;; ++n) {
-    if (!readfen<Edition::Kestx>(e.out, e.board, fileName, n, e.fenNames)) break;
+    if (Result<> read = readfen<Edition::Kestx>(e.out, e.board, fileName, n, e.fenNames); !read) {
+      e.out << read.message() << '\n' << std::flush;
+      break;
+    }
     displayBoard(e.out, e.board, e.orientation);
     e.out.flush();
     const Score score = e.searcher.think(line, e.game.searchLimits());

@@ -1,7 +1,7 @@
 #include "frontend/command_interpreter.h"
 
 #include <algorithm>
-#include <cstdlib>
+#include <iterator>
 #include <string>
 
 #include "book/book_menu.h"
@@ -140,19 +140,21 @@ const CI::Row CI::ROWS[] = {
     {"uci", Match::Exact, Mode::Console, &CI::uci},
 };
 
-void CommandInterpreter::executeCommand(std::string_view line) {
+CommandStatus CommandInterpreter::executeCommand(std::string_view line) {
   const bool xboard = e_.xboardMode();
-  bool handled = false;
-  for (const Row& row : ROWS) {
-    if (row.mode == Mode::Console && xboard) continue;
-    if (row.mode == Mode::Xboard && !xboard) continue;
-    if (row.match == Match::Exact ? line != row.word : line.substr(0, row.word.size()) != row.word) continue;
-    (this->*row.handler)(line.substr(row.word.size()));
-    handled = true;
-    break;
-  }
-  if (!handled) typedMove(line);
+  CommandStatus status = CommandStatus::Continue;
+  const Row* row = std::find_if(std::begin(ROWS), std::end(ROWS), [&](const Row& r) {
+    if (r.mode == (xboard ? Mode::Console : Mode::Xboard)) return false;
+    return r.match == Match::Exact ? line == r.word : line.substr(0, r.word.size()) == r.word;
+  });
+  if (row == std::end(ROWS))
+    typedMove(line);
+  else if (row->ending)
+    status = (this->*row->ending)(line.substr(row->word.size()));
+  else
+    (this->*row->handler)(line.substr(row->word.size()));
   e_.out.flush();
+  return status;
 }
 
 void CommandInterpreter::help(std::string_view) {
@@ -183,7 +185,7 @@ void CommandInterpreter::white(std::string_view) {
 }
 
 void CommandInterpreter::handTheMoveOver() {
-  if (std::optional<std::string_view> problem = handOverMove<KX>(e_.board)) e_.out << *problem << '\n';
+  if (Result<> handed = handOverMove<KX>(e_.board); !handed) e_.out << handed.message() << '\n';
 }
 
 void CommandInterpreter::displayBitmaps(std::string_view) {
@@ -207,7 +209,7 @@ void CommandInterpreter::printTableStatistics() {
 
 void CommandInterpreter::display(std::string_view) { showBoard(); }
 
-void CommandInterpreter::quit(std::string_view) { quit_ = true; }
+CommandStatus CommandInterpreter::quit(std::string_view) { return CommandStatus::Quit; }
 
 void CommandInterpreter::game(std::string_view) { printMoveList(e_.out, e_.board.gameLine(), 1); }
 
@@ -235,7 +237,8 @@ void CommandInterpreter::readfen(std::string_view args) {
   int n = 0;
   a.number(1, n);
   e_.newGame();
-  kest::readfen<KX>(e_.out, e_.board, file, n, e_.fenNames);
+  if (Result<> read = kest::readfen<KX>(e_.out, e_.board, file, n, e_.fenNames); !read)
+    e_.out << read.message() << '\n';
 }
 
 void CommandInterpreter::remove(std::string_view) { e_.game.takeBack(2); }
@@ -251,12 +254,13 @@ void CommandInterpreter::setboard(std::string_view args) {
   const std::string_view placement = a.word(0), side = a.word(1), castling = a.word(2), ep = a.word(3);
   // The position is checked first: a refused FEN leaves the game as it was.
   Board candidate = e_.board;
-  if (std::optional<std::string> problem = setupFEN<KX>(candidate, placement, side, castling, ep)) {
-    e_.out << (e_.xboardMode() ? std::string("tellusererror Illegal position") : *problem) << '\n';
+  if (Result<> set = setupFEN<KX>(candidate, placement, side, castling, ep); !set) {
+    e_.out << (e_.xboardMode() ? std::string("tellusererror Illegal position") : set.message()) << '\n';
     return;
   }
+  // A new game, then the position it starts from: the one just checked.
   e_.newGame();
-  setupFEN<KX>(e_.board, placement, side, castling, ep);
+  e_.board = std::move(candidate);
   displayBoard(e_.out, e_.board, e_.orientation);
   e_.out.flush();
 }
@@ -285,12 +289,12 @@ void CommandInterpreter::perft(std::string_view args) {
   e_.out << "perft " << depth << ": " << total << " nodes in " << ms << " ms, " << knps << " knps\n";
 }
 
-void CommandInterpreter::uci(std::string_view) {
+CommandStatus CommandInterpreter::uci(std::string_view) {
   // The prompt stands unfinished on its line: end it, so that the
   // interface's first line of the mode starts on a line of its own.
   e_.out << '\n';
   runUciMode(e_);
-  quit_ = true;
+  return CommandStatus::Quit;
 }
 
 void CommandInterpreter::typedMove(std::string_view line) {
@@ -363,17 +367,18 @@ void CommandInterpreter::hashclear(std::string_view) { e_.table.clear(); }
 
 void CommandInterpreter::hashlookup(std::string_view) { e_.table.printLookup(e_.out, e_.board); }
 
-void CommandInterpreter::hashsize(std::string_view args) {
+CommandStatus CommandInterpreter::hashsize(std::string_view args) {
   int n = 0;
-  if (!Arguments(args).number(0, n)) return;
+  if (!Arguments(args).number(0, n)) return CommandStatus::Continue;
   if (!e_.table.resize(n)) {
+    // The old table is gone: the engine cannot search any more.
     e_.out << "Error: cannot allocate hash table (" << hashTableMegabytes(hashEntriesForMegabytes(n))
            << " MB)\n";
-    e_.out.flush();
-    std::exit(1);
+    return CommandStatus::Fail;
   }
   e_.settings.hashEntries = static_cast<int>(e_.table.hashEntries());
   e_.out << "hashtable resized to " << n << " MB\n";
+  return CommandStatus::Continue;
 }
 
 void CommandInterpreter::hint(std::string_view) {

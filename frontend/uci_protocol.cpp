@@ -98,10 +98,9 @@ void UciProtocol::ucinewgame(std::string_view) {
 }
 
 void UciProtocol::position(std::string_view args) {
-  std::string problem;
-  const std::optional<UciPosition> set = setUciPosition(e_.board, args, problem);
+  const Result<UciPosition> set = setUciPosition(e_.board, args);
   if (!set) {
-    infoString(e_.out, "position refused: " + problem + "; the position stays as it was");
+    infoString(e_.out, "position refused: " + set.message() + "; the position stays as it was");
     return;
   }
   earlierPlies_ = set->earlierPlies;

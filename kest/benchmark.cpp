@@ -26,7 +26,11 @@ std::optional<std::uint64_t> benchmarkFirstPositions(KestEngine& e, int n) {
   std::uint64_t total = 0;
   MoveList line = makeMoveList();
   for (int i = 1; i <= n; ++i) {
-    if (!readfen<Edition::Kest>(e.out, e.board, BENCHMARK_POSITIONS_FILE, i, e.fenNames)) break;
+    if (Result<> read = readfen<Edition::Kest>(e.out, e.board, BENCHMARK_POSITIONS_FILE, i, e.fenNames);
+        !read) {
+      e.out << read.message() << '\n' << std::flush;
+      break;
+    }
     e.game.positionEdited();
     displayBoard(e.out, e.board, e.orientation);
     e.out.flush();

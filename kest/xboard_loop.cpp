@@ -29,7 +29,7 @@ bool readXboardLine(TextInput& in, std::string& line) {
   return !line.empty();
 }
 
-void KestXboardLoop::run() {
+CommandStatus KestXboardLoop::run() {
   e_.newGame();
   std::signal(SIGINT, SIG_IGN);
   e_.out << '\n';
@@ -52,10 +52,10 @@ void KestXboardLoop::run() {
     e_.out << "Kest> XB> START PONDERING\n"
            << "RECEIVED FROM STDIN: " << received_ << '\n'
            << std::flush;
-    if (!readXboardLine(e_.input, line)) return;
+    if (!readXboardLine(e_.input, line)) return CommandStatus::Quit;
     received_ = line;
     if (line == "\n") continue;
-    if (!execute(line)) return;
+    if (const CommandStatus status = execute(line); status != CommandStatus::Continue) return status;
   }
 }
 
@@ -85,13 +85,13 @@ void KestXboardLoop::logPlays(int side) {
 
 void KestXboardLoop::handTheMoveOver() {
   // A side in check keeps the move: the other side could take the king.
-  handOverMove<K>(e_.board);
+  static_cast<void>(handOverMove<K>(e_.board));
 }
 
-bool KestXboardLoop::execute(const std::string& line) {
+CommandStatus KestXboardLoop::execute(const std::string& line) {
   // Line ends, like blanks, part words: the line comes with its own.
   const Arguments words(line, ALL_BLANKS);
-  if (words.empty()) return true;
+  if (words.empty()) return CommandStatus::Continue;
   const std::string_view w = words.word(0);
   SearchSettings& s = e_.settings;
   int n = 0;
@@ -115,7 +115,7 @@ bool KestXboardLoop::execute(const std::string& line) {
   } else if (w == "level") {
     int moves = 0, increment = 0;
     // With word 3 there, word 2 (the base time, logged as it came) is too.
-    if (!words.number(1, moves) || !words.number(3, increment)) return true;
+    if (!words.number(1, moves) || !words.number(3, increment)) return CommandStatus::Continue;
     e_.logFile.write("\n" + localDateLine());
     e_.logFile.write(format("level %d %s %d\n", moves, std::string(words.word(2)).c_str(), increment));
     s.levelIncrement = scaledToInt(increment, 1000);
@@ -137,11 +137,11 @@ bool KestXboardLoop::execute(const std::string& line) {
     if (words.number(1, n)) e_.out << format("pong %d\n", n) << std::flush;
   } else if (w == "protover") {
   } else if (w == "quit") {
-    return false;
+    return CommandStatus::Quit;
   } else if (w == "random") {
   } else if (w == "rating") {
     int own = 0, opponent = 0;
-    if (!words.number(1, own) || !words.number(2, opponent)) return true;
+    if (!words.number(1, own) || !words.number(2, opponent)) return CommandStatus::Continue;
     e_.logFile.write(format("kest rating = %d, opponent rating = %d\n", own, opponent));
   } else if (w == "remove") {
     e_.game.takeBack(2);
@@ -149,7 +149,7 @@ bool KestXboardLoop::execute(const std::string& line) {
   } else if (w == "result") {
     e_.logFile.write("RESULT " + std::string(words.word(1)) + "\n");
   } else if (w == "sd") {
-    if (!words.number(1, n)) return true;
+    if (!words.number(1, n)) return CommandStatus::Continue;
     e_.out << format("Kest> changed depth from %d ", s.searchDepth);
     s.searchDepth = std::clamp(n, 1, KEST_MAX_DEPTH_SETTING);
     e_.out.flush();
@@ -157,9 +157,9 @@ bool KestXboardLoop::execute(const std::string& line) {
     e_.out << "Kestx> Xboard> line = " << line << '\n';
     // A refused position leaves the board as it was.
     if (setupFEN<K>(e_.board, words.word(1), words.word(2), words.word(3), words.word(4)))
-      e_.out << "tellusererror Illegal position\n";
-    else
       e_.game.positionEdited();
+    else
+      e_.out << "tellusererror Illegal position\n";
     e_.out.flush();
   } else if (w == "st") {
     if (words.number(1, n)) s.maxTime = n;
@@ -178,13 +178,13 @@ bool KestXboardLoop::execute(const std::string& line) {
   } else {
     // A move; an illegal one, like an unknown word, gets no answer.
     const Move m = e_.game.findTypedMove(w);
-    if (m.isNull()) return true;
+    if (m.isNull()) return CommandStatus::Continue;
     e_.game.playUserMove(m);
     turnSide_ ^= 1;
     e_.game.checkResignAndGameEnd();
     e_.out.flush();
   }
-  return true;
+  return CommandStatus::Continue;
 }
 
 }  // namespace kest

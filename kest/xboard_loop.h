@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/command_status.h"
 #include "core/move.h"
 #include "kest/kest_engine.h"
 
@@ -26,14 +27,14 @@ class KestXboardLoop {
   explicit KestXboardLoop(KestEngine& engine) : e_(engine), workLine_(makeMoveList()) {}
 
   // Announces the features and answers the interface until "quit" or the
-  // end of input.
-  void run();
+  // end of input; the program then ends (Quit).
+  CommandStatus run();
 
  private:
   // The engine's move on its turn; when the game is over it stops playing.
   void engineMoves();
-  // Carries out one line; false for "quit".
-  bool execute(const std::string& line);
+  // Carries out one line; Quit for "quit".
+  CommandStatus execute(const std::string& line);
   // The record of the side the engine plays, once per game.
   void logPlays(int side);
   // The other side to move without a move ("white", "black").

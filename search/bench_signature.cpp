@@ -86,7 +86,8 @@ std::uint64_t runBenchSignature(std::ostream& out, int depth) {
     resetGameLine(board, StartRights{});
     searcher.newGame();
     table.clear();
-    setupFEN<E>(board, placement, side, castling, enPassant);
+    // The positions are fixed and every one is valid.
+    static_cast<void>(setupFEN<E>(board, placement, side, castling, enPassant));
     searcher.think(line, limits);
     out << format("position %2d: %10llu nodes  %s\n", n, static_cast<unsigned long long>(searcher.nodes()),
                   line.empty() ? "" : shortMoveText(line[0]).c_str());

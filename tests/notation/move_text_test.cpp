@@ -76,8 +76,8 @@ class PositionTest : public ::testing::Test {
     std::istringstream in(fen);
     std::string placement, side, castling, ep;
     in >> placement >> side >> castling >> ep;
-    std::optional<std::string> problem = setupFEN<E>(board_, placement, side, castling, ep);
-    ASSERT_FALSE(problem) << *problem;
+    const Result<> set = setupFEN<E>(board_, placement, side, castling, ep);
+    ASSERT_TRUE(set.ok()) << set.message();
   }
 
   template <Edition E>

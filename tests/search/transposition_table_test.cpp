@@ -35,7 +35,7 @@ class TranspositionTableTest : public ::testing::Test {
   }
 
   void setup(const char* placement, const char* side, const char* castling, const char* ep) {
-    ASSERT_EQ(setupFEN<X>(board, placement, side, castling, ep), std::nullopt);
+    ASSERT_TRUE(setupFEN<X>(board, placement, side, castling, ep).ok());
   }
 
   Move legal(const std::string& text) { return edition_tests::legal<X>(board, text); }
