@@ -41,7 +41,7 @@ class CommandInterpreter {
     Handler handler = nullptr;
     EndingHandler ending = nullptr;
   };
-  static const Row ROWS[];
+  struct Commands;  // the table of words, in command_interpreter.cpp
 
   // Console words and words of both modes.
   void nothing(std::string_view) {}

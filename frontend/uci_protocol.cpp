@@ -22,13 +22,15 @@ constexpr const char* AUTHOR = "the Kest developers";
 
 // The commands of the interface; "debug", "register", and "stop" and
 // "ponderhit" with no search running, do nothing.
-const UciProtocol::Row UciProtocol::ROWS[] = {
-    {"uci", &UciProtocol::uci},           {"debug", &UciProtocol::nothing},
-    {"isready", &UciProtocol::isready},   {"setoption", &UciProtocol::setoption},
-    {"register", &UciProtocol::nothing},  {"ucinewgame", &UciProtocol::ucinewgame},
-    {"position", &UciProtocol::position}, {"go", &UciProtocol::go},
-    {"stop", &UciProtocol::nothing},      {"ponderhit", &UciProtocol::nothing},
-    {"quit", &UciProtocol::quit},
+struct UciProtocol::Commands {
+  static constexpr Row ROWS[] = {
+      {"uci", &UciProtocol::uci},           {"debug", &UciProtocol::nothing},
+      {"isready", &UciProtocol::isready},   {"setoption", &UciProtocol::setoption},
+      {"register", &UciProtocol::nothing},  {"ucinewgame", &UciProtocol::ucinewgame},
+      {"position", &UciProtocol::position}, {"go", &UciProtocol::go},
+      {"stop", &UciProtocol::nothing},      {"ponderhit", &UciProtocol::nothing},
+      {"quit", &UciProtocol::quit},
+  };
 };
 
 UciProtocol::UciProtocol(KestxEngine& engine)
@@ -67,7 +69,7 @@ void UciProtocol::execute(const UciLine& line) {
   if (at == words.size()) return;
   const std::string_view text = line.text;
   const std::string_view args = text.substr(words[at].data() + words[at].size() - text.data());
-  for (const Row& row : ROWS) {
+  for (const Row& row : Commands::ROWS) {
     if (row.word != words[at]) continue;
     (this->*row.handler)(args);
     break;

@@ -96,46 +96,48 @@ using KC = KestConsole;
 
 // The command words in the order they are compared; each must be the whole
 // word.
-const KC::Row KC::ROWS[] = {
-    {"help", &KC::help},
-    {"attacks", &KC::attacks},
-    {"autotune", &KC::autotune},
-    {"bench", &KC::bench},
-    {"black", &KC::black},
-    {"bookinfo", &KC::nothing},
-    {"bookmake", &KC::nothing},
-    {"cc", &KC::cc},
-    {"d", &KC::nothing},
-    {"db", &KC::displayBitmaps},
-    {"de", &KC::toggleEvalTerms},
-    {"depth", &KC::depth},
-    {"dh", &KC::toggleHashStats},
-    {"dp", &KC::nothing},
-    {"ds", &KC::toggleSignatures},
-    {"exit", &KC::quit},
-    {"quit", &KC::quit},
-    {"fen", &KC::nothing},
-    {"game", &KC::game},
-    {"go", &KC::go},
-    {"hashclear", &KC::hashclear},
-    {"hashsize", &KC::hashsize},
-    {"hashlookup", &KC::hashlookup},
-    {"hint", &KC::hint},
-    {"move", &KC::move},
-    {"movegentest", &KC::movegentest},
-    {"moves", &KC::moves},
-    {"new", &KC::newGame},
-    {"nullmove", &KC::nullmove},
-    {"phashsize", &KC::phashsize},
-    {"ponder", &KC::ponder},
-    {"r", &KC::rotate},
-    {"readfen", &KC::readfen},
-    {"save", &KC::nothing},
-    {"setup", &KC::setup},
-    {"time", &KC::time},
-    {"undo", &KC::undo},
-    {"white", &KC::white},
-    {"xboard", &KC::xboard},
+struct KC::Commands {
+  static constexpr Row ROWS[] = {
+      {"help", &KC::help},
+      {"attacks", &KC::attacks},
+      {"autotune", &KC::autotune},
+      {"bench", &KC::bench},
+      {"black", &KC::black},
+      {"bookinfo", &KC::nothing},
+      {"bookmake", &KC::nothing},
+      {"cc", &KC::cc},
+      {"d", &KC::nothing},
+      {"db", &KC::displayBitmaps},
+      {"de", &KC::toggleEvalTerms},
+      {"depth", &KC::depth},
+      {"dh", &KC::toggleHashStats},
+      {"dp", &KC::nothing},
+      {"ds", &KC::toggleSignatures},
+      {"exit", &KC::quit},
+      {"quit", &KC::quit},
+      {"fen", &KC::nothing},
+      {"game", &KC::game},
+      {"go", &KC::go},
+      {"hashclear", &KC::hashclear},
+      {"hashsize", &KC::hashsize},
+      {"hashlookup", &KC::hashlookup},
+      {"hint", &KC::hint},
+      {"move", &KC::move},
+      {"movegentest", &KC::movegentest},
+      {"moves", &KC::moves},
+      {"new", &KC::newGame},
+      {"nullmove", &KC::nullmove},
+      {"phashsize", &KC::phashsize},
+      {"ponder", &KC::ponder},
+      {"r", &KC::rotate},
+      {"readfen", &KC::readfen},
+      {"save", &KC::nothing},
+      {"setup", &KC::setup},
+      {"time", &KC::time},
+      {"undo", &KC::undo},
+      {"white", &KC::white},
+      {"xboard", &KC::xboard},
+  };
 };
 
 CommandStatus KestConsole::run() {
@@ -156,9 +158,9 @@ CommandStatus KestConsole::run() {
 
 CommandStatus KestConsole::execute(const std::string& word) {
   CommandStatus status = CommandStatus::Continue;
-  const Row* row =
-      std::find_if(std::begin(ROWS), std::end(ROWS), [&](const Row& r) { return r.word == word; });
-  if (row == std::end(ROWS))
+  const Row* row = std::find_if(std::begin(Commands::ROWS), std::end(Commands::ROWS),
+                                [&](const Row& r) { return r.word == word; });
+  if (row == std::end(Commands::ROWS))
     typedMove(word);
   else if (row->ending)
     status = (this->*row->ending)();

@@ -47,7 +47,7 @@ class KestConsole {
     Handler handler = nullptr;
     EndingHandler ending = nullptr;
   };
-  static const Row ROWS[];
+  struct Commands;  // the table of words, in console.cpp
 
   void help();
   void attacks();
