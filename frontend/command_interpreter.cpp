@@ -213,17 +213,19 @@ void CommandInterpreter::display(std::string_view) { showBoard(); }
 
 CommandStatus CommandInterpreter::quit(std::string_view) { return CommandStatus::Quit; }
 
-void CommandInterpreter::game(std::string_view) { printMoveList(e_.out, e_.board.gameLine(), 1); }
+void CommandInterpreter::game(std::string_view) {
+  printMoveList<KX>(e_.out, e_.board.gameLine(), MoveListLayout::Pairs);
+}
 
 void CommandInterpreter::moves(std::string_view) {
   Board& b = e_.board;
   MoveList list;
   generateMoves<KX>(b, b.sideToMove(), captureTargets(b, b.sideToMove()), list);
   e_.out << "captures:\n";
-  printMoveList(e_.out, list, 0);
+  printMoveList<KX>(e_.out, list, MoveListLayout::Numbered);
   generateMoves<KX>(b, b.sideToMove(), quietTargets(b), list);
   e_.out << "non-captures:\n";
-  printMoveList(e_.out, list, 0);
+  printMoveList<KX>(e_.out, list, MoveListLayout::Numbered);
 }
 
 void CommandInterpreter::move(std::string_view args) { playTypedMove(Arguments(args).word(0), false); }

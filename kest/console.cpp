@@ -251,7 +251,7 @@ void KestConsole::depth() {
   e_.out << format("to %d", e_.settings.searchDepth) << '\n';
 }
 
-void KestConsole::game() { printKestMoveList(e_.out, e_.board.gameLine(), 1); }
+void KestConsole::game() { printMoveList<K>(e_.out, e_.board.gameLine(), MoveListLayout::Pairs); }
 
 bool KestConsole::announceIfGameOver() {
   if (gameState<K>(e_.board).result == GameResult::None) return false;
@@ -315,10 +315,10 @@ void KestConsole::moves() {
   MoveList list = makeMoveList();
   generateMoves<K>(b, b.sideToMove(), captureTargets(b, b.sideToMove()), list);
   e_.out << "Captures:\n";
-  printKestMoveList(e_.out, list, 0);
+  printMoveList<K>(e_.out, list, MoveListLayout::Numbered);
   generateMoves<K>(b, b.sideToMove(), quietTargets(b), list);
   e_.out << "Non-captures:\n";
-  printKestMoveList(e_.out, list, 0);
+  printMoveList<K>(e_.out, list, MoveListLayout::Numbered);
 }
 
 void KestConsole::newGame() { e_.newGame(); }
