@@ -16,9 +16,8 @@ std::optional<std::uint64_t> benchmarkFirstPositions(KestEngine& e, int n) {
   if (!report.isOpen()) return std::nullopt;
   const TunableWeights& w = e.searcher.options().weights;
   report.write(format("Depth = %4d\n", e.settings.searchDepth));
-  for (std::size_t i = 0; i < TUNED_WEIGHTS.size(); ++i)
-    report.write(
-        format("%-20s = %8lld\n", TUNED_WEIGHT_NAMES[i], static_cast<long long>(w.*TUNED_WEIGHTS[i])));
+  for (const TunedWeight& tuned : TUNED_WEIGHTS)
+    report.write(format("%-20s = %8lld\n", tuned.name, static_cast<long long>(w.*tuned.field)));
   report.write(format("MOVE_DEPTH_REDUCTION = %8d\n", w.MOVE_DEPTH_REDUCTION));
   report.write(format("NULL_MOVE_WINDOW     = %8d\n", w.NULL_MOVE_WINDOW));
   report.write("Position time      name         suggestion knodes move\n");
