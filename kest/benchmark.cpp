@@ -1,7 +1,6 @@
 #include "kest/benchmark.h"
 
-#include "core/display.h"
-#include "core/fen_file.h"
+#include "core/benchmark_positions.h"
 #include "core/report_file.h"
 #include "core/text_format.h"
 #include "notation/move_text.h"
@@ -24,26 +23,20 @@ std::optional<std::uint64_t> benchmarkFirstPositions(KestEngine& e, int n) {
 
   std::uint64_t total = 0;
   MoveList line = makeMoveList();
-  for (int i = 1; i <= n; ++i) {
-    if (Result<> read = readfen<Edition::Kest>(e.out, e.board, BENCHMARK_POSITIONS_FILE, i, e.fenNames);
-        !read) {
-      e.out << read.message() << '\n' << std::flush;
-      break;
-    }
-    e.game.positionEdited();
-    displayBoard(e.out, e.board, e.orientation);
-    e.out.flush();
-    e.searcher.think(line, e.game.searchLimits());
-    const std::uint64_t nodes = e.searcher.nodes();
-    // A position without a legal move has no best move to show.
-    const std::string best = line.empty() ? std::string() : kestLongMoveText(line[0]);
-    report.write(format("%4d: %6lld ms %12s %12s %6llu  ", i, static_cast<long long>(position.elapsedMs()),
-                        e.fenNames.white.c_str(), e.fenNames.black.c_str(),
-                        static_cast<unsigned long long>(nodes / 1000)) +
-                 best + "\n");
-    total += nodes;
-    position.start();
-  }
+  forEachBenchmarkPosition<Edition::Kest>(
+      e.out, e.board, BENCHMARK_POSITIONS_FILE, e.fenNames, e.orientation, n, [&](int i) {
+        e.game.positionEdited();
+        e.searcher.think(line, e.game.searchLimits());
+        const std::uint64_t nodes = e.searcher.nodes();
+        // A position without a legal move has no best move to show.
+        const std::string best = line.empty() ? std::string() : kestLongMoveText(line[0]);
+        report.write(format("%4d: %6lld ms %12s %12s %6llu  ", i,
+                            static_cast<long long>(position.elapsedMs()), e.fenNames.white.c_str(),
+                            e.fenNames.black.c_str(), static_cast<unsigned long long>(nodes / 1000)) +
+                     best + "\n");
+        total += nodes;
+        position.start();
+      });
   const std::int64_t ms = run.elapsedMs();
   report.write(format("Total knodes   = %6llu \n", static_cast<unsigned long long>(total / 1000)));
   report.write(format("Total time     = %6lld ms\n", static_cast<long long>(ms)));
