@@ -238,7 +238,7 @@ class PgnReader {
   PgnReadResult unmatched(const std::string& token) {
     out_ << "No matching move found: " << token << '\n';
     displayBoard(out_, board_, c_.orientation ? *c_.orientation : BoardOrientation{});
-    printMoveList(out_, list_, 2);
+    printMoveList<KX>(out_, list_, MoveListLayout::OneLine);
     for (std::size_t i = 0; i < list_.size(); ++i)
       out_ << "  kest's move = " << moveToSan<KX>(board_, list_, i, false) << '\n';
     if (how_.check) {

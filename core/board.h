@@ -93,8 +93,6 @@ class Board {
   Bitboard blackPawns() const { return pieces_[BLACK_PAWN]; }
   Bitboard whitePieces() const { return sidePieces_[WHITE_SIDE]; }
   Bitboard blackPieces() const { return sidePieces_[BLACK_SIDE]; }
-  Square whiteKingLocation() const { return kingLocation_[WHITE_SIDE]; }
-  Square blackKingLocation() const { return kingLocation_[BLACK_SIDE]; }
 
   int plyCount() const { return static_cast<int>(history_.size()); }
   Move lastMove() const { return history_.empty() ? Move{} : history_.back().move; }

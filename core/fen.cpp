@@ -55,22 +55,22 @@ Square squareOf(std::string_view field) {
 
 }  // namespace
 
-std::optional<FenPosition> parseFen(std::string_view placement, std::string_view side,
-                                    std::string_view castling, std::string_view enPassant) {
+Result<FenPosition> parseFen(std::string_view placement, std::string_view side, std::string_view castling,
+                             std::string_view enPassant) {
   FenPosition fen;
   int rank = 8, file = 1, count = 0;
   for (char c : placement) {
     if (c == '/') {
-      if (--rank < 1) return std::nullopt;
+      if (--rank < 1) return failure(BAD_PLACEMENT_MESSAGE);
       file = 1;
       continue;
     }
     if (c >= '1' && c <= '8') {
       file += c - '0';
       count += c - '0';
-      if (file > 9) return std::nullopt;
+      if (file > 9) return failure(BAD_PLACEMENT_MESSAGE);
     } else if (Piece p = pieceOfLetter(c); p != EMPTY) {
-      if (file > 8) return std::nullopt;
+      if (file > 8) return failure(BAD_PLACEMENT_MESSAGE);
       fen.square[squareAt(file, rank)] = p;
       ++file;
       ++count;
@@ -86,23 +86,23 @@ std::optional<FenPosition> parseFen(std::string_view placement, std::string_view
 }
 
 template <Edition E>
-std::optional<std::string> setupFEN(Board& board, std::string_view placement, std::string_view side,
-                                    std::string_view castling, std::string_view enPassant) {
-  std::optional<FenPosition> fen = parseFen(placement, side, castling, enPassant);
-  if (!fen) return std::string(BAD_PLACEMENT_MESSAGE);
+Result<> setupFEN(Board& board, std::string_view placement, std::string_view side, std::string_view castling,
+                  std::string_view enPassant) {
+  Result<FenPosition> fen = parseFen(placement, side, castling, enPassant);
+  if (!fen) return failure(fen.message());
   Board candidate(board.keys());
   setUpSquares<E>(candidate, fen->square, fen->sideToMove);
-  if (std::optional<std::string_view> problem = positionProblem(candidate)) return std::string(*problem);
+  if (Result<> valid = checkPosition(candidate); !valid) return valid;
   StartRights rights = fen->rights;
   rights.castling = castlingRightsOnBoard(candidate, rights.castling);
   board = std::move(candidate);
   resetGameLine(board, rights);
-  return std::nullopt;
+  return {};
 }
 
-template std::optional<std::string> setupFEN<Edition::Kestx>(Board&, std::string_view, std::string_view,
-                                                             std::string_view, std::string_view);
-template std::optional<std::string> setupFEN<Edition::Kest>(Board&, std::string_view, std::string_view,
-                                                            std::string_view, std::string_view);
+template Result<> setupFEN<Edition::Kestx>(Board&, std::string_view, std::string_view, std::string_view,
+                                           std::string_view);
+template Result<> setupFEN<Edition::Kest>(Board&, std::string_view, std::string_view, std::string_view,
+                                          std::string_view);
 
 }  // namespace kest

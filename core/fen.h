@@ -2,11 +2,10 @@
 // Positions from FEN text: placement, side to move, castling rights and the
 // en-passant square. The move counters are read past.
 
-#include <optional>
-#include <string>
 #include <string_view>
 
 #include "core/board.h"
+#include "core/result.h"
 
 namespace kest {
 
@@ -27,16 +26,18 @@ inline constexpr std::string_view BAD_PLACEMENT_MESSAGE = "Illegal FEN: placemen
 // and the text may describe fewer than 64 squares (the rest stay empty);
 // reading stops once 64 squares are described. The side is black when its
 // text starts with "b". The castling letters KQkq are taken as they stand;
-// the en-passant field is a square name or "-".
-std::optional<FenPosition> parseFen(std::string_view placement, std::string_view side,
-                                    std::string_view castling, std::string_view enPassant);
+// the en-passant field is a square name or "-". A placement that runs off
+// the board fails with BAD_PLACEMENT_MESSAGE.
+Result<FenPosition> parseFen(std::string_view placement, std::string_view side, std::string_view castling,
+                             std::string_view enPassant);
 
 // Sets the board from FEN fields when the position passes the validity
 // test; the game line is emptied and starts from the FEN's rights, less the
-// castling rights whose king or rook is not on its home square. On a
-// refusal the board is left as it was and the message is returned.
+// castling rights whose king or rook is not on its home square. A refused
+// position fails with the validity test's message and leaves the board as
+// it was.
 template <Edition E>
-std::optional<std::string> setupFEN(Board& board, std::string_view placement, std::string_view side,
-                                    std::string_view castling, std::string_view enPassant);
+Result<> setupFEN(Board& board, std::string_view placement, std::string_view side, std::string_view castling,
+                  std::string_view enPassant);
 
 }  // namespace kest

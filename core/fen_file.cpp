@@ -16,13 +16,10 @@ std::string nameOfTagValue(const std::string& value) {
 }  // namespace
 
 template <Edition E>
-bool readfen(std::ostream& out, Board& board, const std::string& fileName, int n, FenNames& names) {
+Result<> readfen(std::ostream& out, Board& board, const std::string& fileName, int n, FenNames& names) {
   if (n == 0) n = 1;
   std::ifstream file(fileName);
-  if (!file) {
-    out << "Kest> error opening file: " << fileName << '\n' << std::flush;
-    return false;
-  }
+  if (!file) return failure("Kest> error opening file: " + fileName);
 
   int count = 0;
   bool found = false;
@@ -40,11 +37,9 @@ bool readfen(std::ostream& out, Board& board, const std::string& fileName, int n
     }
   }
 
-  if (!found) {
-    out << "Kest> only " << count << " fens present in " << fileName << ", fen #" << n << " not found\n"
-        << std::flush;
-    return false;
-  }
+  if (!found)
+    return failure("Kest> only " + std::to_string(count) + " fens present in " + fileName + ", fen #" +
+                   std::to_string(n) + " not found");
 
   out << "Kest> fen #" << count << " in " << fileName << ":\n\n " << placement << '\n'
       << " [White: " << names.white << '\n'
@@ -55,15 +50,11 @@ bool readfen(std::ostream& out, Board& board, const std::string& fileName, int n
     out << (side == "w" ? " wt to move next\n\n" : " bl to move next\n\n");
   }
 
-  if (std::optional<std::string> problem = setupFEN<E>(board, placement, side, castling, enPassant)) {
-    out << *problem << '\n' << std::flush;
-    return false;
-  }
   out << std::flush;
-  return true;
+  return setupFEN<E>(board, placement, side, castling, enPassant);
 }
 
-template bool readfen<Edition::Kestx>(std::ostream&, Board&, const std::string&, int, FenNames&);
-template bool readfen<Edition::Kest>(std::ostream&, Board&, const std::string&, int, FenNames&);
+template Result<> readfen<Edition::Kestx>(std::ostream&, Board&, const std::string&, int, FenNames&);
+template Result<> readfen<Edition::Kest>(std::ostream&, Board&, const std::string&, int, FenNames&);
 
 }  // namespace kest

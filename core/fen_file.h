@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/board.h"
+#include "core/result.h"
 
 namespace kest {
 
@@ -19,10 +20,12 @@ struct FenNames {
 
 // Finds the n-th "[FEN" tag of the file (n = 0 counts as 1), reports it
 // with the names tagged before it, and sets the board from its placement,
-// side, castling and en-passant fields. False, with the board as it was,
-// when the file cannot be opened, holds fewer positions, or the position
-// is refused (its reason is printed on a line of its own).
+// side, castling and en-passant fields. Fails, with the board as it was,
+// when the file cannot be opened ("Kest> error opening file: NAME"), holds
+// fewer positions ("Kest> only ..."), or the position is refused (the
+// validity test's message); the caller prints the message on a line of its
+// own.
 template <Edition E>
-bool readfen(std::ostream& out, Board& board, const std::string& fileName, int n, FenNames& names);
+Result<> readfen(std::ostream& out, Board& board, const std::string& fileName, int n, FenNames& names);
 
 }  // namespace kest

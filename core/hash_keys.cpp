@@ -1,5 +1,7 @@
 #include "core/hash_keys.h"
 
+#include "core/libc_random.h"
+
 namespace kest {
 namespace {
 

@@ -1,10 +1,11 @@
 #pragma once
 // The 64-bit keys from which position signatures are computed.
 
-#include "core/libc_random.h"
 #include "core/types.h"
 
 namespace kest {
+
+class LibcRandom;
 
 // KEY[square][piece code]; entries for EMPTY and the codes 4, 8 and 12 exist
 // but are never used. An opening book carries its own copy, which replaces

@@ -86,8 +86,8 @@ Step runCommand(std::ostream& out, TextInput& in, Board& board, BoardOrientation
   } else if (word == "clear") {
     clearBoard<E>(board);
   } else if (word == "exit") {
-    if (std::optional<std::string_view> problem = positionProblem(board)) {
-      out << *problem << '\n';
+    if (Result<> valid = checkPosition(board); !valid) {
+      out << valid.message() << '\n';
     } else {
       return Step::Leave;
     }
@@ -122,7 +122,7 @@ void setupMode(std::ostream& out, TextInput& in, Board& board, BoardOrientation&
     if (step == Step::EndOfInput) {
       // Nobody is left to mend the position: never hand an invalid one to
       // play.
-      if (positionProblem(board)) initBoard<E>(board);
+      if (!checkPosition(board)) initBoard<E>(board);
       break;
     }
   }

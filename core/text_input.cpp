@@ -1,6 +1,6 @@
 #include "core/text_input.h"
 
-#include <climits>
+#include "core/command_arguments.h"
 
 namespace kest {
 namespace {
@@ -19,24 +19,6 @@ bool readWord(TextInput& in, std::string& word) {
     c = in.get();
   }
   if (c != -1) in.unget(std::string(1, static_cast<char>(c)));
-  return true;
-}
-
-bool parseLeadingInt(std::string_view text, int& value) {
-  std::size_t i = 0;
-  while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
-  bool negative = false;
-  if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
-  if (i >= text.size() || text[i] < '0' || text[i] > '9') return false;
-  long long v = 0;
-  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-    v = v * 10 + (text[i] - '0');
-    if (v > static_cast<long long>(INT_MAX) + 1) v = static_cast<long long>(INT_MAX) + 1;
-  }
-  if (negative) v = -v;
-  if (v > INT_MAX) v = INT_MAX;
-  if (v < INT_MIN) v = INT_MIN;
-  value = static_cast<int>(v);
   return true;
 }
 

@@ -39,10 +39,6 @@ enum class NumberRead { Ok, NotANumber, EndOfInput };
 // consumed and reported as NotANumber. Values are clamped to the int range.
 NumberRead readNumber(TextInput& in, int& value);
 
-// Parses a decimal integer at the start of text after leading blanks
-// ("5x" gives 5), clamped to the int range. False when there is none.
-bool parseLeadingInt(std::string_view text, int& value);
-
 // Input from a fixed text, for tests and for the settings file.
 class StringInput : public TextInput {
  public:

@@ -19,7 +19,7 @@ void AnalysisLines::lineFound(const MoveList& line, int depth, Score score, cons
     out_ << format("%2d %6.2f %6llu %4.1f %4llu ", depth, score / 100.0, nodes / 1000, elapsed / 1000.0,
                    static_cast<unsigned long long>(p.knps()));
     if (p.pondering) {
-      printMoveList(out_, line, 2);
+      printMoveList<Edition::Kestx>(out_, line, MoveListLayout::OneLine);
     } else {
       for (Move m : line) out_ << shortMoveText(m) << ' ';
       out_ << '\n';
@@ -36,7 +36,7 @@ void AnalysisLines::lineFound(const MoveList& line, int depth, Score score, cons
     out_ << "(... " << (p.ponderMove.isNull() ? std::string("???") : moveToShortSan(p.ponderMove)) << ' ';
   else
     out_ << ' ';
-  printMoveList(out_, line, 2);
+  printMoveList<Edition::Kestx>(out_, line, MoveListLayout::OneLine);
 }
 
 }  // namespace kest

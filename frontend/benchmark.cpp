@@ -2,9 +2,7 @@
 
 #include <cstdint>
 
-#include "core/display.h"
-#include "core/fen.h"
-#include "core/fen_file.h"
+#include "core/benchmark_positions.h"
 #include "core/report_file.h"
 #include "core/text_format.h"
 #include "frontend/startup.h"
@@ -31,22 +29,20 @@ void runBenchmark(KestxEngine& e, const std::string& fileName) {
   report.write("\npos   score   depth    knods      time    white        black  best move\n");
   std::uint64_t totalNodes = 0;
   std::int64_t totalMs = 0;
-  for (int n = 1;; ++n) {
-    if (!readfen<Edition::Kestx>(e.out, e.board, fileName, n, e.fenNames)) break;
-    displayBoard(e.out, e.board, e.orientation);
-    e.out.flush();
-    const Score score = e.searcher.think(line, e.game.searchLimits());
-    const std::int64_t ms = e.searcher.elapsedMs();
-    const std::uint64_t nodes = e.searcher.nodes();
-    const std::string best = line.empty() ? std::string() : moveToShortSan(line[0]);
-    report.write(format("%3d. %6.2f    %2d     %6llu %9.3f %10s %10s %10s\n", n, score / 100.0,
-                        static_cast<int>(line.size()), static_cast<unsigned long long>(nodes / 1000),
-                        ms / 1000.0, e.fenNames.white.c_str(), e.fenNames.black.c_str(), best.c_str()));
-    totalNodes += nodes;
-    totalMs += ms;
-    line.clear();
-    e.newGame();
-  }
+  forEachBenchmarkPosition<Edition::Kestx>(
+      e.out, e.board, fileName, e.fenNames, e.orientation, ALL_BENCHMARK_POSITIONS, [&](int n) {
+        const Score score = e.searcher.think(line, e.game.searchLimits());
+        const std::int64_t ms = e.searcher.elapsedMs();
+        const std::uint64_t nodes = e.searcher.nodes();
+        const std::string best = line.empty() ? std::string() : moveToShortSan(line[0]);
+        report.write(format("%3d. %6.2f    %2d     %6llu %9.3f %10s %10s %10s\n", n, score / 100.0,
+                            static_cast<int>(line.size()), static_cast<unsigned long long>(nodes / 1000),
+                            ms / 1000.0, e.fenNames.white.c_str(), e.fenNames.black.c_str(), best.c_str()));
+        totalNodes += nodes;
+        totalMs += ms;
+        line.clear();
+        e.newGame();
+      });
   report.write(format("total:               %7llu %9.3f \n",
                       static_cast<unsigned long long>(totalNodes / 1000), totalMs / 1000.0));
   report.write(format(

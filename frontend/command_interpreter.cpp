@@ -1,7 +1,7 @@
 #include "frontend/command_interpreter.h"
 
 #include <algorithm>
-#include <cstdlib>
+#include <iterator>
 #include <string>
 
 #include "book/book_menu.h"
@@ -73,86 +73,90 @@ using CI = CommandInterpreter;
 
 // The command words in the order they are tried. Exact words must be the
 // whole line; prefix words only start it, and their arguments follow.
-const CI::Row CI::ROWS[] = {
-    {"", Match::Exact, Mode::Both, &CI::nothing},
-    {"?", Match::Exact, Mode::Xboard, &CI::moveNow},
-    {"accepted", Match::Prefix, Mode::Xboard, &CI::nothing},
-    {"help", Match::Exact, Mode::Console, &CI::help},
-    {"analyze", Match::Exact, Mode::Both, &CI::nothing},
-    {"attacks", Match::Exact, Mode::Console, &CI::attacks},
-    {"bench", Match::Prefix, Mode::Both, &CI::bench},
-    {"bk", Match::Exact, Mode::Both, &CI::nothing},
-    {"black", Match::Exact, Mode::Both, &CI::black},
-    {"computer", Match::Exact, Mode::Xboard, &CI::nothing},
-    {"book", Match::Exact, Mode::Console, &CI::book},
-    {"cc", Match::Exact, Mode::Console, &CI::cc},
-    {"db", Match::Exact, Mode::Console, &CI::displayBitmaps},
-    {"depth", Match::Prefix, Mode::Console, &CI::depth},
-    {"dh", Match::Exact, Mode::Both, &CI::toggleHashStats},
-    {"ds", Match::Exact, Mode::Both, &CI::toggleSignatures},
-    {"draw", Match::Exact, Mode::Xboard, &CI::draw},
-    {"d", Match::Exact, Mode::Both, &CI::display},
-    {"easy", Match::Exact, Mode::Both, &CI::easy},
-    {"exit", Match::Exact, Mode::Both, &CI::quit},
-    {"quit", Match::Exact, Mode::Both, &CI::quit},
-    {"force", Match::Exact, Mode::Xboard, &CI::force},
-    {"game", Match::Exact, Mode::Both, &CI::game},
-    {"go", Match::Exact, Mode::Both, &CI::go},
-    {"hard", Match::Exact, Mode::Both, &CI::hard},
-    {"hashclear", Match::Exact, Mode::Both, &CI::hashclear},
-    {"hashlookup", Match::Exact, Mode::Both, &CI::hashlookup},
-    {"hashsize", Match::Prefix, Mode::Both, &CI::hashsize},
-    {"hint", Match::Exact, Mode::Both, &CI::hint},
-    {"ics", Match::Prefix, Mode::Xboard, &CI::ics},
-    {"level", Match::Prefix, Mode::Xboard, &CI::level},
-    {"name", Match::Prefix, Mode::Xboard, &CI::name},
-    {"moves", Match::Exact, Mode::Console, &CI::moves},
-    {"move", Match::Prefix, Mode::Console, &CI::move},
-    {"new", Match::Exact, Mode::Both, &CI::newCommand},
-    {"nopost", Match::Exact, Mode::Both, &CI::nopost},
-    {"otim", Match::Prefix, Mode::Xboard, &CI::otim},
-    {"pause", Match::Exact, Mode::Xboard, &CI::nothing},
-    {"ping", Match::Prefix, Mode::Xboard, &CI::ping},
-    {"playother", Match::Exact, Mode::Xboard, &CI::playother},
-    {"ponder", Match::Exact, Mode::Both, &CI::ponder},
-    {"post", Match::Exact, Mode::Both, &CI::post},
-    {"protover", Match::Prefix, Mode::Xboard, &CI::protover},
-    {"random", Match::Exact, Mode::Xboard, &CI::nothing},
-    {"rating", Match::Prefix, Mode::Xboard, &CI::rating},
-    {"readfen", Match::Prefix, Mode::Both, &CI::readfen},
-    {"rejected", Match::Prefix, Mode::Xboard, &CI::nothing},
-    {"remove", Match::Exact, Mode::Both, &CI::remove},
-    {"resignthreshold", Match::Prefix, Mode::Both, &CI::resignthreshold},
-    {"result", Match::Prefix, Mode::Xboard, &CI::result},
-    {"resume", Match::Exact, Mode::Xboard, &CI::nothing},
-    {"r", Match::Exact, Mode::Console, &CI::rotate},
-    {"sd", Match::Prefix, Mode::Xboard, &CI::sd},
-    {"setboard", Match::Prefix, Mode::Both, &CI::setboard},
-    {"setup", Match::Exact, Mode::Console, &CI::setup},
-    {"speedtest", Match::Exact, Mode::Console, &CI::speedtest},
-    {"st", Match::Prefix, Mode::Xboard, &CI::st},
-    {"time", Match::Prefix, Mode::Both, &CI::time},
-    {"undo", Match::Exact, Mode::Both, &CI::undo},
-    {"variant", Match::Exact, Mode::Xboard, &CI::nothing},
-    {"white", Match::Exact, Mode::Both, &CI::white},
-    {"xboard", Match::Exact, Mode::Console, &CI::xboard},
-    {"perft", Match::Prefix, Mode::Console, &CI::perft},
-    {"uci", Match::Exact, Mode::Console, &CI::uci},
+struct CI::Commands {
+  static constexpr Row ROWS[] = {
+      {"", Match::Exact, Mode::Both, &CI::nothing},
+      {"?", Match::Exact, Mode::Xboard, &CI::moveNow},
+      {"accepted", Match::Prefix, Mode::Xboard, &CI::nothing},
+      {"help", Match::Exact, Mode::Console, &CI::help},
+      {"analyze", Match::Exact, Mode::Both, &CI::nothing},
+      {"attacks", Match::Exact, Mode::Console, &CI::attacks},
+      {"bench", Match::Prefix, Mode::Both, &CI::bench},
+      {"bk", Match::Exact, Mode::Both, &CI::nothing},
+      {"black", Match::Exact, Mode::Both, &CI::black},
+      {"computer", Match::Exact, Mode::Xboard, &CI::nothing},
+      {"book", Match::Exact, Mode::Console, &CI::book},
+      {"cc", Match::Exact, Mode::Console, &CI::cc},
+      {"db", Match::Exact, Mode::Console, &CI::displayBitmaps},
+      {"depth", Match::Prefix, Mode::Console, &CI::depth},
+      {"dh", Match::Exact, Mode::Both, &CI::toggleHashStats},
+      {"ds", Match::Exact, Mode::Both, &CI::toggleSignatures},
+      {"draw", Match::Exact, Mode::Xboard, &CI::draw},
+      {"d", Match::Exact, Mode::Both, &CI::display},
+      {"easy", Match::Exact, Mode::Both, &CI::easy},
+      {"exit", Match::Exact, Mode::Both, &CI::quit},
+      {"quit", Match::Exact, Mode::Both, &CI::quit},
+      {"force", Match::Exact, Mode::Xboard, &CI::force},
+      {"game", Match::Exact, Mode::Both, &CI::game},
+      {"go", Match::Exact, Mode::Both, &CI::go},
+      {"hard", Match::Exact, Mode::Both, &CI::hard},
+      {"hashclear", Match::Exact, Mode::Both, &CI::hashclear},
+      {"hashlookup", Match::Exact, Mode::Both, &CI::hashlookup},
+      {"hashsize", Match::Prefix, Mode::Both, &CI::hashsize},
+      {"hint", Match::Exact, Mode::Both, &CI::hint},
+      {"ics", Match::Prefix, Mode::Xboard, &CI::ics},
+      {"level", Match::Prefix, Mode::Xboard, &CI::level},
+      {"name", Match::Prefix, Mode::Xboard, &CI::name},
+      {"moves", Match::Exact, Mode::Console, &CI::moves},
+      {"move", Match::Prefix, Mode::Console, &CI::move},
+      {"new", Match::Exact, Mode::Both, &CI::newCommand},
+      {"nopost", Match::Exact, Mode::Both, &CI::nopost},
+      {"otim", Match::Prefix, Mode::Xboard, &CI::otim},
+      {"pause", Match::Exact, Mode::Xboard, &CI::nothing},
+      {"ping", Match::Prefix, Mode::Xboard, &CI::ping},
+      {"playother", Match::Exact, Mode::Xboard, &CI::playother},
+      {"ponder", Match::Exact, Mode::Both, &CI::ponder},
+      {"post", Match::Exact, Mode::Both, &CI::post},
+      {"protover", Match::Prefix, Mode::Xboard, &CI::protover},
+      {"random", Match::Exact, Mode::Xboard, &CI::nothing},
+      {"rating", Match::Prefix, Mode::Xboard, &CI::rating},
+      {"readfen", Match::Prefix, Mode::Both, &CI::readfen},
+      {"rejected", Match::Prefix, Mode::Xboard, &CI::nothing},
+      {"remove", Match::Exact, Mode::Both, &CI::remove},
+      {"resignthreshold", Match::Prefix, Mode::Both, &CI::resignthreshold},
+      {"result", Match::Prefix, Mode::Xboard, &CI::result},
+      {"resume", Match::Exact, Mode::Xboard, &CI::nothing},
+      {"r", Match::Exact, Mode::Console, &CI::rotate},
+      {"sd", Match::Prefix, Mode::Xboard, &CI::sd},
+      {"setboard", Match::Prefix, Mode::Both, &CI::setboard},
+      {"setup", Match::Exact, Mode::Console, &CI::setup},
+      {"speedtest", Match::Exact, Mode::Console, &CI::speedtest},
+      {"st", Match::Prefix, Mode::Xboard, &CI::st},
+      {"time", Match::Prefix, Mode::Both, &CI::time},
+      {"undo", Match::Exact, Mode::Both, &CI::undo},
+      {"variant", Match::Exact, Mode::Xboard, &CI::nothing},
+      {"white", Match::Exact, Mode::Both, &CI::white},
+      {"xboard", Match::Exact, Mode::Console, &CI::xboard},
+      {"perft", Match::Prefix, Mode::Console, &CI::perft},
+      {"uci", Match::Exact, Mode::Console, &CI::uci},
+  };
 };
 
-void CommandInterpreter::executeCommand(std::string_view line) {
+CommandStatus CommandInterpreter::executeCommand(std::string_view line) {
   const bool xboard = e_.xboardMode();
-  bool handled = false;
-  for (const Row& row : ROWS) {
-    if (row.mode == Mode::Console && xboard) continue;
-    if (row.mode == Mode::Xboard && !xboard) continue;
-    if (row.match == Match::Exact ? line != row.word : line.substr(0, row.word.size()) != row.word) continue;
-    (this->*row.handler)(line.substr(row.word.size()));
-    handled = true;
-    break;
-  }
-  if (!handled) typedMove(line);
+  CommandStatus status = CommandStatus::Continue;
+  const Row* row = std::find_if(std::begin(Commands::ROWS), std::end(Commands::ROWS), [&](const Row& r) {
+    if (r.mode == (xboard ? Mode::Console : Mode::Xboard)) return false;
+    return r.match == Match::Exact ? line == r.word : line.substr(0, r.word.size()) == r.word;
+  });
+  if (row == std::end(Commands::ROWS))
+    typedMove(line);
+  else if (row->ending)
+    status = (this->*row->ending)(line.substr(row->word.size()));
+  else
+    (this->*row->handler)(line.substr(row->word.size()));
   e_.out.flush();
+  return status;
 }
 
 void CommandInterpreter::help(std::string_view) {
@@ -183,7 +187,7 @@ void CommandInterpreter::white(std::string_view) {
 }
 
 void CommandInterpreter::handTheMoveOver() {
-  if (std::optional<std::string_view> problem = handOverMove<KX>(e_.board)) e_.out << *problem << '\n';
+  if (Result<> handed = handOverMove<KX>(e_.board); !handed) e_.out << handed.message() << '\n';
 }
 
 void CommandInterpreter::displayBitmaps(std::string_view) {
@@ -207,22 +211,24 @@ void CommandInterpreter::printTableStatistics() {
 
 void CommandInterpreter::display(std::string_view) { showBoard(); }
 
-void CommandInterpreter::quit(std::string_view) { quit_ = true; }
+CommandStatus CommandInterpreter::quit(std::string_view) { return CommandStatus::Quit; }
 
-void CommandInterpreter::game(std::string_view) { printMoveList(e_.out, e_.board.gameLine(), 1); }
+void CommandInterpreter::game(std::string_view) {
+  printMoveList<KX>(e_.out, e_.board.gameLine(), MoveListLayout::Pairs);
+}
 
 void CommandInterpreter::moves(std::string_view) {
   Board& b = e_.board;
   MoveList list;
   generateMoves<KX>(b, b.sideToMove(), captureTargets(b, b.sideToMove()), list);
   e_.out << "captures:\n";
-  printMoveList(e_.out, list, 0);
+  printMoveList<KX>(e_.out, list, MoveListLayout::Numbered);
   generateMoves<KX>(b, b.sideToMove(), quietTargets(b), list);
   e_.out << "non-captures:\n";
-  printMoveList(e_.out, list, 0);
+  printMoveList<KX>(e_.out, list, MoveListLayout::Numbered);
 }
 
-void CommandInterpreter::move(std::string_view args) { playTypedMove(Arguments(args).word(), false); }
+void CommandInterpreter::move(std::string_view args) { playTypedMove(Arguments(args).word(0), false); }
 
 void CommandInterpreter::newCommand(std::string_view) {
   e_.newGame();
@@ -230,12 +236,13 @@ void CommandInterpreter::newCommand(std::string_view) {
 }
 
 void CommandInterpreter::readfen(std::string_view args) {
-  Arguments a(args);
-  std::string file = a.word();
+  const Arguments a(args);
+  const std::string file(a.word(0));
   int n = 0;
-  a.number(n);
+  a.number(1, n);
   e_.newGame();
-  kest::readfen<KX>(e_.out, e_.board, file, n, e_.fenNames);
+  if (Result<> read = kest::readfen<KX>(e_.out, e_.board, file, n, e_.fenNames); !read)
+    e_.out << read.message() << '\n';
 }
 
 void CommandInterpreter::remove(std::string_view) { e_.game.takeBack(2); }
@@ -247,23 +254,24 @@ void CommandInterpreter::undo(std::string_view) {
 void CommandInterpreter::rotate(std::string_view) { toggleRotation(e_.orientation); }
 
 void CommandInterpreter::setboard(std::string_view args) {
-  Arguments a(args);
-  const std::string placement = a.word(), side = a.word(), castling = a.word(), ep = a.word();
+  const Arguments a(args);
+  const std::string_view placement = a.word(0), side = a.word(1), castling = a.word(2), ep = a.word(3);
   // The position is checked first: a refused FEN leaves the game as it was.
   Board candidate = e_.board;
-  if (std::optional<std::string> problem = setupFEN<KX>(candidate, placement, side, castling, ep)) {
-    e_.out << (e_.xboardMode() ? std::string("tellusererror Illegal position") : *problem) << '\n';
+  if (Result<> set = setupFEN<KX>(candidate, placement, side, castling, ep); !set) {
+    e_.out << (e_.xboardMode() ? std::string("tellusererror Illegal position") : set.message()) << '\n';
     return;
   }
+  // A new game, then the position it starts from: the one just checked.
   e_.newGame();
-  setupFEN<KX>(e_.board, placement, side, castling, ep);
+  e_.board = std::move(candidate);
   displayBoard(e_.out, e_.board, e_.orientation);
   e_.out.flush();
 }
 
 void CommandInterpreter::perft(std::string_view args) {
   int depth = 0;
-  if (!Arguments(args).number(depth) || depth < 1 || depth > PERFT_MAX_DEPTH) {
+  if (!Arguments(args).number(0, depth) || depth < 1 || depth > PERFT_MAX_DEPTH) {
     e_.out << "usage: perft <depth 1-12>\n";
     return;
   }
@@ -285,16 +293,16 @@ void CommandInterpreter::perft(std::string_view args) {
   e_.out << "perft " << depth << ": " << total << " nodes in " << ms << " ms, " << knps << " knps\n";
 }
 
-void CommandInterpreter::uci(std::string_view) {
+CommandStatus CommandInterpreter::uci(std::string_view) {
   // The prompt stands unfinished on its line: end it, so that the
   // interface's first line of the mode starts on a line of its own.
   e_.out << '\n';
   runUciMode(e_);
-  quit_ = true;
+  return CommandStatus::Quit;
 }
 
 void CommandInterpreter::typedMove(std::string_view line) {
-  if (playTypedMove(Arguments(line).word(), true) && e_.xboardMode()) automaticReply();
+  if (playTypedMove(Arguments(line).word(0), true) && e_.xboardMode()) automaticReply();
 }
 
 bool CommandInterpreter::playTypedMove(std::string_view text, bool report) {
@@ -308,7 +316,9 @@ bool CommandInterpreter::playTypedMove(std::string_view text, bool report) {
   return true;
 }
 
-void CommandInterpreter::bench(std::string_view args) { runBenchmark(e_, Arguments(args).word()); }
+void CommandInterpreter::bench(std::string_view args) {
+  runBenchmark(e_, std::string(Arguments(args).word(0)));
+}
 
 void CommandInterpreter::book(std::string_view) {
   if (!e_.book.isOpen()) {
@@ -346,7 +356,7 @@ void CommandInterpreter::cc(std::string_view) {
 
 void CommandInterpreter::depth(std::string_view args) {
   int n = 0;
-  if (Arguments(args).number(n)) e_.settings.search.searchDepth = std::clamp(n, 1, 64);
+  if (Arguments(args).number(0, n)) e_.settings.search.searchDepth = std::clamp(n, 1, 64);
 }
 
 void CommandInterpreter::toggleHashStats(std::string_view) {
@@ -361,17 +371,18 @@ void CommandInterpreter::hashclear(std::string_view) { e_.table.clear(); }
 
 void CommandInterpreter::hashlookup(std::string_view) { e_.table.printLookup(e_.out, e_.board); }
 
-void CommandInterpreter::hashsize(std::string_view args) {
+CommandStatus CommandInterpreter::hashsize(std::string_view args) {
   int n = 0;
-  if (!Arguments(args).number(n)) return;
+  if (!Arguments(args).number(0, n)) return CommandStatus::Continue;
   if (!e_.table.resize(n)) {
+    // The old table is gone: the engine cannot search any more.
     e_.out << "Error: cannot allocate hash table (" << hashTableMegabytes(hashEntriesForMegabytes(n))
            << " MB)\n";
-    e_.out.flush();
-    std::exit(1);
+    return CommandStatus::Fail;
   }
   e_.settings.hashEntries = static_cast<int>(e_.table.hashEntries());
   e_.out << "hashtable resized to " << n << " MB\n";
+  return CommandStatus::Continue;
 }
 
 void CommandInterpreter::hint(std::string_view) {
@@ -391,14 +402,14 @@ void CommandInterpreter::ponder(std::string_view) { e_.game.ponder(e_.game.expec
 
 void CommandInterpreter::resignthreshold(std::string_view args) {
   int n = 0;
-  if (Arguments(args).number(n)) e_.settings.search.resignThreshold = std::min(n, -600);
+  if (Arguments(args).number(0, n)) e_.settings.search.resignThreshold = std::min(n, -600);
 }
 
 void CommandInterpreter::speedtest(std::string_view) { runSpeedTest(e_.out, e_.board, e_.evaluator); }
 
 void CommandInterpreter::time(std::string_view args) {
   int n = 0;
-  if (!Arguments(args).number(n)) return;
+  if (!Arguments(args).number(0, n)) return;
   SearchSettings& s = e_.settings.search;
   (e_.xboardMode() ? s.ownTime : s.maxTime) = scaledToInt(n, e_.xboardMode() ? 10 : 1000);
 }

@@ -5,6 +5,7 @@
 
 #include <string_view>
 
+#include "core/command_status.h"
 #include "frontend/kestx_engine.h"
 
 namespace kest {
@@ -16,25 +17,31 @@ class CommandInterpreter {
   explicit CommandInterpreter(KestxEngine& engine) : e_(engine) {}
 
   // Carries out one line (without its line end) and flushes the output.
-  void executeCommand(std::string_view line);
-
-  // Set by "quit" and "exit": the program ends.
-  bool quitRequested() const { return quit_; }
+  // Quit after "quit", "exit" and the end of UCI mode; Fail when the
+  // program cannot go on (the reason has been printed).
+  CommandStatus executeCommand(std::string_view line);
 
   // The board display of "d", shown before every console prompt.
   void showBoard();
 
  private:
+  // Most commands always let the loop go on; those that may end it return
+  // what the loop is to do.
   using Handler = void (CommandInterpreter::*)(std::string_view args);
+  using EndingHandler = CommandStatus (CommandInterpreter::*)(std::string_view args);
   enum class Match { Exact, Prefix };
   enum class Mode { Console, Xboard, Both };
   struct Row {
+    constexpr Row(std::string_view w, Match m, Mode o, Handler h) : word(w), match(m), mode(o), handler(h) {}
+    constexpr Row(std::string_view w, Match m, Mode o, EndingHandler h)
+        : word(w), match(m), mode(o), ending(h) {}
     std::string_view word;
     Match match;
     Mode mode;
-    Handler handler;
+    Handler handler = nullptr;
+    EndingHandler ending = nullptr;
   };
-  static const Row ROWS[];
+  struct Commands;  // the table of words, in command_interpreter.cpp
 
   // Console words and words of both modes.
   void nothing(std::string_view) {}
@@ -45,7 +52,7 @@ class CommandInterpreter {
   void displayBitmaps(std::string_view);
   void toggleSignatures(std::string_view);
   void display(std::string_view);
-  void quit(std::string_view);
+  CommandStatus quit(std::string_view);
   void game(std::string_view);
   void moves(std::string_view);
   void move(std::string_view args);
@@ -57,7 +64,7 @@ class CommandInterpreter {
   void undo(std::string_view);
   void perft(std::string_view args);
   // Switches to UCI mode for the rest of the run.
-  void uci(std::string_view);
+  CommandStatus uci(std::string_view);
   void typedMove(std::string_view line);
 
   // Search, tables and their settings.
@@ -71,7 +78,7 @@ class CommandInterpreter {
   void go(std::string_view);
   void hashclear(std::string_view);
   void hashlookup(std::string_view);
-  void hashsize(std::string_view args);
+  CommandStatus hashsize(std::string_view args);
   void hint(std::string_view);
   void nopost(std::string_view);
   void post(std::string_view);
@@ -109,7 +116,6 @@ class CommandInterpreter {
   void handTheMoveOver();
 
   KestxEngine& e_;
-  bool quit_ = false;
   bool gameOver_ = false;  // what the check after the last typed move found
 };
 

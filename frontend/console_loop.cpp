@@ -4,9 +4,9 @@
 
 namespace kest {
 
-void consoleLoop(KestxEngine& engine, CommandInterpreter& interpreter) {
+CommandStatus consoleLoop(KestxEngine& engine, CommandInterpreter& interpreter) {
   CommandBuffer buffer;
-  while (!interpreter.quitRequested()) {
+  for (;;) {
     if (!engine.xboardMode()) {
       interpreter.showBoard();
       engine.out << (engine.board.sideToMove() == WHITE_SIDE ? "wt> " : "bl> ");
@@ -17,12 +17,15 @@ void consoleLoop(KestxEngine& engine, CommandInterpreter& interpreter) {
       if (c < 0) {
         engine.out << "quit\n";
         engine.out.flush();
-        return;
+        return CommandStatus::Quit;
       }
       if (c == '\n') break;
       buffer.append(static_cast<char>(c), engine.out);
     }
-    if (!buffer.empty()) interpreter.executeCommand(buffer.text());
+    if (!buffer.empty()) {
+      const CommandStatus status = interpreter.executeCommand(buffer.text());
+      if (status != CommandStatus::Continue) return status;
+    }
     buffer.clear();
   }
 }

@@ -3,11 +3,13 @@
 // buffer, hand it to the interpreter; outside xboard mode show the board
 // and the prompt first.
 
+#include "core/command_status.h"
 #include "frontend/command_interpreter.h"
 
 namespace kest {
 
-// Runs until the end of input (printing "quit") or a quit command.
-void consoleLoop(KestxEngine& engine, CommandInterpreter& interpreter);
+// Runs until the end of input (printing "quit", and then Quit) or a command
+// that ends the program; returns what that command returned.
+CommandStatus consoleLoop(KestxEngine& engine, CommandInterpreter& interpreter);
 
 }  // namespace kest

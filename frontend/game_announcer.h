@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "search/game_messages.h"
+#include "frontend/game_messages.h"
 
 namespace kest {
 

@@ -1,16 +1,16 @@
 #include "frontend/kestx_engine.h"
 
+#include <string>
+
 namespace kest {
 
-bool allocateTables(KestxEngine& engine) {
+Result<> allocateTables(KestxEngine& engine) {
   const EngineSettings& s = engine.settings;
   if (!engine.pawnTable.allocate(static_cast<std::size_t>(s.pawnHashEntries)) ||
-      !engine.table.allocate(s.hashEntries)) {
-    engine.out << "Error: cannot allocate hash table (" << hashTableMegabytes(s.hashEntries) << " MB)\n";
-    engine.out.flush();
-    return false;
-  }
-  return true;
+      !engine.table.allocate(s.hashEntries))
+    return failure("Error: cannot allocate hash table (" + std::to_string(hashTableMegabytes(s.hashEntries)) +
+                   " MB)");
+  return {};
 }
 
 }  // namespace kest

@@ -15,6 +15,7 @@
 #include "core/hash_keys.h"
 #include "core/libc_random.h"
 #include "core/log_file.h"
+#include "core/result.h"
 #include "core/text_input.h"
 #include "frontend/analysis_lines.h"
 #include "frontend/front_end_state.h"
@@ -66,8 +67,8 @@ struct KestxEngine {
   }
 };
 
-// Allocates both transposition tables at their configured sizes; on
-// failure prints the reason and returns false.
-bool allocateTables(KestxEngine& engine);
+// Allocates both transposition tables at their configured sizes; fails with
+// "Error: cannot allocate hash table (N MB)".
+Result<> allocateTables(KestxEngine& engine);
 
 }  // namespace kest

@@ -52,7 +52,9 @@ int main(int argc, char** argv) {
     return kest::runMakeBook(engine->bookContext, std::vector<std::string>(argv + 2, argv + argc),
                              [&] { kest::readSettingsFile(*engine, interpreter); });
   }
-  if (!kest::initialise(*engine, interpreter, argc, argv)) return 1;
-  kest::consoleLoop(*engine, interpreter);
-  return 0;
+  if (kest::Result<> started = kest::initialise(*engine, interpreter, argc, argv); !started) {
+    std::cout << started.message() << '\n' << std::flush;
+    return 1;
+  }
+  return kest::exitStatus(kest::consoleLoop(*engine, interpreter));
 }

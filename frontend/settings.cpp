@@ -2,19 +2,17 @@
 
 #include <climits>
 
-#include "core/text_input.h"
+#include "core/command_arguments.h"
 
 namespace kest {
 namespace {
 
 bool startsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
 
-std::string firstWord(std::string_view s) {
-  std::size_t b = s.find_first_not_of(" \t\r\n");
-  if (b == std::string_view::npos) return {};
-  std::size_t e = s.find_first_of(" \t\r\n", b);
-  return std::string(s.substr(b, e == std::string_view::npos ? std::string_view::npos : e - b));
-}
+// What parts a word of a settings line or of the program's command line.
+constexpr std::string_view SETTINGS_BLANKS = " \t\r\n";
+
+std::string settingsWord(std::string_view s) { return std::string(firstWord(s, SETTINGS_BLANKS)); }
 
 }  // namespace
 
@@ -26,7 +24,7 @@ int hashEntriesForMemory(std::int64_t megabytes) {
 }
 
 std::string programDirectoryOf(std::string_view invocation) {
-  std::string name = firstWord(invocation);
+  std::string name = settingsWord(invocation);
   std::size_t slash = name.rfind('\\');
   return slash == std::string::npos ? std::string() : name.substr(0, slash + 1);
 }
@@ -35,7 +33,7 @@ void applyCommandLine(EngineSettings& settings, int argc, const char* const* arg
   for (int i = 1; i < argc; ++i) {
     std::string_view arg = argv[i];
     if (startsWith(arg, "i=")) {
-      settings.settingsFileName = firstWord(arg.substr(2));
+      settings.settingsFileName = settingsWord(arg.substr(2));
     } else if (startsWith(arg, "m=")) {
       int mb = 0;
       if (parseLeadingInt(arg.substr(2), mb)) settings.memoryRequestMb = mb;
@@ -47,7 +45,7 @@ void applySettingsLine(const std::string& line, EngineSettings& settings, Settin
   std::string_view l = line;
   int n = 0;
   if (startsWith(l, "book")) {
-    *targets.bookFileName = settings.programDirectory + firstWord(l.substr(4));
+    *targets.bookFileName = settings.programDirectory + settingsWord(l.substr(4));
   } else if (startsWith(l, "threshold")) {
     if (parseLeadingInt(l.substr(9), n)) *targets.bookThreshold = n;
   } else if (startsWith(l, "selectivity")) {

@@ -19,6 +19,8 @@ void readSettingsFile(KestxEngine& e, CommandInterpreter& interpreter) {
     return;
   }
   SettingsTargets targets{&e.book.bookFileName, &e.book.bookThreshold, &e.book.bookSelectivity,
+                          // The lines it hands on are settings commands, and
+                          // they always let the program go on.
                           [&](const std::string& line) { interpreter.executeCommand(line); }};
   CommandBuffer buffer;
   const auto applyBufferedLine = [&] {
@@ -37,7 +39,7 @@ void readSettingsFile(KestxEngine& e, CommandInterpreter& interpreter) {
   if (!buffer.empty()) applyBufferedLine();
 }
 
-bool initialise(KestxEngine& e, CommandInterpreter& interpreter, int argc, const char* const* argv) {
+Result<> initialise(KestxEngine& e, CommandInterpreter& interpreter, int argc, const char* const* argv) {
   EngineSettings& s = e.settings;
   applyCommandLine(s, argc, argv);
   e.out << PROGRAM_NAME << BANNER_SUFFIX << '\n';
@@ -49,7 +51,7 @@ bool initialise(KestxEngine& e, CommandInterpreter& interpreter, int argc, const
   if (s.memoryRequestMb) s.hashEntries = hashEntriesForMemory(*s.memoryRequestMb);
   generateKeys(e.keys, e.random);
   e.book.openForReading(e.out, e.keys);
-  if (!allocateTables(e)) return false;
+  if (Result<> allocated = allocateTables(e); !allocated) return allocated;
   // Later random choices differ from run to run.
   for (std::int64_t n = wallClockMs() & 255; n > 0; --n) e.random.next();
   e.newGame();
@@ -58,7 +60,7 @@ bool initialise(KestxEngine& e, CommandInterpreter& interpreter, int argc, const
         << '\n';
   e.out << "\"help\" displays a list of commands\n";
   e.out.flush();
-  return true;
+  return {};
 }
 
 }  // namespace kest

@@ -44,7 +44,7 @@ int clampToInt(std::int64_t v) { return static_cast<int>(std::clamp<std::int64_t
 
 GoParameters parseGoParameters(std::string_view args, std::vector<std::string>& problems) {
   GoParameters go;
-  const std::vector<std::string_view> words = uciWords(args);
+  const std::vector<std::string_view> words = splitWords(args);
   for (std::size_t i = 0; i < words.size(); ++i) {
     const std::string_view w = words[i];
     if (w == "infinite") {
@@ -68,7 +68,7 @@ GoParameters parseGoParameters(std::string_view args, std::vector<std::string>& 
     }
     std::optional<std::int64_t> value;
     if (i + 1 < words.size() && !isParameterWord(words[i + 1])) {
-      value = uciNumber(words[i + 1]);
+      value = wholeNumber(words[i + 1]);
       ++i;
     }
     if (!value) {

@@ -50,7 +50,7 @@ void UciOptions::printDeclarations(std::ostream& out) const {
 }
 
 bool UciOptions::set(std::string_view args, std::ostream& out) {
-  const std::vector<std::string_view> words = uciWords(args);
+  const std::vector<std::string_view> words = splitWords(args);
   if (words.empty() || words[0] != "name") {
     infoString(out, "setoption needs: name <option> [value <value>]");
     return false;
@@ -87,7 +87,7 @@ bool UciOptions::set(std::string_view args, std::ostream& out) {
 }
 
 void UciOptions::setHash(std::string_view value, std::ostream& out) {
-  const std::optional<std::int64_t> n = uciNumber(value);
+  const std::optional<std::int64_t> n = wholeNumber(value);
   if (!n) {
     infoString(out, "option Hash needs a number of megabytes, not " + std::string(value));
     return;

@@ -33,28 +33,26 @@ bool validEnPassantField(std::string_view field, std::string_view side) {
 
 // The FEN fields up to "moves" (placement, side, castling, en passant,
 // half-move clock, move number; the last four may be left out) set on
-// `board`. Returns a problem text on failure.
-std::optional<std::string> setFenFields(Board& board, const std::vector<std::string_view>& fields,
-                                        int& earlierPlies) {
-  if (fields.size() < 2) return "the FEN needs at least the placement and the side to move";
-  if (fields.size() > 6) return "the FEN has more than six fields";
+// `board`; the plies before it go to `earlierPlies`.
+Result<> setFenFields(Board& board, const std::vector<std::string_view>& fields, int& earlierPlies) {
+  if (fields.size() < 2) return failure("the FEN needs at least the placement and the side to move");
+  if (fields.size() > 6) return failure("the FEN has more than six fields");
   const std::string_view side = fields[1];
-  if (side != "w" && side != "b") return "the side to move must be w or b";
+  if (side != "w" && side != "b") return failure("the side to move must be w or b");
   const std::string_view castling = fields.size() > 2 ? fields[2] : "-";
   const std::string_view enPassant = fields.size() > 3 ? fields[3] : "-";
-  if (!validCastlingField(castling)) return "the castling field must be - or letters of KQkq";
+  if (!validCastlingField(castling)) return failure("the castling field must be - or letters of KQkq");
   if (!validEnPassantField(enPassant, side))
-    return "the en-passant field must be - or a square the side to move can take on";
+    return failure("the en-passant field must be - or a square the side to move can take on");
   std::int64_t moveNumber = 1;
   for (std::size_t i = 4; i < fields.size(); ++i) {
-    const std::optional<std::int64_t> n = uciNumber(fields[i]);
-    if (!n || *n < 0) return "the move counters must be numbers";
+    const std::optional<std::int64_t> n = wholeNumber(fields[i]);
+    if (!n || *n < 0) return failure("the move counters must be numbers");
     if (i == 5) moveNumber = std::clamp<std::int64_t>(*n, 1, MAX_MOVE_NUMBER);
   }
-  if (std::optional<std::string> problem = setupFEN<KX>(board, fields[0], side, castling, enPassant))
-    return problem;
+  if (Result<> set = setupFEN<KX>(board, fields[0], side, castling, enPassant); !set) return set;
   earlierPlies = static_cast<int>(2 * (moveNumber - 1) + (side == "b" ? 1 : 0));
-  return std::nullopt;
+  return {};
 }
 
 // The legal move of the board whose coordinate text is `word` (the
@@ -70,44 +68,33 @@ Move legalMoveOfText(Board& board, std::string_view word, MoveList& scratch) {
 
 }  // namespace
 
-std::optional<UciPosition> setUciPosition(Board& board, std::string_view args, std::string& problem) {
-  const std::vector<std::string_view> words = uciWords(args);
+Result<UciPosition> setUciPosition(Board& board, std::string_view args) {
+  const std::vector<std::string_view> words = splitWords(args);
   const auto movesAt = std::find(words.begin(), words.end(), "moves");
   const std::vector<std::string_view> head(words.begin(), movesAt);
 
   Board candidate = board;
   UciPosition position;
-  if (head.empty()) {
-    problem = "startpos or fen expected";
-    return std::nullopt;
-  }
+  if (head.empty()) return failure("startpos or fen expected");
   if (head[0] == "startpos") {
-    if (head.size() > 1) {
-      problem = "unexpected word after startpos: " + std::string(head[1]);
-      return std::nullopt;
-    }
+    if (head.size() > 1) return failure("unexpected word after startpos: " + std::string(head[1]));
     initBoard<KX>(candidate);
     resetGameLine(candidate, StartRights{});
   } else if (head[0] == "fen") {
     const std::vector<std::string_view> fields(head.begin() + 1, head.end());
-    if (std::optional<std::string> p = setFenFields(candidate, fields, position.earlierPlies)) {
-      problem = "FEN refused: " + *p;
-      return std::nullopt;
-    }
+    if (Result<> set = setFenFields(candidate, fields, position.earlierPlies); !set)
+      return failure("FEN refused: " + set.message());
   } else {
-    problem = "startpos or fen expected, not " + std::string(head[0]);
-    return std::nullopt;
+    return failure("startpos or fen expected, not " + std::string(head[0]));
   }
 
   if (movesAt != words.end()) {
     MoveList scratch = makeMoveList();
     for (auto it = movesAt + 1; it != words.end(); ++it) {
       const Move m = legalMoveOfText(candidate, *it, scratch);
-      if (m.isNull()) {
-        problem =
-            "illegal move " + std::string(*it) + " (move " + std::to_string(it - movesAt) + " of the list)";
-        return std::nullopt;
-      }
+      if (m.isNull())
+        return failure("illegal move " + std::string(*it) + " (move " + std::to_string(it - movesAt) +
+                       " of the list)");
       makeMove<KX>(candidate, m);
     }
   }

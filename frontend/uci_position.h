@@ -3,11 +3,10 @@
 // played from it in coordinate text. Everything is checked on a copy of the
 // board first, so a refused line leaves the position as it was.
 
-#include <optional>
-#include <string>
 #include <string_view>
 
 #include "core/board.h"
+#include "core/result.h"
 
 namespace kest {
 
@@ -20,9 +19,8 @@ struct UciPosition {
 };
 
 // Sets `board` from the arguments of a "position" line ("startpos" or "fen"
-// and its fields, then optionally "moves" and the moves). On success
-// returns the position; otherwise the board is unchanged and `problem`
-// says why.
-std::optional<UciPosition> setUciPosition(Board& board, std::string_view args, std::string& problem);
+// and its fields, then optionally "moves" and the moves). A refused line
+// fails with what is wrong and leaves the board unchanged.
+Result<UciPosition> setUciPosition(Board& board, std::string_view args);
 
 }  // namespace kest

@@ -22,13 +22,15 @@ constexpr const char* AUTHOR = "the Kest developers";
 
 // The commands of the interface; "debug", "register", and "stop" and
 // "ponderhit" with no search running, do nothing.
-const UciProtocol::Row UciProtocol::ROWS[] = {
-    {"uci", &UciProtocol::uci},           {"debug", &UciProtocol::nothing},
-    {"isready", &UciProtocol::isready},   {"setoption", &UciProtocol::setoption},
-    {"register", &UciProtocol::nothing},  {"ucinewgame", &UciProtocol::ucinewgame},
-    {"position", &UciProtocol::position}, {"go", &UciProtocol::go},
-    {"stop", &UciProtocol::nothing},      {"ponderhit", &UciProtocol::nothing},
-    {"quit", &UciProtocol::quit},
+struct UciProtocol::Commands {
+  static constexpr Row ROWS[] = {
+      {"uci", &UciProtocol::uci},           {"debug", &UciProtocol::nothing},
+      {"isready", &UciProtocol::isready},   {"setoption", &UciProtocol::setoption},
+      {"register", &UciProtocol::nothing},  {"ucinewgame", &UciProtocol::ucinewgame},
+      {"position", &UciProtocol::position}, {"go", &UciProtocol::go},
+      {"stop", &UciProtocol::nothing},      {"ponderhit", &UciProtocol::nothing},
+      {"quit", &UciProtocol::quit},
+  };
 };
 
 UciProtocol::UciProtocol(KestxEngine& engine)
@@ -62,12 +64,12 @@ void UciProtocol::execute(const UciLine& line) {
     infoString(e_.out, TOO_LONG_NOTE);
     return;
   }
-  const std::vector<std::string_view> words = uciWords(line.text);
+  const std::vector<std::string_view> words = splitWords(line.text);
   const std::size_t at = uciCommandStart(words);
   if (at == words.size()) return;
   const std::string_view text = line.text;
   const std::string_view args = text.substr(words[at].data() + words[at].size() - text.data());
-  for (const Row& row : ROWS) {
+  for (const Row& row : Commands::ROWS) {
     if (row.word != words[at]) continue;
     (this->*row.handler)(args);
     break;
@@ -98,10 +100,9 @@ void UciProtocol::ucinewgame(std::string_view) {
 }
 
 void UciProtocol::position(std::string_view args) {
-  std::string problem;
-  const std::optional<UciPosition> set = setUciPosition(e_.board, args, problem);
+  const Result<UciPosition> set = setUciPosition(e_.board, args);
   if (!set) {
-    infoString(e_.out, "position refused: " + problem + "; the position stays as it was");
+    infoString(e_.out, "position refused: " + set.message() + "; the position stays as it was");
     return;
   }
   earlierPlies_ = set->earlierPlies;

@@ -34,7 +34,7 @@ class UciProtocol {
     std::string_view word;
     Handler handler;
   };
-  static const Row ROWS[];
+  struct Commands;  // the table of commands, in uci_protocol.cpp
 
   // Carries out one line: its command word, after any unknown words, and
   // the arguments that follow; a line without a command is ignored.

@@ -17,7 +17,7 @@ void UciSearchControl::handle(const UciLine& line) {
     infoString(out_, TOO_LONG_NOTE);
     return;
   }
-  const std::vector<std::string_view> words = uciWords(line.text);
+  const std::vector<std::string_view> words = splitWords(line.text);
   const std::size_t at = uciCommandStart(words);
   const std::string_view command = at < words.size() ? words[at] : std::string_view{};
   if (command == "isready") {

@@ -1,47 +1,16 @@
 #pragma once
-// The words of a UCI line and the numbers in them. Words are separated by
-// any run of blanks or tabs; numbers are decimal and saturate at the ends
-// of their range instead of overflowing.
+// The command words of UCI and the option names. A UCI line splits into
+// words at any run of blanks or tabs (splitWords); its numbers are whole
+// words (wholeNumber), saturated at the ends of the 64-bit range.
 
 #include <array>
 #include <cstddef>
-#include <cstdint>
-#include <limits>
-#include <optional>
 #include <string_view>
 #include <vector>
 
+#include "core/command_arguments.h"
+
 namespace kest {
-
-// The words of `text` in order.
-inline std::vector<std::string_view> uciWords(std::string_view text) {
-  std::vector<std::string_view> words;
-  std::size_t i = 0;
-  while (i < text.size()) {
-    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
-    const std::size_t start = i;
-    while (i < text.size() && text[i] != ' ' && text[i] != '\t') ++i;
-    if (i > start) words.push_back(text.substr(start, i - start));
-  }
-  return words;
-}
-
-// A whole word as a signed decimal number ("-12", "+7"), clamped to the
-// 64-bit range; none when the word is not a number from end to end.
-inline std::optional<std::int64_t> uciNumber(std::string_view word) {
-  std::size_t i = 0;
-  bool negative = false;
-  if (i < word.size() && (word[i] == '-' || word[i] == '+')) negative = word[i++] == '-';
-  if (i == word.size()) return std::nullopt;
-  constexpr std::int64_t MAX = std::numeric_limits<std::int64_t>::max();
-  std::int64_t v = 0;
-  for (; i < word.size(); ++i) {
-    if (word[i] < '0' || word[i] > '9') return std::nullopt;
-    const int digit = word[i] - '0';
-    v = v > (MAX - digit) / 10 ? MAX : v * 10 + digit;
-  }
-  return negative ? -v : v;
-}
 
 // The commands an interface sends to a UCI engine.
 inline constexpr std::array<std::string_view, 11> UCI_COMMANDS = {

@@ -38,16 +38,16 @@ void CommandInterpreter::draw(std::string_view) {
 void CommandInterpreter::force(std::string_view) { e_.state.computerSide = NO_SIDE; }
 
 void CommandInterpreter::ics(std::string_view args) {
-  e_.state.hostName = Arguments(args).word();
+  e_.state.hostName = Arguments(args).word(0);
   e_.gameFile.write(localDateLine() + "host name = " + e_.state.hostName + "\n");
 }
 
 void CommandInterpreter::level(std::string_view args) {
-  Arguments a(args);
+  const Arguments a(args);
   int moves = 0, increment = 0;
-  if (!a.number(moves)) return;
-  const std::string base = a.word();
-  if (base.empty() || !a.number(increment)) return;
+  if (!a.number(0, moves)) return;
+  const std::string base(a.word(1));
+  if (base.empty() || !a.number(2, increment)) return;
   e_.gameFile.write("\n" + localDateLine());
   e_.state.levelMoves = moves;
   e_.gameFile.write(format("level %d %s %d\n", moves, base.c_str(), increment));
@@ -55,14 +55,14 @@ void CommandInterpreter::level(std::string_view args) {
 }
 
 void CommandInterpreter::name(std::string_view args) {
-  e_.state.opponentName = Arguments(args).word();
+  e_.state.opponentName = Arguments(args).word(0);
   e_.gameFile.write("opponent name = " + e_.state.opponentName + "\n");
   e_.out << "tellopponent Greetings from " << PROGRAM_NAME << ", have a nice game!\n";
 }
 
 void CommandInterpreter::otim(std::string_view args) {
   int n = 0;
-  if (Arguments(args).number(n)) e_.settings.search.opponentTime = scaledToInt(n, 10);
+  if (Arguments(args).number(0, n)) e_.settings.search.opponentTime = scaledToInt(n, 10);
 }
 
 void CommandInterpreter::ping(std::string_view args) {
@@ -80,9 +80,9 @@ void CommandInterpreter::protover(std::string_view) {
 }
 
 void CommandInterpreter::rating(std::string_view args) {
-  Arguments a(args);
+  const Arguments a(args);
   int own = 0, opponent = 0;
-  if (!a.number(own) || !a.number(opponent)) return;
+  if (!a.number(0, own) || !a.number(1, opponent)) return;
   e_.state.ownRating = own;
   e_.state.opponentRating = opponent;
   e_.gameFile.write(format("kest rating = %d, opponent rating = %d\n", own, opponent));
@@ -91,7 +91,7 @@ void CommandInterpreter::rating(std::string_view args) {
 }
 
 void CommandInterpreter::result(std::string_view args) {
-  e_.gameFile.write("RESULT " + Arguments(args).word() + "\n");
+  e_.gameFile.write("RESULT " + std::string(Arguments(args).word(0)) + "\n");
 }
 
 // The console's "depth" under its xboard name.
@@ -99,7 +99,7 @@ void CommandInterpreter::sd(std::string_view args) { depth(args); }
 
 void CommandInterpreter::st(std::string_view args) {
   int n = 0;
-  if (Arguments(args).number(n)) e_.settings.search.maxTime = n;
+  if (Arguments(args).number(0, n)) e_.settings.search.maxTime = n;
 }
 
 }  // namespace kest

@@ -24,7 +24,7 @@ void KestAnalysisLines::lineFound(const MoveList& line, int depth, Score score, 
   }
   if (!settings_.postEnabled) return;
   out_ << format("%d %d %lld %llu ", depth, score, elapsed / 10, nodes);
-  printKestMoveList(out_, line, 2);
+  printMoveList<Edition::Kest>(out_, line, MoveListLayout::OneLine);
   // The move list leaves the line open; an interface reads whole lines, and
   // a "move" glued to the end of a thinking line would be lost.
   out_ << '\n';

@@ -1,7 +1,6 @@
 #include "kest/benchmark.h"
 
-#include "core/display.h"
-#include "core/fen_file.h"
+#include "core/benchmark_positions.h"
 #include "core/report_file.h"
 #include "core/text_format.h"
 #include "notation/move_text.h"
@@ -16,31 +15,28 @@ std::optional<std::uint64_t> benchmarkFirstPositions(KestEngine& e, int n) {
   if (!report.isOpen()) return std::nullopt;
   const TunableWeights& w = e.searcher.options().weights;
   report.write(format("Depth = %4d\n", e.settings.searchDepth));
-  for (std::size_t i = 0; i < TUNED_WEIGHTS.size(); ++i)
-    report.write(
-        format("%-20s = %8lld\n", TUNED_WEIGHT_NAMES[i], static_cast<long long>(w.*TUNED_WEIGHTS[i])));
+  for (const TunedWeight& tuned : TUNED_WEIGHTS)
+    report.write(format("%-20s = %8lld\n", tuned.name, static_cast<long long>(w.*tuned.field)));
   report.write(format("MOVE_DEPTH_REDUCTION = %8d\n", w.MOVE_DEPTH_REDUCTION));
   report.write(format("NULL_MOVE_WINDOW     = %8d\n", w.NULL_MOVE_WINDOW));
   report.write("Position time      name         suggestion knodes move\n");
 
   std::uint64_t total = 0;
   MoveList line = makeMoveList();
-  for (int i = 1; i <= n; ++i) {
-    if (!readfen<Edition::Kest>(e.out, e.board, BENCHMARK_POSITIONS_FILE, i, e.fenNames)) break;
-    e.game.positionEdited();
-    displayBoard(e.out, e.board, e.orientation);
-    e.out.flush();
-    e.searcher.think(line, e.game.searchLimits());
-    const std::uint64_t nodes = e.searcher.nodes();
-    // A position without a legal move has no best move to show.
-    const std::string best = line.empty() ? std::string() : kestLongMoveText(line[0]);
-    report.write(format("%4d: %6lld ms %12s %12s %6llu  ", i, static_cast<long long>(position.elapsedMs()),
-                        e.fenNames.white.c_str(), e.fenNames.black.c_str(),
-                        static_cast<unsigned long long>(nodes / 1000)) +
-                 best + "\n");
-    total += nodes;
-    position.start();
-  }
+  forEachBenchmarkPosition<Edition::Kest>(
+      e.out, e.board, BENCHMARK_POSITIONS_FILE, e.fenNames, e.orientation, n, [&](int i) {
+        e.game.positionEdited();
+        e.searcher.think(line, e.game.searchLimits());
+        const std::uint64_t nodes = e.searcher.nodes();
+        // A position without a legal move has no best move to show.
+        const std::string best = line.empty() ? std::string() : kestLongMoveText(line[0]);
+        report.write(format("%4d: %6lld ms %12s %12s %6llu  ", i,
+                            static_cast<long long>(position.elapsedMs()), e.fenNames.white.c_str(),
+                            e.fenNames.black.c_str(), static_cast<unsigned long long>(nodes / 1000)) +
+                     best + "\n");
+        total += nodes;
+        position.start();
+      });
   const std::int64_t ms = run.elapsedMs();
   report.write(format("Total knodes   = %6llu \n", static_cast<unsigned long long>(total / 1000)));
   report.write(format("Total time     = %6lld ms\n", static_cast<long long>(ms)));

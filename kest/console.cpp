@@ -1,7 +1,7 @@
 #include "kest/console.h"
 
 #include <algorithm>
-#include <cstdlib>
+#include <iterator>
 
 #include "core/attack_test.h"
 #include "core/bitmap_menu.h"
@@ -96,51 +96,53 @@ using KC = KestConsole;
 
 // The command words in the order they are compared; each must be the whole
 // word.
-const KC::Row KC::ROWS[] = {
-    {"help", &KC::help},
-    {"attacks", &KC::attacks},
-    {"autotune", &KC::autotune},
-    {"bench", &KC::bench},
-    {"black", &KC::black},
-    {"bookinfo", &KC::nothing},
-    {"bookmake", &KC::nothing},
-    {"cc", &KC::cc},
-    {"d", &KC::nothing},
-    {"db", &KC::displayBitmaps},
-    {"de", &KC::toggleEvalTerms},
-    {"depth", &KC::depth},
-    {"dh", &KC::toggleHashStats},
-    {"dp", &KC::nothing},
-    {"ds", &KC::toggleSignatures},
-    {"exit", &KC::quit},
-    {"quit", &KC::quit},
-    {"fen", &KC::nothing},
-    {"game", &KC::game},
-    {"go", &KC::go},
-    {"hashclear", &KC::hashclear},
-    {"hashsize", &KC::hashsize},
-    {"hashlookup", &KC::hashlookup},
-    {"hint", &KC::hint},
-    {"move", &KC::move},
-    {"movegentest", &KC::movegentest},
-    {"moves", &KC::moves},
-    {"new", &KC::newGame},
-    {"nullmove", &KC::nullmove},
-    {"phashsize", &KC::phashsize},
-    {"ponder", &KC::ponder},
-    {"r", &KC::rotate},
-    {"readfen", &KC::readfen},
-    {"save", &KC::nothing},
-    {"setup", &KC::setup},
-    {"time", &KC::time},
-    {"undo", &KC::undo},
-    {"white", &KC::white},
-    {"xboard", &KC::xboard},
+struct KC::Commands {
+  static constexpr Row ROWS[] = {
+      {"help", &KC::help},
+      {"attacks", &KC::attacks},
+      {"autotune", &KC::autotune},
+      {"bench", &KC::bench},
+      {"black", &KC::black},
+      {"bookinfo", &KC::nothing},
+      {"bookmake", &KC::nothing},
+      {"cc", &KC::cc},
+      {"d", &KC::nothing},
+      {"db", &KC::displayBitmaps},
+      {"de", &KC::toggleEvalTerms},
+      {"depth", &KC::depth},
+      {"dh", &KC::toggleHashStats},
+      {"dp", &KC::nothing},
+      {"ds", &KC::toggleSignatures},
+      {"exit", &KC::quit},
+      {"quit", &KC::quit},
+      {"fen", &KC::nothing},
+      {"game", &KC::game},
+      {"go", &KC::go},
+      {"hashclear", &KC::hashclear},
+      {"hashsize", &KC::hashsize},
+      {"hashlookup", &KC::hashlookup},
+      {"hint", &KC::hint},
+      {"move", &KC::move},
+      {"movegentest", &KC::movegentest},
+      {"moves", &KC::moves},
+      {"new", &KC::newGame},
+      {"nullmove", &KC::nullmove},
+      {"phashsize", &KC::phashsize},
+      {"ponder", &KC::ponder},
+      {"r", &KC::rotate},
+      {"readfen", &KC::readfen},
+      {"save", &KC::nothing},
+      {"setup", &KC::setup},
+      {"time", &KC::time},
+      {"undo", &KC::undo},
+      {"white", &KC::white},
+      {"xboard", &KC::xboard},
+  };
 };
 
-void KestConsole::run() {
+CommandStatus KestConsole::run() {
   std::string word;
-  while (!done_) {
+  for (;;) {
     showPosition();
     // The prompt asks for a command; none is needed for one that has
     // arrived already. An interface sends its first line before the
@@ -149,19 +151,23 @@ void KestConsole::run() {
     if (!e_.input.waiting()) e_.out << (e_.board.sideToMove() == WHITE_SIDE ? "White> " : "Black> ");
     e_.out.flush();
     // The end of input ends the console as "quit" does.
-    if (!readConsoleWord(e_.input, word)) return;
-    execute(word);
+    if (!readConsoleWord(e_.input, word)) return CommandStatus::Quit;
+    if (const CommandStatus status = execute(word); status != CommandStatus::Continue) return status;
   }
 }
 
-void KestConsole::execute(const std::string& word) {
-  const Row* row =
-      std::find_if(std::begin(ROWS), std::end(ROWS), [&](const Row& r) { return r.word == word; });
-  if (row != std::end(ROWS))
-    (this->*row->handler)();
-  else
+CommandStatus KestConsole::execute(const std::string& word) {
+  CommandStatus status = CommandStatus::Continue;
+  const Row* row = std::find_if(std::begin(Commands::ROWS), std::end(Commands::ROWS),
+                                [&](const Row& r) { return r.word == word; });
+  if (row == std::end(Commands::ROWS))
     typedMove(word);
+  else if (row->ending)
+    status = (this->*row->ending)();
+  else
+    (this->*row->handler)();
   e_.out.flush();
+  return status;
 }
 
 void KestConsole::showPosition() {
@@ -217,7 +223,7 @@ void KestConsole::white() {
 }
 
 void KestConsole::handTheMoveOver() {
-  if (std::optional<std::string_view> problem = handOverMove<K>(e_.board)) e_.out << *problem << '\n';
+  if (Result<> handed = handOverMove<K>(e_.board); !handed) e_.out << handed.message() << '\n';
 }
 
 void KestConsole::cc() {
@@ -245,7 +251,7 @@ void KestConsole::depth() {
   e_.out << format("to %d", e_.settings.searchDepth) << '\n';
 }
 
-void KestConsole::game() { printKestMoveList(e_.out, e_.board.gameLine(), 1); }
+void KestConsole::game() { printMoveList<K>(e_.out, e_.board.gameLine(), MoveListLayout::Pairs); }
 
 bool KestConsole::announceIfGameOver() {
   if (gameState<K>(e_.board).result == GameResult::None) return false;
@@ -261,16 +267,17 @@ void KestConsole::go() {
 
 void KestConsole::hashclear() { e_.table.clear(); }
 
-void KestConsole::hashsize() {
+CommandStatus KestConsole::hashsize() {
   int n = 0;
-  if (!argumentNumber(n)) return;
+  if (!argumentNumber(n)) return CommandStatus::Continue;
   if (!e_.table.resize(n)) {
+    // The old table is gone: the engine cannot search any more.
     e_.out << "Error: cannot allocate hash table (" << hashTableMegabytes(hashEntriesForMegabytes(n))
            << " MB)\n";
-    e_.out.flush();
-    std::exit(1);
+    return CommandStatus::Fail;
   }
   e_.table.clear();
+  return CommandStatus::Continue;
 }
 
 void KestConsole::hashlookup() { e_.table.printLookup(e_.out, e_.board); }
@@ -308,10 +315,10 @@ void KestConsole::moves() {
   MoveList list = makeMoveList();
   generateMoves<K>(b, b.sideToMove(), captureTargets(b, b.sideToMove()), list);
   e_.out << "Captures:\n";
-  printKestMoveList(e_.out, list, 0);
+  printMoveList<K>(e_.out, list, MoveListLayout::Numbered);
   generateMoves<K>(b, b.sideToMove(), quietTargets(b), list);
   e_.out << "Non-captures:\n";
-  printKestMoveList(e_.out, list, 0);
+  printMoveList<K>(e_.out, list, MoveListLayout::Numbered);
 }
 
 void KestConsole::newGame() { e_.newGame(); }
@@ -338,7 +345,10 @@ void KestConsole::readfen() {
   std::string number;
   if (!argumentWord(number)) return;
   parseLeadingInt(number, n);
-  if (kest::readfen<K>(e_.out, e_.board, file, n, e_.fenNames)) e_.game.positionEdited();
+  if (Result<> read = kest::readfen<K>(e_.out, e_.board, file, n, e_.fenNames); !read)
+    e_.out << read.message() << '\n';
+  else
+    e_.game.positionEdited();
 }
 
 void KestConsole::setup() {
@@ -358,9 +368,6 @@ void KestConsole::undo() {
   if (!e_.game.takeBack(1)) e_.out << "Kest> no more move in history buffer\n";
 }
 
-void KestConsole::xboard() {
-  KestXboardLoop(e_).run();
-  done_ = true;
-}
+CommandStatus KestConsole::xboard() { return KestXboardLoop(e_).run(); }
 
 }  // namespace kest

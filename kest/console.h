@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/command_status.h"
 #include "core/move.h"
 #include "kest/kest_engine.h"
 
@@ -24,23 +25,29 @@ class KestConsole {
   explicit KestConsole(KestEngine& engine) : e_(engine), workLine_(makeMoveList()) {}
 
   // Runs commands until "exit", "quit", the end of the xboard loop or the
-  // end of input.
-  void run();
+  // end of input (Quit), or a command that fails (Fail).
+  CommandStatus run();
 
   // Carries out one command word, reading its arguments from the input.
-  void execute(const std::string& word);
+  CommandStatus execute(const std::string& word);
 
   // What precedes every prompt: the board, the evaluation terms (or the
   // score) with the signatures, and the table statistics when asked for.
   void showPosition();
 
  private:
+  // Most commands always let the loop go on; those that may end it return
+  // what the loop is to do.
   using Handler = void (KestConsole::*)();
+  using EndingHandler = CommandStatus (KestConsole::*)();
   struct Row {
+    constexpr Row(std::string_view w, Handler h) : word(w), handler(h) {}
+    constexpr Row(std::string_view w, EndingHandler h) : word(w), ending(h) {}
     std::string_view word;
-    Handler handler;
+    Handler handler = nullptr;
+    EndingHandler ending = nullptr;
   };
-  static const Row ROWS[];
+  struct Commands;  // the table of words, in console.cpp
 
   void help();
   void attacks();
@@ -55,11 +62,11 @@ class KestConsole {
   void toggleHashStats() { showHashStats_ = !showHashStats_; }
   void toggleSignatures() { showSignatures_ = !showSignatures_; }
   void depth();
-  void quit() { done_ = true; }
+  CommandStatus quit() { return CommandStatus::Quit; }
   void game();
   void go();
   void hashclear();
-  void hashsize();
+  CommandStatus hashsize();
   void hashlookup();
   void hint();
   void move();
@@ -74,7 +81,7 @@ class KestConsole {
   void setup();
   void time();
   void undo();
-  void xboard();
+  CommandStatus xboard();
 
   // Steps 2 and 3 of showPosition: evaluation and optional displays.
   void showEvaluation();
@@ -96,7 +103,6 @@ class KestConsole {
   bool showEvalTerms_ = true;
   bool showSignatures_ = false;
   bool showHashStats_ = false;
-  bool done_ = false;
 };
 
 }  // namespace kest

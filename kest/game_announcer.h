@@ -3,7 +3,7 @@
 // under xboard, the results (on the output and in the log file), the count
 // of earlier occurrences of the position, and the move pondered on.
 
-#include "search/game_messages.h"
+#include "frontend/game_messages.h"
 
 namespace kest {
 

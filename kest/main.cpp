@@ -35,7 +35,9 @@ int main(int argc, char** argv) {
     return *status;
   kest::StdinInput input;
   auto engine = std::make_unique<kest::KestEngine>(input, std::cout);
-  if (!kest::startKest(*engine)) return 1;
-  kest::KestConsole(*engine).run();
-  return 0;
+  if (kest::Result<> started = kest::startKest(*engine); !started) {
+    std::cout << started.message() << '\n' << std::flush;
+    return 1;
+  }
+  return kest::exitStatus(kest::KestConsole(*engine).run());
 }

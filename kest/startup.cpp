@@ -1,5 +1,7 @@
 #include "kest/startup.h"
 
+#include <string>
+
 #include "core/text_format.h"
 
 namespace kest {
@@ -13,17 +15,15 @@ constexpr const char* BUILD_SWITCHES =
 
 }  // namespace
 
-bool startKest(KestEngine& e, const KestStartup& startup) {
+Result<> startKest(KestEngine& e, const KestStartup& startup) {
   // Writes to the log are skipped when it cannot be opened.
   e.logFile.open(startup.logFileName);
   // The date line ends in its own line feed; the record adds another.
   e.logFile.write("kest engine started on " + localDateLine() + "\n");
   generateKeys(e.keys, e.random);
-  if (!e.pawnTable.allocate() || !e.table.allocate(startup.hashEntries)) {
-    e.out << "Error: cannot allocate hash table (" << hashTableMegabytes(startup.hashEntries) << " MB)\n"
-          << std::flush;
-    return false;
-  }
+  if (!e.pawnTable.allocate() || !e.table.allocate(startup.hashEntries))
+    return failure("Error: cannot allocate hash table (" +
+                   std::to_string(hashTableMegabytes(startup.hashEntries)) + " MB)");
   e.out << KEST_BANNER << '\n'
         << BUILD_SWITCHES
         << format("\n\ntime controls: depth = %d, time = %ds\n", e.settings.searchDepth,
@@ -31,7 +31,7 @@ bool startKest(KestEngine& e, const KestStartup& startup) {
         << "\"help\" displays a list of commands\n"
         << std::flush;
   e.newGame();
-  return true;
+  return {};
 }
 
 }  // namespace kest

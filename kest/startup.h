@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "core/result.h"
 #include "kest/kest_engine.h"
 #include "search/transposition_table.h"
 
@@ -23,8 +24,8 @@ struct KestStartup {
   std::int64_t hashEntries = KestTranspositionTable::DEFAULT_HASH_ENTRIES;
 };
 
-// Runs the start-up in its order and prints the banner. False when a table
-// cannot be allocated (the reason has been printed).
-bool startKest(KestEngine& engine, const KestStartup& startup = {});
+// Runs the start-up in its order and prints the banner. Fails when a table
+// cannot be allocated.
+Result<> startKest(KestEngine& engine, const KestStartup& startup = {});
 
 }  // namespace kest

@@ -15,7 +15,7 @@ using TunedValues = std::array<std::int64_t, TUNED_WEIGHTS.size()>;
 
 TunedValues tunedValues(const TunableWeights& w) {
   TunedValues v{};
-  for (std::size_t i = 0; i < v.size(); ++i) v[i] = w.*TUNED_WEIGHTS[i];
+  for (std::size_t i = 0; i < v.size(); ++i) v[i] = w.*TUNED_WEIGHTS[i].field;
   return v;
 }
 
@@ -24,7 +24,7 @@ bool tunePass(KestEngine& e, ReportFile& log, bool higher, std::uint64_t& best) 
   TunableWeights& weights = e.searcher.options().weights;
   const std::int64_t bound = higher ? TUNED_WEIGHT_MAX : TUNED_WEIGHT_MIN;
   for (std::size_t i = 0; i < TUNED_WEIGHTS.size(); ++i) {
-    std::int64_t& weight = weights.*TUNED_WEIGHTS[i];
+    std::int64_t& weight = weights.*TUNED_WEIGHTS[i].field;
     log.write(format("%d: from %8lld", static_cast<int>(i), static_cast<long long>(weight)));
     log.flush();
     // A weight at its bound has nowhere to go; the next one's line follows
@@ -68,14 +68,13 @@ std::int64_t tunedCandidate(std::int64_t value, bool higher) {
 void printTuneValues(ReportFile& file, const KestEngine& e, std::uint64_t nodes) {
   const TunableWeights& w = e.searcher.options().weights;
   file.write(format("Depth = %4d\n", e.settings.searchDepth));
-  for (std::size_t i = 0; i < TUNED_WEIGHTS.size(); ++i) {
-    const std::int64_t value = w.*TUNED_WEIGHTS[i];
+  for (const TunedWeight& tuned : TUNED_WEIGHTS) {
+    const std::int64_t value = w.*tuned.field;
     // A zero MOVE_SCORE_PV_MAJOR leaves nothing to compare with.
     const double relative = w.MOVE_SCORE_PV_MAJOR == 0 ? 0.0
                                                        : static_cast<double>(value) * 1000.0 /
                                                              static_cast<double>(w.MOVE_SCORE_PV_MAJOR);
-    file.write(
-        format("%-20s = %8lld, %8.2f\n", TUNED_WEIGHT_NAMES[i], static_cast<long long>(value), relative));
+    file.write(format("%-20s = %8lld, %8.2f\n", tuned.name, static_cast<long long>(value), relative));
   }
   file.write(format("Total nodes   = %6llu \n", static_cast<unsigned long long>(nodes)));
   file.flush();

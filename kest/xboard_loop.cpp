@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <csignal>
-#include <sstream>
+#include <iterator>
 
 #include "core/command_arguments.h"
 #include "core/display.h"
@@ -17,25 +17,6 @@ namespace {
 
 constexpr Edition K = Edition::Kest;
 
-// The blank-delimited words of a line (blanks, tabs, CR and LF all part
-// words, as a formatted read sees them).
-std::vector<std::string> wordsOf(const std::string& line) {
-  std::istringstream in(line);
-  std::vector<std::string> words;
-  for (std::string w; in >> w;) words.push_back(w);
-  return words;
-}
-
-// Word i of a line as a decimal number; false when it is missing or no
-// number (the command is then ignored).
-bool numberAt(const std::vector<std::string>& words, std::size_t i, int& value) {
-  return i < words.size() && parseLeadingInt(words[i], value);
-}
-
-std::string wordAt(const std::vector<std::string>& words, std::size_t i) {
-  return i < words.size() ? words[i] : std::string();
-}
-
 }  // namespace
 
 bool readXboardLine(TextInput& in, std::string& line) {
@@ -49,7 +30,7 @@ bool readXboardLine(TextInput& in, std::string& line) {
   return !line.empty();
 }
 
-void KestXboardLoop::run() {
+CommandStatus KestXboardLoop::run() {
   e_.newGame();
   std::signal(SIGINT, SIG_IGN);
   e_.out << '\n';
@@ -72,10 +53,10 @@ void KestXboardLoop::run() {
     e_.out << "Kest> XB> START PONDERING\n"
            << "RECEIVED FROM STDIN: " << received_ << '\n'
            << std::flush;
-    if (!readXboardLine(e_.input, line)) return;
+    if (!readXboardLine(e_.input, line)) return CommandStatus::Quit;
     received_ = line;
     if (line == "\n") continue;
-    if (!execute(line)) return;
+    if (const CommandStatus status = execute(line); status != CommandStatus::Continue) return status;
   }
 }
 
@@ -103,107 +84,151 @@ void KestXboardLoop::logPlays(int side) {
   gameLogged_ = true;
 }
 
-void KestXboardLoop::handTheMoveOver() {
-  // A side in check keeps the move: the other side could take the king.
-  handOverMove<K>(e_.board);
+// The words of the protocol; those without an effect are known only so
+// that they are not taken for moves.
+struct KestXboardLoop::Commands {
+  using L = KestXboardLoop;
+  static constexpr Row ROWS[] = {
+      {"black", &L::black},       {"easy", &L::nothing},   {"hard", &L::nothing},
+      {"force", &L::force},       {"go", &L::go},          {"hint", &L::hint},
+      {"ics", &L::ics},           {"level", &L::level},    {"name", &L::name},
+      {"new", &L::newGame},       {"nopost", &L::nopost},  {"post", &L::post},
+      {"otim", &L::otim},         {"ping", &L::ping},      {"protover", &L::nothing},
+      {"quit", &L::quit},         {"random", &L::nothing}, {"rating", &L::rating},
+      {"remove", &L::remove},     {"result", &L::result},  {"sd", &L::sd},
+      {"setboard", &L::setboard}, {"st", &L::st},          {"time", &L::time},
+      {"undo", &L::undo},         {"white", &L::white},    {"xboard", &L::nothing},
+  };
+};
+
+CommandStatus KestXboardLoop::execute(const std::string& line) {
+  // Line ends, like blanks, part words: the line comes with its own.
+  const Arguments words(line, ALL_BLANKS);
+  if (words.empty()) return CommandStatus::Continue;
+  const std::string_view word = words.word(0);
+  const Row* row = std::find_if(std::begin(Commands::ROWS), std::end(Commands::ROWS),
+                                [&](const Row& r) { return r.word == word; });
+  if (row == std::end(Commands::ROWS)) {
+    typedMove(word);
+    return CommandStatus::Continue;
+  }
+  if (row->ending) return (this->*row->ending)(words);
+  (this->*row->handler)(words);
+  return CommandStatus::Continue;
 }
 
-bool KestXboardLoop::execute(const std::string& line) {
-  const std::vector<std::string> words = wordsOf(line);
-  if (words.empty()) return true;
-  const std::string& w = words[0];
-  SearchSettings& s = e_.settings;
+void KestXboardLoop::sideToMove(int side) {
+  // A side in check keeps the move: the other side could take the king. The
+  // loop's record of the turn follows the word all the same.
+  if (e_.board.sideToMove() != side) static_cast<void>(handOverMove<K>(e_.board));
+  turnSide_ = side;
+  computerSide_ = side ^ 1;
+  logPlays(side ^ 1);
+}
+
+void KestXboardLoop::go(const Arguments&) {
+  computerSide_ = turnSide_;
+  logPlays(turnSide_);
+}
+
+void KestXboardLoop::hint(const Arguments&) {
+  if (workLine_.size() >= 2) e_.out << "Hint: " << shortMoveText(workLine_[1]);
+  e_.out << '\n' << std::flush;
+}
+
+void KestXboardLoop::ics(const Arguments& words) {
+  if (words.size() > 1) hostName_ = words.word(1);
+  e_.logFile.write(localDateLine() + "host name = " + hostName_ + "\n");
+}
+
+void KestXboardLoop::level(const Arguments& words) {
+  int moves = 0, increment = 0;
+  // With word 3 there, word 2 (the base time, logged as it came) is too.
+  if (!words.number(1, moves) || !words.number(3, increment)) return;
+  e_.logFile.write("\n" + localDateLine());
+  e_.logFile.write(format("level %d %s %d\n", moves, std::string(words.word(2)).c_str(), increment));
+  e_.settings.levelIncrement = scaledToInt(increment, 1000);
+}
+
+void KestXboardLoop::name(const Arguments& words) {
+  if (words.size() > 1) opponentName_ = words.word(1);
+  e_.logFile.write("opponent name = " + opponentName_ + "\n");
+}
+
+void KestXboardLoop::newGame(const Arguments&) {
+  e_.newGame();
+  gameLogged_ = false;
+  turnSide_ = WHITE_SIDE;
+  computerSide_ = BLACK_SIDE;
+}
+
+void KestXboardLoop::otim(const Arguments& words) {
   int n = 0;
-  if (w == "black") {
-    if (e_.board.sideToMove() == WHITE_SIDE) handTheMoveOver();
-    turnSide_ = BLACK_SIDE;
-    computerSide_ = WHITE_SIDE;
-    logPlays(WHITE_SIDE);
-  } else if (w == "easy" || w == "hard") {
-  } else if (w == "force") {
-    computerSide_ = NO_SIDE;
-  } else if (w == "go") {
-    computerSide_ = turnSide_;
-    logPlays(turnSide_);
-  } else if (w == "hint") {
-    if (workLine_.size() >= 2) e_.out << "Hint: " << shortMoveText(workLine_[1]);
-    e_.out << '\n' << std::flush;
-  } else if (w == "ics") {
-    if (words.size() > 1) hostName_ = words[1];
-    e_.logFile.write(localDateLine() + "host name = " + hostName_ + "\n");
-  } else if (w == "level") {
-    int moves = 0, increment = 0;
-    // With word 3 there, word 2 (the base time, logged as it came) is too.
-    if (!numberAt(words, 1, moves) || !numberAt(words, 3, increment)) return true;
-    e_.logFile.write("\n" + localDateLine());
-    e_.logFile.write(format("level %d %s %d\n", moves, words[2].c_str(), increment));
-    s.levelIncrement = scaledToInt(increment, 1000);
-  } else if (w == "name") {
-    if (words.size() > 1) opponentName_ = words[1];
-    e_.logFile.write("opponent name = " + opponentName_ + "\n");
-  } else if (w == "new") {
-    e_.newGame();
-    gameLogged_ = false;
-    turnSide_ = WHITE_SIDE;
-    computerSide_ = BLACK_SIDE;
-  } else if (w == "nopost") {
-    s.postEnabled = false;
-  } else if (w == "post") {
-    s.postEnabled = true;
-  } else if (w == "otim") {
-    if (numberAt(words, 1, n)) s.opponentTime = scaledToInt(n, 10);
-  } else if (w == "ping") {
-    if (numberAt(words, 1, n)) e_.out << format("pong %d\n", n) << std::flush;
-  } else if (w == "protover") {
-  } else if (w == "quit") {
-    return false;
-  } else if (w == "random") {
-  } else if (w == "rating") {
-    int own = 0, opponent = 0;
-    if (!numberAt(words, 1, own) || !numberAt(words, 2, opponent)) return true;
-    e_.logFile.write(format("kest rating = %d, opponent rating = %d\n", own, opponent));
-  } else if (w == "remove") {
-    e_.game.takeBack(2);
-    e_.out.flush();
-  } else if (w == "result") {
-    e_.logFile.write("RESULT " + wordAt(words, 1) + "\n");
-  } else if (w == "sd") {
-    if (!numberAt(words, 1, n)) return true;
-    e_.out << format("Kest> changed depth from %d ", s.searchDepth);
-    s.searchDepth = std::clamp(n, 1, KEST_MAX_DEPTH_SETTING);
-    e_.out.flush();
-  } else if (w == "setboard") {
-    e_.out << "Kestx> Xboard> line = " << line << '\n';
-    // A refused position leaves the board as it was.
-    if (setupFEN<K>(e_.board, wordAt(words, 1), wordAt(words, 2), wordAt(words, 3), wordAt(words, 4)))
-      e_.out << "tellusererror Illegal position\n";
-    else
-      e_.game.positionEdited();
-    e_.out.flush();
-  } else if (w == "st") {
-    if (numberAt(words, 1, n)) s.maxTime = n;
-    e_.out.flush();
-  } else if (w == "time") {
-    if (numberAt(words, 1, n)) s.ownTime = scaledToInt(n, 10);
-  } else if (w == "undo") {
-    e_.game.takeBack(1);
-    e_.out.flush();
-  } else if (w == "white") {
-    if (e_.board.sideToMove() == BLACK_SIDE) handTheMoveOver();
-    turnSide_ = WHITE_SIDE;
-    computerSide_ = BLACK_SIDE;
-    logPlays(BLACK_SIDE);
-  } else if (w == "xboard") {
-  } else {
-    // A move; an illegal one, like an unknown word, gets no answer.
-    const Move m = e_.game.findTypedMove(w);
-    if (m.isNull()) return true;
-    e_.game.playUserMove(m);
-    turnSide_ ^= 1;
-    e_.game.checkResignAndGameEnd();
-    e_.out.flush();
-  }
-  return true;
+  if (words.number(1, n)) e_.settings.opponentTime = scaledToInt(n, 10);
+}
+
+void KestXboardLoop::ping(const Arguments& words) {
+  int n = 0;
+  if (words.number(1, n)) e_.out << format("pong %d\n", n) << std::flush;
+}
+
+void KestXboardLoop::rating(const Arguments& words) {
+  int own = 0, opponent = 0;
+  if (!words.number(1, own) || !words.number(2, opponent)) return;
+  e_.logFile.write(format("kest rating = %d, opponent rating = %d\n", own, opponent));
+}
+
+void KestXboardLoop::remove(const Arguments&) {
+  e_.game.takeBack(2);
+  e_.out.flush();
+}
+
+void KestXboardLoop::result(const Arguments& words) {
+  e_.logFile.write("RESULT " + std::string(words.word(1)) + "\n");
+}
+
+void KestXboardLoop::sd(const Arguments& words) {
+  int n = 0;
+  if (!words.number(1, n)) return;
+  SearchSettings& s = e_.settings;
+  e_.out << format("Kest> changed depth from %d ", s.searchDepth);
+  s.searchDepth = std::clamp(n, 1, KEST_MAX_DEPTH_SETTING);
+  e_.out.flush();
+}
+
+void KestXboardLoop::setboard(const Arguments& words) {
+  e_.out << "Kestx> Xboard> line = " << received_ << '\n';
+  // A refused position leaves the board as it was.
+  if (setupFEN<K>(e_.board, words.word(1), words.word(2), words.word(3), words.word(4)))
+    e_.game.positionEdited();
+  else
+    e_.out << "tellusererror Illegal position\n";
+  e_.out.flush();
+}
+
+void KestXboardLoop::st(const Arguments& words) {
+  int n = 0;
+  if (words.number(1, n)) e_.settings.maxTime = n;
+  e_.out.flush();
+}
+
+void KestXboardLoop::time(const Arguments& words) {
+  int n = 0;
+  if (words.number(1, n)) e_.settings.ownTime = scaledToInt(n, 10);
+}
+
+void KestXboardLoop::undo(const Arguments&) {
+  e_.game.takeBack(1);
+  e_.out.flush();
+}
+
+void KestXboardLoop::typedMove(std::string_view word) {
+  const Move m = e_.game.findTypedMove(word);
+  if (m.isNull()) return;
+  e_.game.playUserMove(m);
+  turnSide_ ^= 1;
+  e_.game.checkResignAndGameEnd();
+  e_.out.flush();
 }
 
 }  // namespace kest

@@ -120,6 +120,24 @@ std::string numbered(const char* format, std::size_t position) {
   return buffer;
 }
 
+// How an edition writes its move lists: the position formats of the
+// numbered and the paired layouts, what parts the two moves of a pair, and
+// whether the one-line layout ends with a line end and a flush.
+struct MoveListForm {
+  const char* numbered;
+  const char* pair;
+  const char* pairGap;
+  bool closesOneLine;
+};
+
+// Declared only: an edition without its own form does not compile.
+template <Edition E>
+extern const MoveListForm MOVE_LIST_FORM;
+template <>
+constexpr MoveListForm MOVE_LIST_FORM<Edition::Kestx> = {"%d:", "%2d. ", " ", true};
+template <>
+constexpr MoveListForm MOVE_LIST_FORM<Edition::Kest> = {"  %2d: ", "  %2d: ", "  ", false};
+
 }  // namespace
 
 std::string shortMoveText(Move m) {
@@ -159,48 +177,30 @@ std::string moveToSan(Board& board, const MoveList& list, std::size_t index, boo
 template std::string moveToSan<Edition::Kestx>(Board&, const MoveList&, std::size_t, bool);
 template std::string moveToSan<Edition::Kest>(Board&, const MoveList&, std::size_t, bool);
 
-void printMoveList(std::ostream& out, const MoveList& list, int layout) {
+template <Edition E>
+void printMoveList(std::ostream& out, const MoveList& list, MoveListLayout layout) {
+  const MoveListForm& form = MOVE_LIST_FORM<E>;
   switch (layout) {
-    case 0:
+    case MoveListLayout::Numbered:
       for (std::size_t i = 0; i < list.size(); ++i)
-        out << numbered("%d:", i + 1) << shortMoveText(list[i]) << '\n';
+        out << numbered(form.numbered, i + 1) << shortMoveText(list[i]) << '\n';
       break;
-    case 1:
+    case MoveListLayout::Pairs:
       for (std::size_t i = 0; i < list.size(); i += 2) {
-        out << numbered("%2d. ", i + 1) << shortMoveText(list[i]) << ' ';
+        out << numbered(form.pair, i + 1) << shortMoveText(list[i]) << form.pairGap;
         if (i + 1 < list.size()) out << shortMoveText(list[i + 1]);
         out << '\n';
       }
       break;
-    case 2:
+    case MoveListLayout::OneLine:
       for (Move m : list) out << shortMoveText(m) << ' ';
-      out << '\n' << std::flush;
-      break;
-    default:
+      if (form.closesOneLine) out << '\n' << std::flush;
       break;
   }
 }
 
-void printKestMoveList(std::ostream& out, const MoveList& list, int layout) {
-  switch (layout) {
-    case 0:
-      for (std::size_t i = 0; i < list.size(); ++i)
-        out << numbered("  %2d: ", i + 1) << shortMoveText(list[i]) << '\n';
-      break;
-    case 1:
-      for (std::size_t i = 0; i < list.size(); i += 2) {
-        out << numbered("  %2d: ", i + 1) << shortMoveText(list[i]) << "  ";
-        if (i + 1 < list.size()) out << shortMoveText(list[i + 1]);
-        out << '\n';
-      }
-      break;
-    case 2:
-      for (Move m : list) out << shortMoveText(m) << ' ';
-      break;
-    default:
-      break;
-  }
-}
+template void printMoveList<Edition::Kestx>(std::ostream&, const MoveList&, MoveListLayout);
+template void printMoveList<Edition::Kest>(std::ostream&, const MoveList&, MoveListLayout);
 
 std::string kestLongMoveText(Move m) {
   if (isCastleMove(m)) return castleText(m);

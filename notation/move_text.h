@@ -40,14 +40,18 @@ std::string moveToShortSan(Move m);
 template <Edition E>
 std::string moveToSan(Board& board, const MoveList& list, std::size_t index, bool loose);
 
-// Move lists of the full edition. Layout 0: "n:" and the move per line;
-// layout 1: numbered pairs ("%2d. " first, " ", second); layout 2: every
-// move followed by " " on one line, then a line end and a flush.
-void printMoveList(std::ostream& out, const MoveList& list, int layout);
+// The layouts of a move list. Numbered: each move on its own line after its
+// position in the list, counting from 1. Pairs: two moves a line after the
+// position of the first (1, 3, 5, ...). OneLine: every move followed by " ".
+enum class MoveListLayout { Numbered, Pairs, OneLine };
 
-// The earlier edition's layouts: 0 "  %2d: move" per line; 1 pairs as
-// "  %2d: " first, two blanks, second; 2 each move and " ", no line end.
-void printKestMoveList(std::ostream& out, const MoveList& list, int layout);
+// Writes a whole move list in one of its layouts, in the edition's form.
+// The full edition numbers as "%d:" (Numbered) and "%2d. " (Pairs), parts a
+// pair with one blank, and ends the one-line layout with a line end and a
+// flush. The earlier edition numbers both as "  %2d: ", parts a pair with
+// two blanks, and leaves the one-line layout open (no line end, no flush).
+template <Edition E>
+void printMoveList(std::ostream& out, const MoveList& list, MoveListLayout layout);
 
 // The earlier edition's long move text for its report files:
 // Ng1-f3, e4xd5, e7-e8=Q, O-O.

@@ -79,14 +79,15 @@ std::uint64_t runBenchSignature(std::ostream& out, int depth) {
   int n = 0;
   for (const char* fen : BENCH_POSITIONS) {
     ++n;
-    Arguments fields(fen);
-    const std::string placement = fields.word(), side = fields.word(), castling = fields.word();
-    const std::string enPassant = fields.word();
+    const Arguments fields(fen);
+    const std::string_view placement = fields.word(0), side = fields.word(1), castling = fields.word(2);
+    const std::string_view enPassant = fields.word(3);
     initBoard<E>(board);
     resetGameLine(board, StartRights{});
     searcher.newGame();
     table.clear();
-    setupFEN<E>(board, placement, side, castling, enPassant);
+    // The positions are fixed and every one is valid.
+    static_cast<void>(setupFEN<E>(board, placement, side, castling, enPassant));
     searcher.think(line, limits);
     out << format("position %2d: %10llu nodes  %s\n", n, static_cast<unsigned long long>(searcher.nodes()),
                   line.empty() ? "" : shortMoveText(line[0]).c_str());

@@ -27,17 +27,24 @@ struct TunableWeights {
   }
 };
 
+// A weight the tuner changes: its name, as the tuner and the benchmark
+// report it, and its field.
+struct TunedWeight {
+  const char* name;
+  std::int64_t TunableWeights::*field;
+};
+
 // The weights the tuner changes, in the order it tries them, and their
 // bounds.
-inline constexpr std::array<std::int64_t TunableWeights::*, 7> TUNED_WEIGHTS = {
-    &TunableWeights::MOVE_SCORE_VICTIM,   &TunableWeights::MOVE_SCORE_ATTACKER,
-    &TunableWeights::MOVE_SCORE_PROMO,    &TunableWeights::MOVE_SCORE_CUTOFF,
-    &TunableWeights::MOVE_SCORE_PV_MINOR, &TunableWeights::MOVE_SCORE_PV_MAJOR,
-    &TunableWeights::MOVE_SCORE_CAPT};
-// Their names, as the tuner and the benchmark report them.
-inline constexpr std::array<const char*, 7> TUNED_WEIGHT_NAMES = {
-    "MOVE_SCORE_VICTIM",   "MOVE_SCORE_ATTACKER", "MOVE_SCORE_PROMO", "MOVE_SCORE_CUTOFF",
-    "MOVE_SCORE_PV_MINOR", "MOVE_SCORE_PV_MAJOR", "MOVE_SCORE_CAPT"};
+inline constexpr std::array<TunedWeight, 7> TUNED_WEIGHTS = {{
+    {"MOVE_SCORE_VICTIM", &TunableWeights::MOVE_SCORE_VICTIM},
+    {"MOVE_SCORE_ATTACKER", &TunableWeights::MOVE_SCORE_ATTACKER},
+    {"MOVE_SCORE_PROMO", &TunableWeights::MOVE_SCORE_PROMO},
+    {"MOVE_SCORE_CUTOFF", &TunableWeights::MOVE_SCORE_CUTOFF},
+    {"MOVE_SCORE_PV_MINOR", &TunableWeights::MOVE_SCORE_PV_MINOR},
+    {"MOVE_SCORE_PV_MAJOR", &TunableWeights::MOVE_SCORE_PV_MAJOR},
+    {"MOVE_SCORE_CAPT", &TunableWeights::MOVE_SCORE_CAPT},
+}};
 inline constexpr std::int64_t TUNED_WEIGHT_MIN = 0;
 inline constexpr std::int64_t TUNED_WEIGHT_MAX = 10'000'000;
 

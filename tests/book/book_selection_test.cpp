@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/libc_random.h"
 #include "core/move.h"
 
 namespace kest {

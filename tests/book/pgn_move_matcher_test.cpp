@@ -57,7 +57,7 @@ class MatcherTest : public ::testing::Test {
  protected:
   void fen(const std::string& placement, const std::string& side = "w") {
     startFromInitialPosition(board);
-    ASSERT_FALSE(setupFEN<KX>(board, placement, side, "-", "-").has_value());
+    ASSERT_TRUE(setupFEN<KX>(board, placement, side, "-", "-").ok());
   }
   void play(const std::vector<std::string>& moves) {
     startFromInitialPosition(board);

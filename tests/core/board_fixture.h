@@ -8,6 +8,7 @@
 
 #include "core/board.h"
 #include "core/fen.h"
+#include "core/libc_random.h"
 
 namespace kest::testing {
 
@@ -33,8 +34,8 @@ inline void loadFen(Board& board, const std::string& fen) {
     f = fen.substr(b, e == std::string::npos ? std::string::npos : e - b);
     pos = e == std::string::npos ? fen.size() : e;
   }
-  auto problem = setupFEN<E>(board, fields[0], fields[1], fields[2], fields[3]);
-  ASSERT_FALSE(problem.has_value()) << *problem << " in " << fen;
+  const Result<> set = setupFEN<E>(board, fields[0], fields[1], fields[2], fields[3]);
+  ASSERT_TRUE(set.ok()) << set.message() << " in " << fen;
 }
 
 template <Edition E = Edition::Kestx>

@@ -73,7 +73,7 @@ TEST_F(DisplayTest, InitialPositionInBothOrientations) {
 }
 
 TEST_F(DisplayTest, MenAreShownOnTheirSquares) {
-  ASSERT_FALSE(setupFEN<Edition::Kestx>(board, "4k3/8/8/3q4/4P3/8/8/4K3", "w", "-", "-"));
+  ASSERT_TRUE(setupFEN<Edition::Kestx>(board, "4k3/8/8/3q4/4P3/8/8/4K3", "w", "-", "-").ok());
   std::ostringstream out;
   displayBoard(out, board, BoardOrientation{});
   const std::string text = out.str();

@@ -46,12 +46,15 @@ class ReadFenTest : public BoardFixture {
     return name;
   }
 
+  // Whether the read succeeded; what it printed goes to `output`, the
+  // message of a failure to `message`.
   template <Edition E = Edition::Kestx>
   bool read(const std::string& file, int n) {
     std::ostringstream out;
-    bool ok = readfen<E>(out, board, file, n, names);
+    const Result<> read = readfen<E>(out, board, file, n, names);
     output = out.str();
-    return ok;
+    message = read.message();
+    return read.ok();
   }
 
   bool hasLegalMove(Square from, Square to) {
@@ -64,6 +67,7 @@ class ReadFenTest : public BoardFixture {
 
   FenNames names;
   std::string output;
+  std::string message;
 
  private:
   std::vector<std::string> files_;
@@ -135,19 +139,21 @@ TEST_F(ReadFenTest, TooFewPositionsLeaveTheBoard) {
   const std::string file = writeFile(TWO_GAMES);
   const Key before = board.signature();
   EXPECT_FALSE(read(file, 3));
-  EXPECT_EQ(output, "Kest> only 2 fens present in " + file + ", fen #3 not found\n");
+  EXPECT_EQ(message, "Kest> only 2 fens present in " + file + ", fen #3 not found");
+  EXPECT_EQ(output, "");
   EXPECT_EQ(board.signature(), before);
   EXPECT_FALSE(read(writeFile(""), 1));
-  EXPECT_EQ(output.substr(0, 19), "Kest> only 0 fens p");
+  EXPECT_EQ(message.substr(0, 19), "Kest> only 0 fens p");
 }
 
 TEST_F(ReadFenTest, MissingFile) {
   const Key before = board.signature();
   const std::string name = ::testing::TempDir() + "kest_no_such_file.txt";
   EXPECT_FALSE(read(name, 1));
-  EXPECT_EQ(output, "Kest> error opening file: " + name + "\n");
+  EXPECT_EQ(message, "Kest> error opening file: " + name);
+  EXPECT_EQ(output, "");
   EXPECT_FALSE(read("", 1));
-  EXPECT_EQ(output, "Kest> error opening file: \n");
+  EXPECT_EQ(message, "Kest> error opening file: ");
   EXPECT_EQ(board.signature(), before);
 }
 
@@ -180,21 +186,21 @@ TEST_F(ReadFenTest, OversizedWords) {
   EXPECT_NE(output.find(" " + longPlacement + "\n"), std::string::npos);
 }
 
-// A refused position is reported after the position's lines; the board and
-// its game line stay as they were.
+// A refused position fails with the validity test's message after the
+// position's lines; the board and its game line stay as they were.
 TEST_F(ReadFenTest, RefusedPositionsLeaveTheBoard) {
   struct Case {
     const char* fen;
     std::string message;
   };
   const Case cases[] = {
-      {"[FEN 8/8/8/8/8/8/8/4K3 w - - 0 1]", "No black king found\n"},
-      {"[FEN 4k3/8/8/8/8/8/8/3KK3 w - - 0 1]", "More than 1 white king found\n"},
-      {"[FEN 4k3/4R3/8/8/8/8/8/4K3 w - - 0 1]", "The side not to move is in check\n"},
-      {"[FEN 4k3/8/8/8/8/8/PPPPPPPPP/4K3 w - - 0 1]", std::string(BAD_PLACEMENT_MESSAGE) + "\n"},
-      {"[FEN 4k3/8/8/8/8/8/8//4K3 w - - 0 1]", std::string(BAD_PLACEMENT_MESSAGE) + "\n"},
-      {"[FEN 4k3/8/8/8/8/8/8/P3K3 w - - 0 1]", "There is a white pawn on the 1st rank\n"},
-      {"[FEN", "No white king found\n"},
+      {"[FEN 8/8/8/8/8/8/8/4K3 w - - 0 1]", "No black king found"},
+      {"[FEN 4k3/8/8/8/8/8/8/3KK3 w - - 0 1]", "More than 1 white king found"},
+      {"[FEN 4k3/4R3/8/8/8/8/8/4K3 w - - 0 1]", "The side not to move is in check"},
+      {"[FEN 4k3/8/8/8/8/8/PPPPPPPPP/4K3 w - - 0 1]", std::string(BAD_PLACEMENT_MESSAGE)},
+      {"[FEN 4k3/8/8/8/8/8/8//4K3 w - - 0 1]", std::string(BAD_PLACEMENT_MESSAGE)},
+      {"[FEN 4k3/8/8/8/8/8/8/P3K3 w - - 0 1]", "There is a white pawn on the 1st rank"},
+      {"[FEN", "No white king found"},
   };
   Move e2e4{E2, E4, WHITE_PAWN, EMPTY, EMPTY};
   makeMove<Edition::Kestx>(board, e2e4);
@@ -202,8 +208,9 @@ TEST_F(ReadFenTest, RefusedPositionsLeaveTheBoard) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.fen);
     EXPECT_FALSE(read(writeFile(c.fen), 1));
-    EXPECT_EQ(tailLike(output, c.message), c.message);
+    EXPECT_EQ(message, c.message);
     EXPECT_EQ(output.substr(0, 12), "Kest> fen #1");
+    EXPECT_EQ(output.substr(output.size() - 2), "\n\n");
     EXPECT_EQ(board.signature(), before.signature());
     EXPECT_EQ(board.plyCount(), 1);
     for (int s = 0; s < 64; ++s) EXPECT_EQ(board.square(s), before.square(s));

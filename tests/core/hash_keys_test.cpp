@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "core/libc_random.h"
 #include "core/make_move.h"
 #include "tests/core/board_fixture.h"
 
@@ -64,7 +65,8 @@ TEST(SetUp, CountersOfTheInitialPosition) {
   EXPECT_EQ(b.castled(0), 0);
   EXPECT_EQ(b.castled(1), 0);
   EXPECT_EQ(b.pieceCount(WHITE_PAWN), 8);
-  EXPECT_EQ(b.whiteKingLocation(), E1);
+  EXPECT_EQ(b.kingLocation(WHITE_SIDE), E1);
+  EXPECT_EQ(b.kingLocation(BLACK_SIDE), E8);
   EXPECT_EQ(b.valPos(0), b.valPos(1));
 }
 

@@ -143,7 +143,8 @@ class SetupEditTest : public SetupModeTest {
  protected:
   // Fewer men than the initial position, so that men can be added.
   void SetUp() override {
-    ASSERT_FALSE(setupFEN<Edition::Kestx>(board, "r3k2r/pppppppp/8/8/8/8/PPPPPPPP/R3K2R", "w", "KQkq", "-"));
+    ASSERT_TRUE(
+        setupFEN<Edition::Kestx>(board, "r3k2r/pppppppp/8/8/8/8/PPPPPPPP/R3K2R", "w", "KQkq", "-").ok());
   }
 };
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/libc_random.h"
 #include "frontend/game_announcer.h"
 #include "tests/frontend/kestx_run.h"
 

@@ -75,8 +75,7 @@ inline std::string diagramOf(const std::string& placement, const std::string& si
                              bool rotated = false) {
   static HashKeys keys;
   Board b(keys);
-  auto problem = setupFEN<Edition::Kestx>(b, placement, side, "-", "-");
-  EXPECT_FALSE(problem.has_value());
+  EXPECT_TRUE(setupFEN<Edition::Kestx>(b, placement, side, "-", "-").ok());
   std::ostringstream out;
   displayBoard(out, b, BoardOrientation{rotated});
   return out.str();
@@ -110,8 +109,8 @@ inline void setBoardFromFen(Board& board, const std::string& fen) {
   std::string f[4] = {"", "w", "-", "-"};
   for (std::string& field : f)
     if (!(in >> field)) break;
-  auto problem = setupFEN<Edition::Kestx>(board, f[0], f[1], f[2], f[3]);
-  ASSERT_FALSE(problem.has_value()) << *problem << " in " << fen;
+  const Result<> set = setupFEN<Edition::Kestx>(board, f[0], f[1], f[2], f[3]);
+  ASSERT_TRUE(set.ok()) << set.message() << " in " << fen;
 }
 
 // The legal move with this coordinate text, or a null move.

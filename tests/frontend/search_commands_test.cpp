@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/libc_random.h"
 #include "tests/frontend/kestx_run.h"
 
 namespace kest::testing {

@@ -100,8 +100,8 @@ class UciPositionTest : public ::testing::Test {
   // and legal moves (which show castling and en-passant rights).
   void expectPosition(const std::string& args, const std::string& fen) {
     Board board(keys);
-    std::string problem;
-    ASSERT_TRUE(setUciPosition(board, args, problem)) << args << ": " << problem;
+    const Result<UciPosition> set = setUciPosition(board, args);
+    ASSERT_TRUE(set.ok()) << args << ": " << set.message();
     Board expected(keys);
     setBoardFromFen(expected, fen);
     EXPECT_TRUE(std::equal(board.squares(), board.squares() + 64, expected.squares())) << args;
@@ -132,12 +132,11 @@ TEST_F(UciPositionTest, MovesIncludingCastlingEnPassantAndPromotionArePlayed) {
 
 TEST_F(UciPositionTest, TheMoveNumberCountsAsPliesPlayedBefore) {
   Board board(keys);
-  std::string problem;
-  EXPECT_EQ(setUciPosition(board, "startpos moves e2e4", problem)->earlierPlies, 0);
-  EXPECT_EQ(setUciPosition(board, "fen " + ONE_MOVE_FEN.substr(0, ONE_MOVE_FEN.size() - 1) + "21", problem)
-                ->earlierPlies,
-            41);
-  EXPECT_EQ(setUciPosition(board, "fen 4k3/8/8/8/8/8/8/4K3 w - - 0 99999999999", problem)->earlierPlies,
+  EXPECT_EQ(setUciPosition(board, "startpos moves e2e4")->earlierPlies, 0);
+  EXPECT_EQ(
+      setUciPosition(board, "fen " + ONE_MOVE_FEN.substr(0, ONE_MOVE_FEN.size() - 1) + "21")->earlierPlies,
+      41);
+  EXPECT_EQ(setUciPosition(board, "fen 4k3/8/8/8/8/8/8/4K3 w - - 0 99999999999")->earlierPlies,
             2 * (100000 - 1));
 }
 
@@ -174,9 +173,9 @@ TEST_F(UciPositionTest, RefusedLinesLeaveTheBoardAsItWas) {
     setBoardFromFen(board, ONE_MOVE_FEN);
     makeMove<KX>(board, legalMove(board, "h8h7"));
     const std::vector<std::string> before = legalTexts(board);
-    std::string problem;
-    EXPECT_FALSE(setUciPosition(board, args, problem)) << args;
-    EXPECT_FALSE(problem.empty()) << args;
+    const Result<UciPosition> set = setUciPosition(board, args);
+    EXPECT_FALSE(set.ok()) << args;
+    EXPECT_FALSE(set.message().empty()) << args;
     EXPECT_EQ(board.plyCount(), 1) << args;
     EXPECT_EQ(legalTexts(board), before) << args;
   }
@@ -296,7 +295,7 @@ void expectLegalGame(const std::string& moves) {
   initBoard<KX>(board);
   resetGameLine(board, StartRights{});
   std::vector<std::string> texts;
-  for (std::string_view w : uciWords(moves)) texts.emplace_back(w);
+  for (std::string_view w : splitWords(moves)) texts.emplace_back(w);
   playMoves(board, texts);
 }
 

@@ -41,7 +41,7 @@ class ReferenceGame {
     std::istringstream in(fen);
     std::string placement, side, castling, ep;
     in >> placement >> side >> castling >> ep;
-    EXPECT_FALSE(setupFEN<KX>(board_, placement, side, castling, ep).has_value()) << fen;
+    EXPECT_TRUE(setupFEN<KX>(board_, placement, side, castling, ep).ok()) << fen;
   }
 
   // Plays a move given in coordinate text; false when it is not legal here.

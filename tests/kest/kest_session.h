@@ -181,7 +181,7 @@ class InProcessKest {
     KestStartup startup;
     startup.logFileName = dir_.file("kestgames.log");
     startup.hashEntries = 1 << 16;
-    started_ = startKest(*engine_, startup);
+    started_ = startKest(*engine_, startup).ok();
     engine_->searcher.setControl(neverStop_);
   }
 
@@ -215,8 +215,7 @@ class InProcessKest {
 inline std::string diagramOf(const std::string& placement, const std::string& side = "w") {
   static HashKeys keys;
   Board b(keys);
-  auto problem = setupFEN<Edition::Kest>(b, placement, side, "-", "-");
-  EXPECT_FALSE(problem.has_value());
+  EXPECT_TRUE(setupFEN<Edition::Kest>(b, placement, side, "-", "-").ok());
   std::ostringstream out;
   displayBoard(out, b, BoardOrientation{});
   return out.str();

@@ -5,6 +5,7 @@
 
 #include <regex>
 
+#include "kest/xboard_loop.h"
 #include "tests/kest/kest_session.h"
 
 namespace kest::testing {
@@ -214,6 +215,94 @@ TEST_F(KestXboardTest, LongLinesAreReadInParts) {
   EXPECT_NE(t.find("RECEIVED FROM STDIN: e2e4\n\n"), std::string::npos);
   EXPECT_NE(t.find(COUNT_LINE + KestXboardSession::echoOf("e2e4\n")), std::string::npos)
       << "the rest of the line is a move of its own";
+}
+
+// Every word of the protocol reaches its own handler: a script that uses
+// each once and checks what only that handler does (the words without an
+// effect must get no answer and must not be taken for moves).
+TEST_F(KestXboardTest, EveryWordReachesItsHandler) {
+  struct Step {
+    const char* line;
+    std::string reply;
+  };
+  const std::string setboard = "setboard 4k3/8/8/8/8/8/8/4K2R w K - 0 1";
+  const Step steps[] = {
+      {"sd 2", "Kest> changed depth from 32 "},
+      {"time 30000", ""},
+      {"otim 30000", ""},
+      {"st 40", ""},
+      {"hint", "\n"},
+      {"new", ""},
+      {"force", ""},
+      {"e2e4", COUNT_LINE},
+      {"undo", ""},
+      {"e2e4", COUNT_LINE},  // the pawn was back on e2
+      {"e7e5", COUNT_LINE},
+      {"remove", ""},
+      {"e2e4", COUNT_LINE},  // both moves were taken back
+      {"easy", ""},
+      {"hard", ""},
+      {"protover 2", ""},
+      {"random", ""},
+      {"xboard", ""},
+      {"ics chess.example", ""},
+      {"name Opponent", ""},
+      {"level 40 5 0", ""},
+      {"rating 2100 1900", ""},
+      {"result 1-0 {White resigns}", ""},
+      {setboard.c_str(), "Kestx> Xboard> line = " + setboard + "\n\n"},
+      {"white", ""},  // the engine plays black: no move yet
+      {"post", ""},
+  };
+  for (const Step& step : steps) EXPECT_EQ(xb.reply(step.line), step.reply) << step.line;
+
+  // "go": the engine plays white, showing its thinking after "post".
+  const std::string posted = xb.exchange("go", "move ");
+  EXPECT_TRUE(std::regex_search(posted, std::regex("^(-?[0-9]+ -?[0-9]+ [0-9]+ [0-9]+ (\\S+ )+\n)+move ")))
+      << posted;
+  // "force" stops it; "black" hands it the black side; after "nopost" it
+  // thinks silently.
+  for (const char* line : {"force", "nopost", "black"}) EXPECT_EQ(xb.reply(line), "") << line;
+  const std::string silent = xb.exchange("go", "move ");
+  EXPECT_TRUE(std::regex_search(silent, std::regex("^move [a-h][1-8][a-h][1-8]\n"))) << silent;
+  xb.reply("force");
+  xb.reply("new");
+  xb.reply("black");
+
+  const std::string date = "[A-Z][a-z]{2} [A-Z][a-z]{2} [ 1-3][0-9] [0-9]{2}:[0-9]{2}:[0-9]{2} [0-9]{4}\n";
+  const std::string log = logAfterQuit();
+  EXPECT_TRUE(std::regex_match(log, std::regex("kest engine started on " + date + "\n" + date +
+                                               "host name = chess.example\n"
+                                               "opponent name = Opponent\n"
+                                               "\n" +
+                                               date +
+                                               "level 40 5 0\n"
+                                               "kest rating = 2100, opponent rating = 1900\n"
+                                               "RESULT 1-0\n"
+                                               "Kest plays BLACK\n"
+                                               "Kest plays WHITE\n")))
+      << log;
+}
+
+// The words that only change the clocks and the limits, in the loop of an
+// engine in the test process.
+TEST(KestXboardSettings, ClockAndLimitWordsSetTheirSettings) {
+  // Nothing after "quit" is read.
+  InProcessKest kest("st 40\ntime 3000\notim 2900\nlevel 40 5 7\nsd 7\npost\nquit\nsd 9\n");
+  ASSERT_TRUE(kest.started());
+  EXPECT_EQ(KestXboardLoop(kest.engine()).run(), CommandStatus::Quit);
+  const SearchSettings& s = kest.engine().settings;
+  EXPECT_EQ(s.maxTime, 40);
+  EXPECT_EQ(s.ownTime, 30000);
+  EXPECT_EQ(s.opponentTime, 29000);
+  EXPECT_EQ(s.levelIncrement, 7000);
+  EXPECT_EQ(s.searchDepth, 7);
+  EXPECT_TRUE(s.postEnabled);
+  EXPECT_TRUE(s.xboardMode);
+
+  InProcessKest quiet("post\nnopost\n");
+  EXPECT_EQ(KestXboardLoop(quiet.engine()).run(), CommandStatus::Quit) << "the end of input";
+  EXPECT_FALSE(quiet.engine().settings.postEnabled);
 }
 
 TEST_F(KestXboardTest, EndOfInputEndsTheProgram) {

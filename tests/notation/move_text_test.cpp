@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/fen.h"
+#include "core/libc_random.h"
 #include "core/make_move.h"
 #include "core/move_generator.h"
 #include "tests/core/board_fixture.h"
@@ -75,8 +76,8 @@ class PositionTest : public ::testing::Test {
     std::istringstream in(fen);
     std::string placement, side, castling, ep;
     in >> placement >> side >> castling >> ep;
-    std::optional<std::string> problem = setupFEN<E>(board_, placement, side, castling, ep);
-    ASSERT_FALSE(problem) << *problem;
+    const Result<> set = setupFEN<E>(board_, placement, side, castling, ep);
+    ASSERT_TRUE(set.ok()) << set.message();
   }
 
   template <Edition E>
@@ -222,39 +223,54 @@ struct LayoutOutput {
   int flushes;
 };
 
-template <typename Printer>
-LayoutOutput print(Printer printer, const MoveList& list, int layout) {
+template <Edition E>
+LayoutOutput print(const MoveList& list, MoveListLayout layout) {
   FlushCountingBuffer buffer;
   std::ostream out(&buffer);
-  printer(out, list, layout);
+  printMoveList<E>(out, list, layout);
   return {buffer.str(), buffer.flushes};
 }
 
+constexpr Edition KX = Edition::Kestx;
+constexpr Edition K = Edition::Kest;
+constexpr MoveListLayout NUMBERED = MoveListLayout::Numbered;
+constexpr MoveListLayout PAIRS = MoveListLayout::Pairs;
+constexpr MoveListLayout ONE_LINE = MoveListLayout::OneLine;
+
 const MoveList E4_E5_NF3 = {Move(E2, E4, WHITE_PAWN, EMPTY, EMPTY), Move(E7, E5, BLACK_PAWN, EMPTY, EMPTY),
                             Move(G1, F3, WHITE_KNIGHT, EMPTY, EMPTY)};
+const MoveList E4_E5(E4_E5_NF3.begin(), E4_E5_NF3.begin() + 2);
 
-TEST(MoveListLayouts, FullEdition) {
-  EXPECT_EQ(print(printMoveList, E4_E5_NF3, 0).text, "1:e4\n2:e5\n3:Nf3\n");
-  EXPECT_EQ(print(printMoveList, E4_E5_NF3, 1).text, " 1. e4 e5\n 3. Nf3 \n");
-  EXPECT_EQ(print(printMoveList, MoveList(E4_E5_NF3.begin(), E4_E5_NF3.begin() + 2), 1).text, " 1. e4 e5\n");
-  const LayoutOutput oneLine = print(printMoveList, E4_E5_NF3, 2);
-  EXPECT_EQ(oneLine.text, "e4 e5 Nf3 \n");
-  EXPECT_GE(oneLine.flushes, 1);
-  EXPECT_EQ(print(printMoveList, MoveList{}, 0).text, "");
-  EXPECT_EQ(print(printMoveList, MoveList{}, 1).text, "");
-  EXPECT_EQ(print(printMoveList, MoveList{}, 2).text, "\n");
-  EXPECT_EQ(print(printMoveList, E4_E5_NF3, 3).text, "");
-  EXPECT_EQ(print(printMoveList, E4_E5_NF3, -1).text, "");
-}
+struct LayoutCase {
+  LayoutOutput (*printer)(const MoveList&, MoveListLayout);
+  const MoveList& list;
+  MoveListLayout layout;
+  const char* text;
+  int flushes;  // how many flushes the layout makes
+};
 
-TEST(MoveListLayouts, EarlierEdition) {
-  EXPECT_EQ(print(printKestMoveList, E4_E5_NF3, 0).text, "   1: e4\n   2: e5\n   3: Nf3\n");
-  EXPECT_EQ(print(printKestMoveList, E4_E5_NF3, 1).text, "   1: e4  e5\n   3: Nf3  \n");
-  const LayoutOutput oneLine = print(printKestMoveList, E4_E5_NF3, 2);
-  EXPECT_EQ(oneLine.text, "e4 e5 Nf3 ");
-  EXPECT_EQ(oneLine.flushes, 0);
-  EXPECT_EQ(print(printKestMoveList, MoveList{}, 2).text, "");
-  EXPECT_EQ(print(printKestMoveList, E4_E5_NF3, 3).text, "");
+TEST(MoveListLayouts, EachEditionsForms) {
+  const MoveList none;
+  const LayoutCase cases[] = {
+      {print<KX>, E4_E5_NF3, NUMBERED, "1:e4\n2:e5\n3:Nf3\n", 0},
+      {print<KX>, E4_E5_NF3, PAIRS, " 1. e4 e5\n 3. Nf3 \n", 0},
+      {print<KX>, E4_E5, PAIRS, " 1. e4 e5\n", 0},
+      {print<KX>, E4_E5_NF3, ONE_LINE, "e4 e5 Nf3 \n", 1},
+      {print<KX>, none, NUMBERED, "", 0},
+      {print<KX>, none, PAIRS, "", 0},
+      {print<KX>, none, ONE_LINE, "\n", 1},
+      {print<K>, E4_E5_NF3, NUMBERED, "   1: e4\n   2: e5\n   3: Nf3\n", 0},
+      {print<K>, E4_E5_NF3, PAIRS, "   1: e4  e5\n   3: Nf3  \n", 0},
+      {print<K>, E4_E5, PAIRS, "   1: e4  e5\n", 0},
+      {print<K>, E4_E5_NF3, ONE_LINE, "e4 e5 Nf3 ", 0},
+      {print<K>, none, NUMBERED, "", 0},
+      {print<K>, none, ONE_LINE, "", 0},
+  };
+  for (const LayoutCase& c : cases) {
+    const LayoutOutput output = c.printer(c.list, c.layout);
+    EXPECT_EQ(output.text, c.text);
+    EXPECT_EQ(output.flushes, c.flushes) << c.text;
+  }
 }
 
 class LayoutTest : public PositionTest {};
@@ -269,13 +285,13 @@ std::string lastLines(const std::string& text, int n) {
 TEST_F(LayoutTest, TwoDigitNumbersInTheInitialPosition) {
   setUp<Edition::Kestx>(START);
   const MoveList list = pseudoLegalMoves<Edition::Kestx>();
-  EXPECT_EQ(print(printMoveList, list, 1).text,
+  EXPECT_EQ(print<KX>(list, PAIRS).text,
             " 1. a3 a4\n 3. b3 b4\n 5. c3 c4\n 7. d3 d4\n 9. e3 e4\n11. f3 f4\n13. g3 g4\n15. h3 h4\n"
             "17. Na3 Nc3\n19. Nf3 Nh3\n");
-  const std::string kest0 = print(printKestMoveList, list, 0).text;
+  const std::string kest0 = print<K>(list, NUMBERED).text;
   EXPECT_EQ(kest0.substr(0, 18), "   1: a3\n   2: a4\n");
   EXPECT_EQ(lastLines(kest0, 2), "  19: Nf3\n  20: Nh3\n");
-  EXPECT_EQ(lastLines(print(printMoveList, list, 0).text, 2), "19:Nf3\n20:Nh3\n");
+  EXPECT_EQ(lastLines(print<KX>(list, NUMBERED).text, 2), "19:Nf3\n20:Nh3\n");
 }
 
 // ---------------------------------------------------------------------------

@@ -7,6 +7,7 @@
 
 #include "core/board.h"
 #include "core/fen.h"
+#include "core/libc_random.h"
 #include "search/evaluation_terms.h"
 #include "search/pawn_structure.h"
 
@@ -25,8 +26,8 @@ void setUp(Board& board, const std::string& fen) {
   std::istringstream in(fen);
   std::string placement, side, castling = "-", ep = "-";
   in >> placement >> side >> castling >> ep;
-  std::optional<std::string> error = setupFEN<Edition::Kestx>(board, placement, side, castling, ep);
-  ASSERT_FALSE(error.has_value()) << fen << ": " << *error;
+  const Result<> set = setupFEN<Edition::Kestx>(board, placement, side, castling, ep);
+  ASSERT_TRUE(set.ok()) << fen << ": " << set.message();
 }
 
 class EvaluationTest : public ::testing::Test {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/legality.h"
+#include "core/libc_random.h"
 #include "core/make_move.h"
 #include "notation/move_text.h"
 #include "search/game_controller.h"

@@ -189,7 +189,7 @@ TEST(KestOrderingTest, CaptureTerms) {
 
 TEST(KestOrderingTest, TunedWeightsAtTheBoundDoNotOverflow) {
   TunableWeights w;
-  for (auto weight : TUNED_WEIGHTS) w.*weight = TUNED_WEIGHT_MAX;
+  for (const TunedWeight& tuned : TUNED_WEIGHTS) w.*tuned.field = TUNED_WEIGHT_MAX;
   const Move queenTakesQueenAndPromotes(B7, A8, WHITE_PAWN, BLACK_QUEEN, WHITE_QUEEN);
   EXPECT_EQ(kestCaptureScore(queenTakesQueenAndPromotes, w), 10'000'000LL * (1 + 900 - 100 + 900 + 1));
   EXPECT_EQ(w.cutoffBonus(31), 10'000'000LL * 31 * 31);

@@ -17,6 +17,7 @@
 
 #include "core/attack_test.h"
 #include "core/legality.h"
+#include "core/libc_random.h"
 #include "core/make_move.h"
 #include "notation/move_text.h"
 #include "search/game_controller.h"

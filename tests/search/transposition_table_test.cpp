@@ -12,6 +12,7 @@
 
 #include "core/fen.h"
 #include "core/legality.h"
+#include "core/libc_random.h"
 #include "core/make_move.h"
 #include "notation/move_text.h"
 #include "tests/core/board_fixture.h"
@@ -34,7 +35,7 @@ class TranspositionTableTest : public ::testing::Test {
   }
 
   void setup(const char* placement, const char* side, const char* castling, const char* ep) {
-    ASSERT_EQ(setupFEN<X>(board, placement, side, castling, ep), std::nullopt);
+    ASSERT_TRUE(setupFEN<X>(board, placement, side, castling, ep).ok());
   }
 
   Move legal(const std::string& text) { return edition_tests::legal<X>(board, text); }

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -46,7 +47,7 @@ std::string TempDirectory::read(const std::string& name) const {
 bool TempDirectory::exists(const std::string& name) const { return std::filesystem::exists(file(name)); }
 
 ProgramDriver::ProgramDriver(const std::string& program, const std::vector<std::string>& args,
-                             const std::string& workDir) {
+                             const std::string& workDir, std::uint64_t addressSpace) {
   int in[2], out[2];
   if (pipe(in) != 0 || pipe(out) != 0) throw std::runtime_error("pipe failed");
   pid_ = fork();
@@ -57,6 +58,10 @@ ProgramDriver::ProgramDriver(const std::string& program, const std::vector<std::
     dup2(out[1], 2);
     close(in[0]), close(in[1]), close(out[0]), close(out[1]);
     if (chdir(workDir.c_str()) != 0) _exit(126);
+    if (addressSpace > 0) {
+      const rlimit limit{addressSpace, addressSpace};
+      if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(125);
+    }
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(program.c_str()));
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
@@ -184,8 +189,8 @@ int ProgramDriver::finish(std::chrono::milliseconds timeout) {
 
 RunResult ProgramDriver::run(const std::string& program, const std::vector<std::string>& args,
                              const std::string& workDir, const std::string& input,
-                             std::chrono::milliseconds timeout) {
-  ProgramDriver d(program, args, workDir);
+                             std::chrono::milliseconds timeout, std::uint64_t addressSpace) {
+  ProgramDriver d(program, args, workDir, addressSpace);
   d.send(input);
   RunResult r;
   r.exitStatus = d.finish(timeout);

@@ -4,6 +4,7 @@
 // a fresh working directory of its own.
 
 #include <chrono>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -49,8 +50,10 @@ class ProgramDriver {
  public:
   using Clock = std::chrono::steady_clock;
 
-  // Starts `program` with `args` in `workDir`.
-  ProgramDriver(const std::string& program, const std::vector<std::string>& args, const std::string& workDir);
+  // Starts `program` with `args` in `workDir`; with an `addressSpace`
+  // limit (bytes, 0 for none) the program runs short of memory.
+  ProgramDriver(const std::string& program, const std::vector<std::string>& args, const std::string& workDir,
+                std::uint64_t addressSpace = 0);
   ~ProgramDriver();
   ProgramDriver(const ProgramDriver&) = delete;
   ProgramDriver& operator=(const ProgramDriver&) = delete;
@@ -83,7 +86,8 @@ class ProgramDriver {
   // Runs the program on the whole input at once.
   static RunResult run(const std::string& program, const std::vector<std::string>& args,
                        const std::string& workDir, const std::string& input,
-                       std::chrono::milliseconds timeout = std::chrono::seconds(60));
+                       std::chrono::milliseconds timeout = std::chrono::seconds(60),
+                       std::uint64_t addressSpace = 0);
 
  private:
   // Reads what is available within `wait`; false at end of output.
