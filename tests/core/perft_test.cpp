@@ -5,7 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
 
+#include "core/legality.h"
+#include "core/perft_legality.h"
 #include "tests/core/board_fixture.h"
 
 namespace kest {
@@ -113,6 +119,130 @@ TEST(Perft, EarlierEditionCountsTheSame) {
     ++checked;
   }
   EXPECT_GT(checked, 20);
+}
+
+// The reference list of the tree sizes of six standard positions, one
+// "FEN;depth;nodes" a line, counted in both ways. The biggest trees are
+// left to scripts/perft-check.py, which runs the whole list through the
+// program.
+struct SuiteEntry {
+  std::string fen;
+  int depth;
+  std::uint64_t nodes;
+};
+
+std::vector<SuiteEntry> readSuite() {
+  std::ifstream file(std::string(KEST_SOURCE_DIR) + "/tests/core/fixtures/perft-suite.txt");
+  std::vector<SuiteEntry> entries;
+  for (std::string line; std::getline(file, line);) {
+    std::istringstream fields(line);
+    SuiteEntry e;
+    std::string depth, nodes;
+    if (!std::getline(fields, e.fen, ';') || !std::getline(fields, depth, ';') ||
+        !std::getline(fields, nodes))
+      continue;
+    e.depth = std::stoi(depth);
+    e.nodes = std::stoull(nodes);
+    entries.push_back(e);
+  }
+  return entries;
+}
+
+#ifdef KEST_CONSISTENCY_CHECKS
+constexpr std::uint64_t SUITE_NODE_LIMIT = 100000;
+#else
+constexpr std::uint64_t SUITE_NODE_LIMIT = 5000000;
+#endif
+
+TEST(Perft, ReferenceListInBothModesAndBothEditions) {
+  const std::vector<SuiteEntry> suite = readSuite();
+  ASSERT_EQ(suite.size(), 32u) << "the reference list was not read whole";
+  int checked = 0;
+  for (const SuiteEntry& e : suite) {
+    if (e.nodes > SUITE_NODE_LIMIT) continue;
+    for (PerftMode mode : {PerftMode::Fast, PerftMode::MakeEveryMove}) {
+      const char* name = mode == PerftMode::Fast ? "fast" : "making every move";
+      Board board = boardFromFen(e.fen);
+      Perft<Edition::Kestx> perft(mode);
+      EXPECT_EQ(perft.count(board, e.depth), e.nodes) << e.fen << " depth " << e.depth << ", " << name;
+      Board earlier = boardFromFen<Edition::Kest>(e.fen);
+      Perft<Edition::Kest> kestPerft(mode);
+      EXPECT_EQ(kestPerft.count(earlier, e.depth), e.nodes)
+          << e.fen << " depth " << e.depth << ", " << name << ", earlier edition";
+    }
+    ++checked;
+  }
+  EXPECT_GE(checked, 20);
+}
+
+// The test from checks and pins gives, move by move, the verdict of making
+// the move and testing the king, in every position of the trees below the
+// standard positions and the corner cases (both editions: their boards
+// differ in the side switch of make).
+template <Edition E>
+void compareVerdictsBelow(Board& board, int depth, int& positions) {
+  MoveList moves = makeMoveList();
+  generateMoves<E>(board, board.sideToMove(), allTargets(board, board.sideToMove()), moves);
+  MoveBuffer buffer;
+  for (Move m : moves) buffer.push_back(m);
+  const MoveLegality<E> legality(board);
+  std::uint64_t legal = 0;
+  for (Move m : moves) {
+    const bool expected = keepsKingSafe<E>(board, m);
+    ASSERT_EQ(legality.isLegal(board, m), expected) << "move " << m.from() << "-" << m.to() << " piece "
+                                                    << m.piece() << " after " << board.plyCount() << " plies";
+    legal += expected;
+  }
+  ASSERT_EQ(legality.countLegal(board, buffer), legal);
+  ++positions;
+  if (depth == 0) return;
+  for (Move m : moves) {
+    if (!keepsKingSafe<E>(board, m)) continue;
+    playMove<E>(board, m);
+    compareVerdictsBelow<E>(board, depth - 1, positions);
+    takeBack<E>(board, m);
+    if (::testing::Test::HasFatalFailure()) return;
+  }
+}
+
+TEST(Perft, LegalityFromChecksAndPinsAgreesWithMakingTheMove) {
+  std::vector<std::string> fens;
+  for (const PerftCase& c : CASES)
+    if (fens.empty() || fens.back() != c.fen) fens.push_back(c.fen);
+  // Checks of every kind: a double check, a pawn check the e.p. capture
+  // answers, a slider the king must not step away from along its line.
+  fens.push_back("4k3/8/8/8/8/5n2/1R4B1/r3K3 w - - 0 1");
+  fens.push_back("8/8/8/2k5/3Pp3/8/8/4K3 b - d3 0 1");
+  fens.push_back("8/8/8/8/k2Pp2Q/8/8/4K3 b - d3 0 1");
+  fens.push_back("4k3/8/8/8/8/8/4r3/4K3 w - - 0 1");
+  fens.push_back("4k3/4r3/8/8/4B3/8/8/4K3 w - - 0 1");
+  int positions = 0;
+  for (const std::string& fen : fens) {
+    Board board = boardFromFen(fen);
+    compareVerdictsBelow<Edition::Kestx>(board, 2, positions);
+    ASSERT_FALSE(HasFatalFailure()) << fen;
+    Board earlier = boardFromFen<Edition::Kest>(fen);
+    compareVerdictsBelow<Edition::Kest>(earlier, 1, positions);
+    ASSERT_FALSE(HasFatalFailure()) << fen << " (earlier edition)";
+  }
+  EXPECT_GT(positions, 10000);
+}
+
+// A count stops when a line is waiting at its input, never because the
+// input has ended.
+TEST(Perft, StopsForWaitingInputOnly) {
+  Board board = boardFromFen(START);
+  StringInput waiting("game\n");
+  Perft<Edition::Kestx> stoppable(waiting);
+  EXPECT_LT(stoppable.count(board, 6), 119060324u);
+  EXPECT_TRUE(stoppable.stopped());
+  EXPECT_EQ(waiting.get(), 'g');  // the line is still there to be read
+
+  StringInput ended("");
+  ASSERT_TRUE(ended.ended());
+  Perft<Edition::Kestx> uninterrupted(ended);
+  EXPECT_EQ(uninterrupted.count(board, 5), 4865609u);
+  EXPECT_FALSE(uninterrupted.stopped());
 }
 
 TEST(Perft, DivideListsLegalRootMovesInGenerationOrder) {

@@ -33,12 +33,19 @@ struct RunResult {
   int exitStatus = -1;  // -1 when killed or timed out
 };
 
+// How the program's standard streams are connected: pipes, as an interface
+// or a script connects them, or one pseudo-terminal for all three, as a
+// person at a terminal has them (the terminal then echoes what is sent, and
+// the program's line ends arrive as CR LF).
+enum class Connection { Pipes, Terminal };
+
 class ProgramDriver {
  public:
   using Clock = std::chrono::steady_clock;
 
   // Starts `program` with `args` in `workDir`.
-  ProgramDriver(const std::string& program, const std::vector<std::string>& args, const std::string& workDir);
+  ProgramDriver(const std::string& program, const std::vector<std::string>& args, const std::string& workDir,
+                Connection connection = Connection::Pipes);
   ~ProgramDriver();
   ProgramDriver(const ProgramDriver&) = delete;
   ProgramDriver& operator=(const ProgramDriver&) = delete;
@@ -62,6 +69,8 @@ class ProgramDriver {
   std::string unread() const { return output_.substr(mark_); }
   const std::string& output() const { return output_; }
 
+  // Ends the input: closes the pipe, or on a terminal types the end-of-file
+  // character at the start of a line.
   void closeInput();
 
   // Closes the input and waits for the exit; the status, or -1 on timeout
@@ -77,6 +86,9 @@ class ProgramDriver {
   // Reads what is available within `wait`; false at end of output.
   bool pump(std::chrono::milliseconds wait);
 
+  void startOnTerminal(const std::string& program, char* const argv[], const std::string& workDir);
+
+  Connection connection_;
   int pid_ = -1;
   int toChild_ = -1;
   int fromChild_ = -1;
