@@ -57,8 +57,8 @@ class Counter:
             self.events = HARDWARE_EVENTS
         elif self._works(SOFTWARE_EVENTS):
             self.events = SOFTWARE_EVENTS
-            self.note = ("no hardware counters on this machine (perf stat reports cycles and "
-                         "instructions as <not supported>): counting the task-clock instead")
+            self.note = ("no hardware counters on this machine: perf stat reports cycles and "
+                         "instructions as <not supported>; counting the task-clock instead")
         else:
             self.note = "perf stat counts nothing here (see perf_event_paranoid): only the programs' own timings"
 
