@@ -148,10 +148,14 @@ std::vector<SuiteEntry> readSuite() {
   return entries;
 }
 
+// The lines counted: those up to a number of leaves, fewer with the slow
+// consistency checks of the position switched on.
 #ifdef KEST_CONSISTENCY_CHECKS
 constexpr std::uint64_t SUITE_NODE_LIMIT = 100000;
+constexpr int SUITE_LINES_COUNTED = 19;
 #else
 constexpr std::uint64_t SUITE_NODE_LIMIT = 5000000;
+constexpr int SUITE_LINES_COUNTED = 26;
 #endif
 
 TEST(Perft, ReferenceListInBothModesAndBothEditions) {
@@ -172,7 +176,7 @@ TEST(Perft, ReferenceListInBothModesAndBothEditions) {
     }
     ++checked;
   }
-  EXPECT_GE(checked, 20);
+  EXPECT_EQ(checked, SUITE_LINES_COUNTED);
 }
 
 // The test from checks and pins gives, move by move, the verdict of making
