@@ -154,6 +154,7 @@ void initBoard(Board& pos) {
 }
 
 void resetGameLine(Board& pos, const StartRights& rights) {
+  ++pos.gameLineNumber_;
   pos.history_.clear();
   pos.startRights_ = rights;
   pos.restored_.castling = rights.castling;

@@ -76,6 +76,9 @@ class Board {
   int castled(int side) const { return castled_[side]; }
   const GameHistory& history() const { return history_; }  // one record per move of the game line
   const StartRights& startRights() const { return startRights_; }
+  // How many game lines the board has started (a new game, a position set
+  // up): tells a game from an earlier one that went the same way.
+  std::uint64_t gameLineNumber() const { return gameLineNumber_; }
   const HashKeys& keys() const { return *keys_; }
 
   // Names of the position record.
@@ -143,6 +146,7 @@ class Board {
   int castled_[2] = {};
   GameHistory history_;
   StartRights startRights_;
+  std::uint64_t gameLineNumber_ = 0;
   const HashKeys* keys_;
 };
 

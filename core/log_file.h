@@ -1,7 +1,8 @@
 #pragma once
 // A log kept in a text file: opened once for appending, never truncated,
-// every write flushed at once. When the file cannot be opened every write
-// is skipped and the program goes on.
+// every write flushed at once. Only a regular file (or one not there yet,
+// which is then made) is kept; when there is none every write is skipped
+// and the program goes on.
 
 #include <string>
 #include <string_view>
@@ -13,7 +14,8 @@ namespace kest {
 // The open log file, or nothing when it could not be opened.
 class LogFile {
  public:
-  // Opens the file for appending; false (and a note on stderr) on failure.
+  // Opens the file for appending, without ever waiting at the open; false
+  // (and a note on stderr) when it cannot be opened or is no regular file.
   bool open(const std::string& path);
 
   // Writes the text as it stands and flushes.

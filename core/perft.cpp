@@ -1,6 +1,7 @@
 #include "core/perft.h"
 
 #include "core/legality.h"
+#include "core/perft_legality.h"
 
 namespace kest {
 
@@ -17,21 +18,44 @@ bool Perft<E>::shouldStop() {
   if (stopped_) return true;
   if (input_ == nullptr || --untilPoll_ > 0) return false;
   untilPoll_ = POLL_INTERVAL;
-  stopped_ = input_->waiting() || input_->ended();
+  stopped_ = input_->waiting();
   return stopped_;
 }
 
 template <Edition E>
 std::uint64_t Perft<E>::walk(Board& pos, int depth, int ply) {
+  return mode_ == PerftMode::Fast ? walkFast(pos, depth, ply) : walkMakingEveryMove(pos, depth, ply);
+}
+
+// Only the legal moves are made; those of the last ply are only counted.
+template <Edition E>
+std::uint64_t Perft<E>::walkFast(Board& pos, int depth, int ply) {
   if (shouldStop()) return 0;
   MoveBuffer& list = *lists_[ply];
   generateMoves<E>(pos, pos.sideToMove(), allTargets(pos, pos.sideToMove()), list);
-  if (depth == 1) return countLegal(pos, list);
+  const MoveLegality<E> legality(pos);
+  if (depth == 1) return legality.countLegal(pos, list);
+  std::uint64_t nodes = 0;
+  for (Move m : list) {
+    if (!legality.isLegal(pos, m)) continue;
+    playMove<E>(pos, m);
+    nodes += walkFast(pos, depth - 1, ply + 1);
+    takeBack<E>(pos, m);
+  }
+  return nodes;
+}
+
+template <Edition E>
+std::uint64_t Perft<E>::walkMakingEveryMove(Board& pos, int depth, int ply) {
+  if (shouldStop()) return 0;
+  MoveBuffer& list = *lists_[ply];
+  generateMoves<E>(pos, pos.sideToMove(), allTargets(pos, pos.sideToMove()), list);
+  if (depth == 1) return countLegalByMaking(pos, list);
   const int mover = pos.sideToMove();  // of every move of the list
   std::uint64_t nodes = 0;
   for (Move m : list) {
     playMove<E>(pos, m);
-    if (!kingAttacked(pos, mover)) nodes += walk(pos, depth - 1, ply + 1);
+    if (!kingAttacked(pos, mover)) nodes += walkMakingEveryMove(pos, depth - 1, ply + 1);
     takeBack<E>(pos, m);
   }
   return nodes;
@@ -40,7 +64,7 @@ std::uint64_t Perft<E>::walk(Board& pos, int depth, int ply) {
 // The last ply has a loop of its own: without the recursive call in it,
 // make, test and unmake keep their values in registers.
 template <Edition E>
-[[gnu::noinline]] std::uint64_t Perft<E>::countLegal(Board& pos, const MoveBuffer& list) {
+[[gnu::noinline]] std::uint64_t Perft<E>::countLegalByMaking(Board& pos, const MoveBuffer& list) {
   // Every move of the list is one of the side to move's.
   const int mover = pos.sideToMove();
   std::uint64_t nodes = 0;

@@ -14,15 +14,27 @@
 
 namespace kest {
 
+// How perft tells the legal moves from the others.
+enum class PerftMode {
+  // Each position's checks and pins are worked out once and every
+  // generated move is tested against them; the moves of the last ply are
+  // counted without being made.
+  Fast,
+  // Every generated move of every ply, the last one included, is made,
+  // the mover's king tested and the move taken back: the count then checks
+  // make and unmake as well as the generator.
+  MakeEveryMove,
+};
+
 // Leaf counts of the legal-move tree, with one move list per ply kept
 // from call to call. Given an input, the walk looks at it now and then and
-// stops when a line is waiting or the input has ended; the counts are then
-// incomplete and stopped() says so.
+// stops when a character is waiting there; the counts are then incomplete
+// and stopped() says so. The end of the input never stops it.
 template <Edition E>
 class Perft {
  public:
-  Perft() = default;
-  explicit Perft(TextInput& input) : input_(&input) {}
+  explicit Perft(PerftMode mode = PerftMode::Fast) : mode_(mode) {}
+  explicit Perft(TextInput& input, PerftMode mode = PerftMode::Fast) : mode_(mode), input_(&input) {}
 
   // Leaf count below the current position; the position is restored.
   std::uint64_t count(Board& pos, int depth);
@@ -46,10 +58,13 @@ class Perft {
   static constexpr int POLL_INTERVAL = 1 << 12;
 
   std::uint64_t walk(Board& pos, int depth, int ply);
-  std::uint64_t countLegal(Board& pos, const MoveBuffer& list);
+  std::uint64_t walkFast(Board& pos, int depth, int ply);
+  std::uint64_t walkMakingEveryMove(Board& pos, int depth, int ply);
+  std::uint64_t countLegalByMaking(Board& pos, const MoveBuffer& list);
   void reserve(int depth);
   bool shouldStop();
 
+  PerftMode mode_;
   std::vector<std::unique_ptr<MoveBuffer>> lists_;  // one per ply, reused
   TextInput* input_ = nullptr;
   int untilPoll_ = POLL_INTERVAL;

@@ -74,6 +74,8 @@ void StdinInput::unget(std::string_view chars) {
   buffer_.insert(pos_, chars);
 }
 
+bool StdinInput::fromTerminal() const { return isatty(STDIN_FD) == 1; }
+
 bool StdinInput::waiting() {
   if (pos_ < buffer_.size()) return true;
   if (ended_) return false;

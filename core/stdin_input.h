@@ -20,6 +20,7 @@ class StdinInput : public TextInput {
   // whose bytes are kept. The end of input counts as nothing waiting.
   bool waiting() override;
   bool ended() const override { return ended_ && pos_ == buffer_.size(); }
+  bool fromTerminal() const override;
 
  private:
   // Reads what is available into the buffer; false at the end of input.

@@ -25,6 +25,10 @@ class TextInput {
 
   // Whether the input has ended: nothing is held and nothing more can come.
   virtual bool ended() const = 0;
+
+  // Whether a person types it at a terminal (rather than a program or a
+  // file sending it).
+  virtual bool fromTerminal() const { return false; }
 };
 
 // Reads the next blank-delimited word (skipping blanks, tabs, CR and line

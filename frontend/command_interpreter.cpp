@@ -270,14 +270,20 @@ void CommandInterpreter::setboard(std::string_view args) {
 }
 
 void CommandInterpreter::perft(std::string_view args) {
+  Arguments a(args);
   int depth = 0;
-  if (!Arguments(args).number(0, depth) || depth < 1 || depth > PERFT_MAX_DEPTH) {
-    e_.out << "usage: perft <depth 1-12>\n";
+  const bool numbered = a.number(0, depth);
+  const std::string_view how = a.word(1);
+  if (!numbered || depth < 1 || depth > PERFT_MAX_DEPTH || (!how.empty() && how != "full")) {
+    e_.out << "usage: perft <depth 1-12> [full]\n";
     return;
   }
+  const PerftMode mode = how.empty() ? PerftMode::Fast : PerftMode::MakeEveryMove;
   Stopwatch watch;
-  // A line typed or sent meanwhile stops the count; it is read next.
-  Perft<KX> counter(e_.input);
+  // A person at a terminal stops the count by typing; the line is read
+  // next. A program or a file feeding the input gets the whole count,
+  // whatever follows it there.
+  Perft<KX> counter = e_.input.fromTerminal() ? Perft<KX>(e_.input, mode) : Perft<KX>(mode);
   std::uint64_t total = 0;
   counter.divide(e_.board, depth, [&](const Perft<KX>::RootCount& root) {
     e_.out << coordinateText(root.move) << ": " << root.nodes << '\n';

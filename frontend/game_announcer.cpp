@@ -13,7 +13,7 @@ std::string announcedText(GameResult result) {
 void GameAnnouncer::gameOver(GameResult result) {
   out_ << announcedText(result) << '\n';
   out_.flush();
-  log_.write(std::string(resultText(result)) + "\n");
+  if (recorded_.firstTime(board_, result)) log_.write(std::string(resultText(result)) + "\n");
 }
 
 void GameAnnouncer::resigns() { out_ << "resign\n"; }

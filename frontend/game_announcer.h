@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "core/board.h"
+#include "core/result_record.h"
 #include "frontend/game_messages.h"
 
 namespace kest {
@@ -12,15 +14,20 @@ namespace kest {
 std::string announcedText(GameResult result);
 
 // Prints the game's events to the program's output and appends results to
-// the game file.
+// the game file, each game's result once.
 class GameAnnouncer : public GameMessages {
  public:
-  GameAnnouncer(std::ostream& out, LogFile& gameFile, const SearchSettings& settings)
-      : GameMessages(out, gameFile, settings) {}
+  GameAnnouncer(std::ostream& out, LogFile& gameFile, const SearchSettings& settings, const Board& board)
+      : GameMessages(out, gameFile, settings), board_(board) {}
 
-  // The claim on the output, the result line in the game file.
+  // The claim on the output at every check of a finished game; the result
+  // line in the game file the first time.
   void gameOver(GameResult result) override;
   void resigns() override;
+
+ private:
+  const Board& board_;
+  ResultRecord recorded_;
 };
 
 }  // namespace kest

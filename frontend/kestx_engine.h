@@ -54,7 +54,7 @@ struct KestxEngine {
                           &table, &pawnTable, &orientation};
   BookLookup bookLookup{bookContext};
   Searcher<Edition::Kestx> searcher{board, table, evaluator, input, analysisLines};
-  GameAnnouncer announcer{out, gameFile, settings.search};
+  GameAnnouncer announcer{out, gameFile, settings.search, board};
   GameController<Edition::Kestx> game{board, searcher, table, settings.search, announcer, bookLookup};
   BoardOrientation orientation;
 

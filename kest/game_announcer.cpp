@@ -10,7 +10,7 @@ namespace kest {
 void KestGameAnnouncer::gameOver(GameResult result) {
   const std::string text = std::string(resultText(result)) + "\n";
   out_ << text;
-  log_.write(text);
+  if (recorded_.firstTime(board_, result)) log_.write(text);
   out_.flush();
 }
 

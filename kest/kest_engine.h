@@ -53,7 +53,7 @@ struct KestEngine {
   KestAnalysisLines analysisLines{out, settings};
   NoBook noBook;
   Searcher<Edition::Kest> searcher{board, table, evaluator, input, analysisLines};
-  KestGameAnnouncer announcer{out, logFile, settings};
+  KestGameAnnouncer announcer{out, logFile, settings, board};
   GameController<Edition::Kest> game{board, searcher, table, settings, announcer, noBook};
   BoardOrientation orientation;
 

@@ -5,7 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
+#include "core/legality.h"
+#include "core/perft_legality.h"
 #include "tests/core/board_fixture.h"
 
 namespace kest {
@@ -113,6 +117,105 @@ TEST(Perft, EarlierEditionCountsTheSame) {
     ++checked;
   }
   EXPECT_GT(checked, 20);
+}
+
+// The lines counted in both ways: those up to a number of leaves, fewer
+// with the slow consistency checks of the position switched on. The
+// biggest trees are left to scripts/perft-check.py, which counts the whole
+// table through the program.
+#ifdef KEST_CONSISTENCY_CHECKS
+constexpr std::uint64_t BOTH_WAYS_NODE_LIMIT = 100000;
+#else
+constexpr std::uint64_t BOTH_WAYS_NODE_LIMIT = 5000000;
+#endif
+
+TEST(Perft, TableInBothModesAndBothEditions) {
+  int checked = 0;
+  for (const PerftCase& c : CASES) {
+    if (c.nodes > BOTH_WAYS_NODE_LIMIT) continue;
+    for (PerftMode mode : {PerftMode::Fast, PerftMode::MakeEveryMove}) {
+      const char* name = mode == PerftMode::Fast ? "fast" : "making every move";
+      Board board = boardFromFen(c.fen);
+      Perft<Edition::Kestx> perft(mode);
+      EXPECT_EQ(perft.count(board, c.depth), c.nodes) << c.fen << " depth " << c.depth << ", " << name;
+      Board earlier = boardFromFen<Edition::Kest>(c.fen);
+      Perft<Edition::Kest> kestPerft(mode);
+      EXPECT_EQ(kestPerft.count(earlier, c.depth), c.nodes)
+          << c.fen << " depth " << c.depth << ", " << name << ", earlier edition";
+    }
+    ++checked;
+  }
+  EXPECT_GE(checked, 25);
+}
+
+// The test from checks and pins gives, move by move, the verdict of making
+// the move and testing the king, in every position of the trees below the
+// standard positions and the corner cases (both editions: their boards
+// differ in the side switch of make).
+template <Edition E>
+void compareVerdictsBelow(Board& board, int depth, int& positions) {
+  MoveList moves = makeMoveList();
+  generateMoves<E>(board, board.sideToMove(), allTargets(board, board.sideToMove()), moves);
+  MoveBuffer buffer;
+  for (Move m : moves) buffer.push_back(m);
+  const MoveLegality<E> legality(board);
+  std::uint64_t legal = 0;
+  for (Move m : moves) {
+    const bool expected = keepsKingSafe<E>(board, m);
+    ASSERT_EQ(legality.isLegal(board, m), expected) << "move " << m.from() << "-" << m.to() << " piece "
+                                                    << m.piece() << " after " << board.plyCount() << " plies";
+    legal += expected;
+  }
+  ASSERT_EQ(legality.countLegal(board, buffer), legal);
+  ++positions;
+  if (depth == 0) return;
+  for (Move m : moves) {
+    if (!keepsKingSafe<E>(board, m)) continue;
+    playMove<E>(board, m);
+    compareVerdictsBelow<E>(board, depth - 1, positions);
+    takeBack<E>(board, m);
+    if (::testing::Test::HasFatalFailure()) return;
+  }
+}
+
+TEST(Perft, LegalityFromChecksAndPinsAgreesWithMakingTheMove) {
+  std::vector<std::string> fens;
+  for (const PerftCase& c : CASES)
+    if (fens.empty() || fens.back() != c.fen) fens.push_back(c.fen);
+  // Checks of every kind: a double check, a pawn check the e.p. capture
+  // answers, a slider the king must not step away from along its line.
+  fens.push_back("4k3/8/8/8/8/5n2/1R4B1/r3K3 w - - 0 1");
+  fens.push_back("8/8/8/2k5/3Pp3/8/8/4K3 b - d3 0 1");
+  fens.push_back("8/8/8/8/k2Pp2Q/8/8/4K3 b - d3 0 1");
+  fens.push_back("4k3/8/8/8/8/8/4r3/4K3 w - - 0 1");
+  fens.push_back("4k3/4r3/8/8/4B3/8/8/4K3 w - - 0 1");
+  int positions = 0;
+  for (const std::string& fen : fens) {
+    Board board = boardFromFen(fen);
+    compareVerdictsBelow<Edition::Kestx>(board, 2, positions);
+    ASSERT_FALSE(HasFatalFailure()) << fen;
+    Board earlier = boardFromFen<Edition::Kest>(fen);
+    compareVerdictsBelow<Edition::Kest>(earlier, 1, positions);
+    ASSERT_FALSE(HasFatalFailure()) << fen << " (earlier edition)";
+  }
+  EXPECT_GT(positions, 10000);
+}
+
+// A count stops when a line is waiting at its input, never because the
+// input has ended.
+TEST(Perft, StopsForWaitingInputOnly) {
+  Board board = boardFromFen(START);
+  StringInput waiting("game\n");
+  Perft<Edition::Kestx> stoppable(waiting);
+  EXPECT_LT(stoppable.count(board, 6), 119060324u);
+  EXPECT_TRUE(stoppable.stopped());
+  EXPECT_EQ(waiting.get(), 'g');  // the line is still there to be read
+
+  StringInput ended("");
+  ASSERT_TRUE(ended.ended());
+  Perft<Edition::Kestx> uninterrupted(ended);
+  EXPECT_EQ(uninterrupted.count(board, 5), 4865609u);
+  EXPECT_FALSE(uninterrupted.stopped());
 }
 
 TEST(Perft, DivideListsLegalRootMovesInGenerationOrder) {

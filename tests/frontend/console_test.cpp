@@ -322,10 +322,11 @@ TEST_F(ConsoleTest, QuitAndExitEndAtOnce) {
 }
 
 TEST_F(ConsoleTest, PerftCommand) {
-  RunResult r = runSmall("perft 3\nperft\nperft 13\nperft x\ngame\n");
+  RunResult r = runSmall("perft 3\nperft\nperft 13\nperft x\nperft 2 fast\nperft 2 full\ngame\n");
   EXPECT_NE(r.output.find("wt> a2a3: 380\na2a4: 420\n"), std::string::npos) << r.output;
   EXPECT_NE(r.output.find("g1h3: 400\nperft 3: 8902 nodes in "), std::string::npos);
-  EXPECT_EQ(occurrences(r.output, "usage: perft <depth 1-12>\n"), 3);
+  EXPECT_NE(r.output.find("g1h3: 20\nperft 2: 400 nodes in "), std::string::npos);
+  EXPECT_EQ(occurrences(r.output, "usage: perft <depth 1-12> [full]\n"), 4);
   EXPECT_NE(r.output.find("wt> " + START_BOARD + "wt> quit"), std::string::npos);  // game line still empty
 }
 
@@ -337,23 +338,54 @@ TEST_F(ConsoleTest, PerftAfterSetboardAndMoves) {
   EXPECT_NE(r.output.find("perft 1: 16 nodes in "), std::string::npos) << r.output;
 }
 
-// A long count stops when a line arrives, says so, and the line runs next;
-// the end of the input stops it too.
-TEST_F(ConsoleTest, PerftStopsWhenALineArrives) {
-  ConsoleSession console(dir.path());
-  ASSERT_TRUE(console.started());
-  console.driver().sendLine("perft 11");
+// A person at a terminal stops a long count by typing: the count says so
+// and the line typed is carried out next. A count nobody interrupts there
+// runs to its end.
+TEST_F(ConsoleTest, PerftAtATerminalStopsWhenALineIsTyped) {
+  ProgramDriver terminal(KESTX, {"m=6"}, dir.path(), Connection::Terminal);
+  ASSERT_TRUE(terminal.waitFor("wt> ", std::chrono::seconds(60))) << terminal.output();
+  terminal.sendLine("perft 4");
+  EXPECT_TRUE(terminal.waitFor("perft 4: 197281 nodes in ", std::chrono::seconds(60))) << terminal.unread();
+  ASSERT_TRUE(terminal.waitFor("wt> ")) << terminal.unread();
+  terminal.sendLine("perft 11");
+  ASSERT_TRUE(terminal.waitFor("perft 11\r\n")) << terminal.unread();  // the terminal's echo
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  const std::string answer = console.command("game", std::chrono::seconds(120));
-  EXPECT_NE(answer.find("perft 11 stopped by input\n"), std::string::npos) << answer;
+  terminal.sendLine("game");
+  std::string answer;
+  EXPECT_TRUE(terminal.waitForAny({"wt> "}, std::chrono::seconds(120), &answer)) << answer;
+  EXPECT_NE(answer.find("perft 11 stopped by input\r\n"), std::string::npos) << answer;
   EXPECT_EQ(answer.find("perft 11:"), std::string::npos) << answer;
+  // The line typed is the next command: "game" prints the empty game line
+  // and the board again.
+  EXPECT_TRUE(terminal.waitFor("wt> ")) << terminal.unread();
+  EXPECT_EQ(terminal.finish(), 0);
 }
 
-TEST_F(ConsoleTest, PerftStopsAtTheEndOfInput) {
-  RunResult r = runSmall("perft 12\n");
-  EXPECT_EQ(r.exitStatus, 0);
-  EXPECT_NE(r.output.find("perft 12 stopped by input\n"), std::string::npos);
-  EXPECT_NE(r.output.find("wt> quit\n"), std::string::npos);
+// Input from a pipe (a script, a test suite, another program) never stops
+// a count: neither the lines waiting behind it nor the end of the input.
+TEST_F(ConsoleTest, PerftFromAPipeCountsToTheEnd) {
+  RunResult followed = runSmall("perft 4\nperft 3 full\ngame\n");
+  EXPECT_EQ(followed.exitStatus, 0);
+  EXPECT_NE(followed.output.find("perft 4: 197281 nodes in "), std::string::npos) << followed.output;
+  EXPECT_NE(followed.output.find("perft 3: 8902 nodes in "), std::string::npos) << followed.output;
+  EXPECT_EQ(followed.output.find("stopped by input"), std::string::npos) << followed.output;
+
+  RunResult last = runSmall("perft 4\n");
+  EXPECT_EQ(last.exitStatus, 0);
+  EXPECT_NE(last.output.find("perft 4: 197281 nodes in "), std::string::npos) << last.output;
+  EXPECT_NE(last.output.find("wt> quit\n"), std::string::npos);
+}
+
+// A count that arrives line by line while the program counts is not
+// stopped by the line that arrives meanwhile.
+TEST_F(ConsoleTest, PerftFromAPipeIgnoresALineThatArrivesMeanwhile) {
+  ConsoleSession console(dir.path());
+  ASSERT_TRUE(console.started());
+  console.driver().sendLine("perft 5");
+  ASSERT_TRUE(console.driver().waitFor("a2a3: 181046\n", std::chrono::seconds(60)));
+  const std::string answer = console.command("game", std::chrono::seconds(300));
+  EXPECT_NE(answer.find("perft 5: 4865609 nodes in "), std::string::npos) << answer;
+  EXPECT_EQ(answer.find("stopped"), std::string::npos) << answer;
 }
 
 }  // namespace

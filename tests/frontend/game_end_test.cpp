@@ -190,7 +190,8 @@ TEST_F(GameEndRunTest, MatesAreAnnouncedAndRecorded) {
 }
 
 // After the mate the mated side has no legal move, so a typed move is only
-// refused; "go" checks the game first and announces it again.
+// refused; "go" checks the game first and announces it again. The game
+// file holds the result once.
 TEST_F(GameEndRunTest, AfterMateGoAnnouncesAgainAndPlaysNothing) {
   RunResult r = runSmall("f2f3\ne7e5\ng2g4\nd8h4\ne2e4\ngo\ngame\n");
   EXPECT_NE(r.output.find("wt> Error (unknown command): e2e4\n"), std::string::npos);
@@ -198,6 +199,15 @@ TEST_F(GameEndRunTest, AfterMateGoAnnouncesAgainAndPlaysNothing) {
   EXPECT_EQ(occurrences(r.output, "0-1 {Black mates (Kest)}\n"), 2);
   EXPECT_EQ(r.output.find("ply score"), std::string::npos);  // no search
   EXPECT_NE(r.output.find(" 1. f3 e5\n 3. g4 Qh4\n"), std::string::npos);
+  EXPECT_EQ(dir.read("games.pgn"), "0-1 {Black mates}\n");
+}
+
+// Each game's result once: the mate taken back and played again is the
+// same game's end; the same game played again after "new" is another game.
+TEST_F(GameEndRunTest, EachGameIsRecordedOnce) {
+  const std::string fools = "f2f3\ne7e5\ng2g4\nd8h4\n";
+  RunResult r = runSmall(fools + "go\nundo\nd8h4\ngo\nnew\n" + fools + "go\n");
+  EXPECT_EQ(occurrences(r.output, "0-1 {Black mates (Kest)}\n"), 6) << r.output;
   EXPECT_EQ(dir.read("games.pgn"), "0-1 {Black mates}\n0-1 {Black mates}\n");
 }
 
@@ -226,7 +236,7 @@ TEST_F(GameEndRunTest, KnightShuffleAndAMoveAfterTheEnd) {
   EXPECT_NE(r.output.find("bl> " + claim + "Error (unknown command): g8f6\n"), std::string::npos) << r.output;
   EXPECT_EQ(occurrences(r.output, claim), 2);
   EXPECT_NE(r.output.find(" 9. Nf3 \n"), std::string::npos);  // g8f6 was not played
-  EXPECT_EQ(dir.read("games.pgn"), "1/2-1/2 {Draw by Repetition}\n1/2-1/2 {Draw by Repetition}\n");
+  EXPECT_EQ(dir.read("games.pgn"), "1/2-1/2 {Draw by Repetition}\n");
 }
 
 TEST_F(GameEndRunTest, FiftyMoveRuleAtTheHundredAndFirstReversiblePly) {
@@ -252,7 +262,7 @@ TEST_F(GameEndRunTest, BareKingsAreDrawnButKnightAndKingAreNot) {
   const std::string claim = "1/2-1/2 {Insufficient material (Kest)}\n";
   EXPECT_NE(r.output.find("wt> " + claim), std::string::npos) << r.output;
   EXPECT_NE(r.output.find("bl> " + claim + "Error (unknown command): e8e7\n"), std::string::npos);
-  EXPECT_EQ(dir.read("games.pgn"), "1/2-1/2 {Insufficient material}\n1/2-1/2 {Insufficient material}\n");
+  EXPECT_EQ(dir.read("games.pgn"), "1/2-1/2 {Insufficient material}\n");
 
   TempDirectory d;
   r = ProgramDriver::run(KESTX, {"m=6"}, d.path(), "setboard 4k3/8/8/8/8/8/3q4/3NK3 w - - 0 1\ne1d2\ne8e7\n");

@@ -533,13 +533,15 @@ TEST_F(XboardTest, OpponentsMateIsClaimedOnceAndNotAnswered) {
   EXPECT_EQ(s.gameFile(), "1-0 {White mates}\n");
 }
 
+// The claim is made again at the refused move; the game file holds the
+// game's result once.
 TEST_F(XboardTest, MoveAfterTheEndIsAnnouncedAgainAndRefused) {
   quickGame();
   EXPECT_EQ(s.reply("setboard 4k3/8/8/8/8/8/8/3qK3 w - - 0 1"), diagram("4k3/8/8/8/8/8/8/3qK3"));
   EXPECT_EQ(s.reply("e1d1"), "1/2-1/2 {Insufficient material (Kest)}\n");
   EXPECT_EQ(s.reply("e8e7"), "1/2-1/2 {Insufficient material (Kest)}\nError (unknown command): e8e7\n");
   EXPECT_EQ(s.reply("e8e9"), "Error (unknown command): e8e9\n");
-  EXPECT_EQ(s.gameFile(), "1/2-1/2 {Insufficient material}\n1/2-1/2 {Insufficient material}\n");
+  EXPECT_EQ(s.gameFile(), "1/2-1/2 {Insufficient material}\n");
 }
 
 // The position after 2... Ke7 had castling rights the later ones lack, so

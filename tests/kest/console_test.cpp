@@ -340,8 +340,18 @@ TEST_F(KestConsoleTest, FourthOccurrenceIsADrawByRepetition) {
       0u)
       << answers[11];
   for (int i = 0; i < 11; ++i) EXPECT_EQ(answers[i].find("Draw"), std::string::npos) << i;
+  // The engine is not asked to play on: "go" and "cc" announce the result
+  // again, and the log keeps the one line of the game's result.
+  for (const char* command : {"go", "cc", "go"}) {
+    const std::string again = s.command(command);
+    EXPECT_EQ(again.rfind("\n\nTHIS POSITION HAS OCCURED 3 TIMES BEFORE\n1/2-1/2 {Draw by Repetition}\n", 0),
+              0u)
+        << command << "\n"
+        << again;
+  }
   EXPECT_EQ(s.quit(), 0);
-  EXPECT_NE(d.read("kestgames.log").find("\n1/2-1/2 {Draw by Repetition}\n"), std::string::npos);
+  EXPECT_EQ(occurrences(d.read("kestgames.log"), "1/2-1/2 {Draw by Repetition}\n"), 1)
+      << d.read("kestgames.log");
 }
 
 TEST_F(KestConsoleTest, GoThinksPlaysAndChecksTheGameEnd) {

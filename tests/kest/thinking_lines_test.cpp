@@ -5,6 +5,7 @@
 
 #include <sstream>
 
+#include "core/make_move.h"
 #include "kest/analysis_lines.h"
 #include "kest/game_announcer.h"
 #include "tests/support/program_driver.h"
@@ -61,7 +62,9 @@ TEST(KestGameAnnouncer, ResultsGoToTheOutputAndTheLog) {
   ASSERT_TRUE(log.open(d.file("kestgames.log")));
   SearchSettings settings;
   std::ostringstream out;
-  KestGameAnnouncer announcer(out, log, settings);
+  HashKeys keys;
+  Board board(keys);
+  KestGameAnnouncer announcer(out, log, settings, board);
   const std::pair<GameResult, const char*> results[] = {
       {GameResult::WhiteMates, "1-0 {White mates}\n"},
       {GameResult::BlackMates, "0-1 {Black mates}\n"},
@@ -89,6 +92,45 @@ TEST(KestGameAnnouncer, ResultsGoToTheOutputAndTheLog) {
   out.str("");
   announcer.engineMoved(LINE[0]);
   EXPECT_EQ(out.str(), "move e2e4\n");
+}
+
+// A finished game is announced at every check, but the log holds its
+// result once; a game that ends the same way after a new start is another
+// game and is logged again.
+TEST(KestGameAnnouncer, EachGameIsLoggedOnce) {
+  testing::TempDirectory d;
+  LogFile log;
+  ASSERT_TRUE(log.open(d.file("kestgames.log")));
+  SearchSettings settings;
+  std::ostringstream out;
+  HashKeys keys;
+  Board board(keys);
+  initBoard<Edition::Kest>(board);
+  resetGameLine(board, StartRights{});
+  KestGameAnnouncer announcer(out, log, settings, board);
+  for (int check = 0; check < 3; ++check) announcer.gameOver(GameResult::Repetition);
+  EXPECT_EQ(out.str(),
+            "1/2-1/2 {Draw by Repetition}\n1/2-1/2 {Draw by Repetition}\n1/2-1/2 {Draw by Repetition}\n");
+  EXPECT_EQ(d.read("kestgames.log"), "1/2-1/2 {Draw by Repetition}\n");
+
+  // Another move: another ending, even with the same result.
+  playMove<Edition::Kest>(board, LINE[0]);
+  announcer.gameOver(GameResult::Repetition);
+  announcer.gameOver(GameResult::Repetition);
+  // Taken back and played again: no new ending.
+  takeBack<Edition::Kest>(board, LINE[0]);
+  announcer.gameOver(GameResult::Repetition);
+  playMove<Edition::Kest>(board, LINE[0]);
+  announcer.gameOver(GameResult::Repetition);
+  takeBack<Edition::Kest>(board, LINE[0]);
+  EXPECT_EQ(d.read("kestgames.log"), "1/2-1/2 {Draw by Repetition}\n1/2-1/2 {Draw by Repetition}\n");
+  // A new game in the same position is another game; so is another result.
+  resetGameLine(board, StartRights{});
+  announcer.gameOver(GameResult::Repetition);
+  announcer.gameOver(GameResult::Stalemate);
+  EXPECT_EQ(d.read("kestgames.log"),
+            "1/2-1/2 {Draw by Repetition}\n1/2-1/2 {Draw by Repetition}\n1/2-1/2 {Draw by Repetition}\n"
+            "1/2-1/2 {Stalemate}\n");
 }
 
 }  // namespace

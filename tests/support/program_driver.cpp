@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -47,7 +48,17 @@ std::string TempDirectory::read(const std::string& name) const {
 bool TempDirectory::exists(const std::string& name) const { return std::filesystem::exists(file(name)); }
 
 ProgramDriver::ProgramDriver(const std::string& program, const std::vector<std::string>& args,
-                             const std::string& workDir, std::uint64_t addressSpace) {
+                             const std::string& workDir, Connection connection, std::uint64_t addressSpace)
+    : connection_(connection) {
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>(program.c_str()));
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  signal(SIGPIPE, SIG_IGN);
+  if (connection == Connection::Terminal) {
+    startOnTerminal(program, argv.data(), workDir);
+    return;
+  }
   int in[2], out[2];
   if (pipe(in) != 0 || pipe(out) != 0) throw std::runtime_error("pipe failed");
   pid_ = fork();
@@ -62,10 +73,6 @@ ProgramDriver::ProgramDriver(const std::string& program, const std::vector<std::
       const rlimit limit{addressSpace, addressSpace};
       if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(125);
     }
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(program.c_str()));
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
     execv(program.c_str(), argv.data());
     _exit(127);
   }
@@ -73,7 +80,34 @@ ProgramDriver::ProgramDriver(const std::string& program, const std::vector<std::
   close(out[1]);
   toChild_ = in[1];
   fromChild_ = out[0];
-  signal(SIGPIPE, SIG_IGN);
+}
+
+// The child gets a session of its own with the terminal's second side as
+// its controlling terminal and standard streams; this side writes to and
+// reads from the first.
+void ProgramDriver::startOnTerminal(const std::string& program, char* const argv[],
+                                    const std::string& workDir) {
+  const int master = posix_openpt(O_RDWR | O_NOCTTY);
+  if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) throw std::runtime_error("no terminal");
+  const std::string slaveName = ptsname(master);
+  pid_ = fork();
+  if (pid_ < 0) throw std::runtime_error("fork failed");
+  if (pid_ == 0) {
+    close(master);
+    setsid();
+    const int slave = open(slaveName.c_str(), O_RDWR);
+    if (slave < 0) _exit(125);
+    ioctl(slave, TIOCSCTTY, 0);
+    dup2(slave, 0);
+    dup2(slave, 1);
+    dup2(slave, 2);
+    if (slave > 2) close(slave);
+    if (chdir(workDir.c_str()) != 0) _exit(126);
+    execv(program.c_str(), argv);
+    _exit(127);
+  }
+  toChild_ = master;
+  fromChild_ = dup(master);
 }
 
 ProgramDriver::~ProgramDriver() {
@@ -112,6 +146,8 @@ bool ProgramDriver::pump(std::chrono::milliseconds wait) {
   if (r <= 0) return true;
   char buf[65536];
   ssize_t n = ::read(fromChild_, buf, sizeof buf);
+  if (n < 0 && errno == EINTR) return true;
+  // A terminal whose program has gone reports an input/output error.
   if (n <= 0) {
     outputEnded_ = true;
     return false;
@@ -159,6 +195,12 @@ bool ProgramDriver::waitForAny(const std::vector<std::string>& marks, std::chron
 }
 
 void ProgramDriver::closeInput() {
+  if (connection_ == Connection::Terminal) {
+    // If it cannot be sent, finish() kills the program after its timeout.
+    const char endOfFile = '\x04';
+    [[maybe_unused]] const ssize_t sent = toChild_ >= 0 ? ::write(toChild_, &endOfFile, 1) : 0;
+    return;
+  }
   if (toChild_ >= 0) close(toChild_);
   toChild_ = -1;
 }
@@ -190,7 +232,7 @@ int ProgramDriver::finish(std::chrono::milliseconds timeout) {
 RunResult ProgramDriver::run(const std::string& program, const std::vector<std::string>& args,
                              const std::string& workDir, const std::string& input,
                              std::chrono::milliseconds timeout, std::uint64_t addressSpace) {
-  ProgramDriver d(program, args, workDir, addressSpace);
+  ProgramDriver d(program, args, workDir, Connection::Pipes, addressSpace);
   d.send(input);
   RunResult r;
   r.exitStatus = d.finish(timeout);

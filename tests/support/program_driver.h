@@ -46,14 +46,21 @@ SeparateRunResult runSeparatingErrors(const std::string& program, const std::vec
                                       const std::string& workDir,
                                       std::chrono::milliseconds timeout = std::chrono::seconds(60));
 
+// How the program's standard streams are connected: pipes, as an interface
+// or a script connects them, or one pseudo-terminal for all three, as a
+// person at a terminal has them (the terminal then echoes what is sent, and
+// the program's line ends arrive as CR LF).
+enum class Connection { Pipes, Terminal };
+
 class ProgramDriver {
  public:
   using Clock = std::chrono::steady_clock;
 
-  // Starts `program` with `args` in `workDir`; with an `addressSpace`
-  // limit (bytes, 0 for none) the program runs short of memory.
+  // Starts `program` with `args` in `workDir`, connected as `connection`
+  // says; with an `addressSpace` limit (bytes, 0 for none) the program runs
+  // short of memory.
   ProgramDriver(const std::string& program, const std::vector<std::string>& args, const std::string& workDir,
-                std::uint64_t addressSpace = 0);
+                Connection connection = Connection::Pipes, std::uint64_t addressSpace = 0);
   ~ProgramDriver();
   ProgramDriver(const ProgramDriver&) = delete;
   ProgramDriver& operator=(const ProgramDriver&) = delete;
@@ -77,6 +84,8 @@ class ProgramDriver {
   std::string unread() const { return output_.substr(mark_); }
   const std::string& output() const { return output_; }
 
+  // Ends the input: closes the pipe, or on a terminal types the end-of-file
+  // character at the start of a line.
   void closeInput();
 
   // Closes the input and waits for the exit; the status, or -1 on timeout
@@ -93,6 +102,9 @@ class ProgramDriver {
   // Reads what is available within `wait`; false at end of output.
   bool pump(std::chrono::milliseconds wait);
 
+  void startOnTerminal(const std::string& program, char* const argv[], const std::string& workDir);
+
+  Connection connection_;
   int pid_ = -1;
   int toChild_ = -1;
   int fromChild_ = -1;
