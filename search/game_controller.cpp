@@ -2,7 +2,6 @@
 
 #include "core/legality.h"
 #include "notation/move_text.h"
-#include "search/time_control.h"
 
 namespace kest {
 
@@ -12,24 +11,22 @@ void GameController<E>::newGame() {
   resetGameLine(board_, StartRights{});
   searcher_.newGame();
   expected_.clear();
-  // The earlier edition starts every position it sets up on an empty table.
-  if constexpr (E == Edition::Kest) table_.clear();
+  if constexpr (Policy::NEW_POSITION_CLEARS_TABLE) table_.clear();
 }
 
 template <Edition E>
 void GameController<E>::positionEdited() {
   searcher_.clearHistoryTables();
   expected_.clear();
-  if constexpr (E == Edition::Kest) table_.clear();
+  if constexpr (Policy::NEW_POSITION_CLEARS_TABLE) table_.clear();
 }
 
 template <Edition E>
 SearchLimits GameController<E>::searchLimits() const {
   SearchLimits limits;
   limits.maxDepth = settings_.searchDepth;
-  const auto clockRule = E == Edition::Kestx ? allocateXboardTime : allocateKestXboardTime;
-  limits.maxTimeMs = settings_.xboardMode ? clockRule(settings_.ownTime, settings_.opponentTime,
-                                                      settings_.levelIncrement, board_.plyCount())
+  limits.maxTimeMs = settings_.xboardMode ? Policy::moveTime(settings_.ownTime, settings_.opponentTime,
+                                                             settings_.levelIncrement, board_.plyCount())
                                           : settings_.maxTime;
   limits.announceStart = settings_.postEnabled && !settings_.xboardMode;
   return limits;
@@ -61,7 +58,7 @@ void GameController<E>::ponder(MoveList& line) {
   table_.retrieveLine(board_, expected);
   SearchLimits limits;
   limits.maxDepth = PONDER_DEPTH;
-  if constexpr (E == Edition::Kest) limits.maxTimeMs = KEST_PONDER_TIME_MS;
+  limits.maxTimeMs = Policy::PONDER_TIME_MS;
   limits.pondering = true;
   const bool moved = !expected.empty();
   if (moved) limits.ponderMove = expected[0];
@@ -107,14 +104,10 @@ bool GameController<E>::takeBack(int count) {
 
 template <Edition E>
 bool GameController<E>::checkResignAndGameEnd() {
-  if constexpr (E == Edition::Kestx) {
-    const Score last = searcher_.lastScore();
-    if (last <= settings_.resignThreshold && last >= -9967 && settings_.ownTime > 60000) observer_.resigns();
-  }
+  if (Policy::resigns(searcher_.lastScore(), settings_)) observer_.resigns();
   const GameState state = gameState<E>(board_);
-  if constexpr (E == Edition::Kest)
-    if (state.result != GameResult::WhiteMates && state.result != GameResult::BlackMates)
-      observer_.positionCount(state.occurrences);
+  if (state.result != GameResult::WhiteMates && state.result != GameResult::BlackMates)
+    observer_.positionCount(state.occurrences);
   if (state.result == GameResult::None) return false;
   observer_.gameOver(state.result);
   return true;

@@ -28,8 +28,9 @@ class GameObserver {
   virtual void gameOver(GameResult result) = 0;
   // The resign rule holds.
   virtual void resigns() = 0;
-  // The earlier edition's game-end check counted the earlier occurrences of
-  // the position (told at every check that finds no mate).
+  // The game-end check counted the occurrences of the position (told at
+  // every check that finds no mate; what is counted is the edition's, see
+  // gameState). Only the earlier program shows it.
   virtual void positionCount(int /*occurrences*/) {}
   // Pondering starts after the opponent's expected reply, or on all his
   // moves when `expected` is null.
@@ -40,14 +41,13 @@ template <Edition E>
 class GameController {
  public:
   using Table = typename Searcher<E>::Table;
+  using Policy = EditionPolicy<E>;
 
   static constexpr int PONDER_DEPTH = 32;
   static constexpr int BOOK_PROBE_ALLOWANCE = 30;  // milliseconds; the book needs three of these
 
   // Whether a search of `maxTimeMs` leaves the book time to be asked.
   static constexpr bool bookHasTime(std::int64_t maxTimeMs) { return maxTimeMs > 3 * BOOK_PROBE_ALLOWANCE; }
-  // The earlier edition's ponder search has a time limit of a day.
-  static constexpr std::int64_t KEST_PONDER_TIME_MS = 86'400'000;
 
   GameController(Board& board, Searcher<E>& searcher, Table& table, const SearchSettings& settings,
                  GameObserver& observer, BookProbe& book)

@@ -6,7 +6,6 @@
 #include "core/legality.h"
 #include "core/make_move.h"
 #include "core/move_generator.h"
-#include "search/kest_move_ordering.h"
 
 namespace kest {
 namespace {
@@ -23,7 +22,12 @@ void extendLine(MoveList& line, Move m, const MoveList& child) {
 template <Edition E>
 Searcher<E>::Searcher(Board& board, Table& table, Evaluator& evaluator, TextInput& input,
                       SearchReporter& reporter)
-    : board_(board), table_(table), evaluator_(evaluator), inputStops_(input), reporter_(reporter) {}
+    : board_(board),
+      table_(table),
+      evaluator_(evaluator),
+      inputStops_(input),
+      reporter_(reporter),
+      orderer_(Policy::makeOrderer(board_, history_, options_)) {}
 
 template <Edition E>
 void Searcher<E>::ponderHit(std::int64_t timeMs) {
@@ -51,7 +55,7 @@ void Searcher<E>::countNode() {
 
 template <Edition E>
 void Searcher<E>::checkTimeAndInput() {
-  if ((!limits_.pondering || Traits::PONDER_HAS_TIME_LIMIT) && stopwatch_.elapsedMs() > limits_.maxTimeMs) {
+  if (Policy::timeLimitApplies(limits_.pondering) && stopwatch_.elapsedMs() > limits_.maxTimeMs) {
     stopSearch_ = true;
     return;
   }
@@ -65,112 +69,19 @@ void Searcher<E>::checkTimeAndInput() {
 }
 
 template <Edition E>
-bool Searcher<E>::isDrawByRule() const {
-  const GameHistory& h = board_.history();
-  if constexpr (E == Edition::Kest) {
-    int before = 0;
-    for (const PlyRecord& r : h)
-      if (r.signature == board_.signature() && ++before > 2) return true;
-    return false;
-  } else {
-    int steps = 0, matches = 0;
-    int k = static_cast<int>(h.size()) - 1;
-    for (; k >= 0 && h[k].reversible; --k) {
-      ++steps;
-      if (h[k].signature == board_.signature()) ++matches;
-    }
-    if (k >= 0 && h[k].signature == board_.signature()) ++matches;
-    return matches >= 3 || steps > 100;
-  }
-}
-
-template <Edition E>
 typename Searcher<E>::NullMove Searcher<E>::tryNullMove(int side, int ply, Depth depth, Score beta,
                                                         bool checked) {
-  Depth reduced;
-  Score window;
-  if constexpr (E == Edition::Kest) {
-    // Tried whatever the material, once per path, where depth is left.
-    const TunableWeights& w = options_.weights;
-    if (!options_.nullMoveEnabled || nullOnPath_ || checked || depth <= w.MOVE_DEPTH_REDUCTION)
-      return NullMove::NotTried;
-    reduced = depth - 1 - w.MOVE_DEPTH_REDUCTION;
-    window = w.NULL_MOVE_WINDOW;
-  } else {
-    // One flag for the whole tree: the node after a null move skips its own.
-    if (nullMoveMade_) {
-      nullMoveMade_ = false;
-      return NullMove::NotTried;
-    }
-    if (onFirstPath_ || board_.totalPieces(side) <= Traits::NULL_MOVE_MIN_PIECES || checked)
-      return NullMove::NotTried;
-    reduced = depth - Traits::NULL_MOVE_REDUCTION;
-    window = 1;
-  }
-  switchSide<E>(board_);
-  if constexpr (E == Edition::Kest)
-    nullOnPath_ = true;
-  else
-    nullMoveMade_ = true;
-  const Score v = -search(side ^ 1, ply + 1, reduced, -beta, -beta + window, nullLine_);
-  if constexpr (E == Edition::Kest) nullOnPath_ = false;
-  switchSide<E>(board_);
-  if (stopSearch_ || v < beta) return NullMove::Fails;
-  table_.storeEntry(board_, v, Move{}, depth, BETA);
+  const std::optional<Score> v =
+      state_.tryNullMove(board_, side, depth, checked, options_, [&](Depth reduced, Score window) {
+        switchSide<E>(board_);
+        const Score nullScore = -search(side ^ 1, ply + 1, reduced, -beta, -beta + window, discardedLine_);
+        switchSide<E>(board_);
+        return nullScore;
+      });
+  if (!v) return NullMove::NotTried;
+  if (stopSearch_ || *v < beta) return NullMove::Fails;
+  table_.storeEntry(board_, *v, Move{}, depth, BETA);
   return NullMove::Refutes;
-}
-
-template <Edition E>
-void Searcher<E>::orderMoves(int ply, MoveList& moves, Move hashMove) {
-  if constexpr (E == Edition::Kest)
-    orderer_.orderMoves(ply, moves, pvList_, history_.history, options_.weights);
-  else
-    orderer_.orderMoves(board_, ply, moves, hashMove, history_);
-}
-
-template <Edition E>
-void Searcher<E>::pickMoves(int ply, MoveBuffer& moves, Move hashMove, MovePicker& picker) {
-  if constexpr (E == Edition::Kest) {
-    orderer_.orderMoves(ply, moves, pvList_, history_.history, options_.weights);
-    picker.startInOrder(moves);
-  } else {
-    Traits::Orderer::pickMoves(board_, ply, moves, hashMove, history_, picker);
-  }
-}
-
-template <Edition E>
-void Searcher<E>::pickCaptures(MoveBuffer& moves, MovePicker& picker) {
-  if constexpr (E == Edition::Kest) {
-    orderer_.orderCaptures(moves, options_.weights);
-    picker.startInOrder(moves);
-  } else {
-    Traits::Orderer::pickCaptures(board_, moves, picker);
-  }
-}
-
-template <Edition E>
-void Searcher<E>::rememberCutoff(int ply, Depth depth, Move m) {
-  if constexpr (E == Edition::Kest) {
-    // Every cutoff counts, captures included.
-    history_.history[m.from()][m.to()] += options_.weights.cutoffBonus(depth);
-  } else {
-    if (isCaptureOrPromotion(m)) return;
-    history_.history[m.from()][m.to()] += static_cast<std::int64_t>(depth) * depth;
-    if (ply < KILLER_PLIES && !(m == history_.killer1[ply])) {
-      history_.killer2[ply] = history_.killer1[ply];
-      history_.killer1[ply] = m;
-    }
-  }
-}
-
-template <Edition E>
-void Searcher<E>::mergeIntoPvList(const MoveList& line) {
-  MoveList merged = line;
-  for (Move old : pvList_) {
-    const bool inLine = std::any_of(line.begin(), line.end(), [&](Move m) { return sameSquares(m, old); });
-    if (!inLine) merged.push_back(old);
-  }
-  pvList_ = std::move(merged);
 }
 
 template <Edition E>
@@ -190,9 +101,9 @@ Score Searcher<E>::search(int side, int ply, Depth depth, Score alpha, Score bet
   line.clear();
 
   // Step 1: draws by repetition and the fifty-move rule.
-  if (isDrawByRule()) {
-    table_.storeEntry(board_, Traits::DRAW_SCORE, Move{}, depth, EXACT);
-    return Traits::DRAW_SCORE;
+  if (Policy::drawByRule(board_)) {
+    table_.storeEntry(board_, Policy::DRAW_SCORE, Move{}, depth, EXACT);
+    return Policy::DRAW_SCORE;
   }
 
   // Step 2: the table.
@@ -224,7 +135,7 @@ Score Searcher<E>::search(int side, int ply, Depth depth, Score alpha, Score bet
 
   // Step 3: leaves go to the quiescence search.
   if (depth <= 0) {
-    onFirstPath_ = false;
+    state_.leafReached();
     Score v = quiesce(side, ply, depth, alpha, beta);
     if (!stopSearch_) table_.storeEntry(board_, v, Move{}, depth, EXACT);
     return v;
@@ -240,7 +151,7 @@ Score Searcher<E>::search(int side, int ply, Depth depth, Score alpha, Score bet
   MoveBuffer& moves = movesAt(ply);
   generateMoves<E>(board_, side, allTargets(board_, side), moves);
   MovePicker& picker = pickerAt(ply);
-  pickMoves(ply, moves, hashMove, picker);
+  orderer_.pickMoves(ply, moves, hashMove, picker);
   // The records of the positions after the moves are fetched while the
   // first moves are searched: each child looks at its record first.
   for (Move m : moves) table_.prefetch(signatureAfter(board_, m));
@@ -252,11 +163,7 @@ Score Searcher<E>::search(int side, int ply, Depth depth, Score alpha, Score bet
   bool fullWindow = true;
   for (Move m; picker.next(m);) {
     if (!playIfLegal<E>(board_, m)) continue;
-    // A check is extended by a quarter ply near the root (full edition).
-    Depth ext = 0;
-    if constexpr (E == Edition::Kestx)
-      if (inCheck(board_) && ply <= 2 * iterationDepth_) ext = 1;
-    const Depth childDepth = depth - Traits::ONE_PLY + ext;
+    const Depth childDepth = depth - Policy::ONE_PLY + Policy::extension(board_, ply, iterationDepth_);
     Score v;
     if (fullWindow) {
       v = -search(side ^ 1, ply + 1, childDepth, -beta, -alpha, child);
@@ -268,7 +175,7 @@ Score Searcher<E>::search(int side, int ply, Depth depth, Score alpha, Score bet
     if (stopSearch_) return 0;
     anyLegal = true;
     if (v >= beta) {
-      rememberCutoff(ply, depth, m);
+      orderer_.rememberCutoff(ply, depth, m);
       table_.storeEntry(board_, v, m, depth, BETA);
       return beta;
     }
@@ -314,16 +221,16 @@ bool Searcher<E>::quiescenceTableHit(Depth depth, Score alpha, Score beta, Score
 template <Edition E>
 Score Searcher<E>::quiesce(int side, int ply, Depth depth, Score alpha, Score beta) {
   countNode();
-  // The full edition stores a record at the end of every quiescence node.
-  if constexpr (E == Edition::Kestx) table_.prefetch(board_.signature());
-
-  if constexpr (E == Edition::Kest) {
-    // The table first; a side in check does not stand pat but tries every
-    // legal reply in a search of one ply.
+  if constexpr (Policy::QUIESCENCE_PROBES_TABLE) {
     Score stored;
     if (quiescenceTableHit(depth, alpha, beta, stored)) return stored;
-    if (inCheck(board_)) return search(side, ply, Traits::ONE_PLY, alpha, beta, evasionLineAt(ply));
+  } else {
+    // The node's record is written at its end; it is fetched meanwhile.
+    table_.prefetch(board_.signature());
   }
+  // A side in check tries every legal reply in a search of one ply.
+  if constexpr (Policy::QUIESCENCE_EVADES_CHECK)
+    if (inCheck(board_)) return search(side, ply, Policy::ONE_PLY, alpha, beta, discardedLine_);
 
   // Stand pat.
   const Score e = evaluator_.evaluate(board_);
@@ -355,7 +262,7 @@ Score Searcher<E>::quiesce(int side, int ply, Depth depth, Score alpha, Score be
     }
   }
   MovePicker& picker = pickerAt(ply);
-  pickCaptures(moves, picker);
+  orderer_.pickCaptures(moves, picker);
   // The records of the positions after the captures are fetched while the
   // first of them is searched.
   for (Move m : moves) table_.prefetch(signatureAfter(board_, m));
@@ -364,7 +271,7 @@ Score Searcher<E>::quiesce(int side, int ply, Depth depth, Score alpha, Score be
   int flag = ALPHA;
   for (Move m; picker.next(m);) {
     if (!playIfLegal<E>(board_, m)) continue;
-    Score v = -quiesce(side ^ 1, ply + 1, depth - Traits::ONE_PLY, -beta, -alpha);
+    Score v = -quiesce(side ^ 1, ply + 1, depth - Policy::ONE_PLY, -beta, -alpha);
     takeBack<E>(board_, m);
     if (stopSearch_) return 0;
     if (v > alpha) {
@@ -392,17 +299,15 @@ Score Searcher<E>::searchRoot(int side, MoveList& rootMoves, Depth depth, Score 
     const Move m = rootMoves[i];
     playMove<E>(board_, m);
     Score v;
-    // The earlier edition searches every root move with the full window.
-    if (onFirstPath_ || E == Edition::Kest) {
-      v = -search(side ^ 1, 1, depth - Traits::ONE_PLY, -beta, -best, child);
+    const Depth childDepth = depth - Policy::ONE_PLY;
+    if (state_.rootSearchesFullWindow()) {
+      v = -search(side ^ 1, 1, childDepth, -beta, -best, child);
     } else {
-      v = -search(side ^ 1, 1, depth - Traits::ONE_PLY, -best - 1, -best, child);
-      if (v > best && v < beta) v = -search(side ^ 1, 1, depth - Traits::ONE_PLY, -beta, -best, child);
+      v = -search(side ^ 1, 1, childDepth, -best - 1, -best, child);
+      if (v > best && v < beta) v = -search(side ^ 1, 1, childDepth, -beta, -best, child);
     }
-    // Moving into a repetition or a fifty-move draw scores the full
-    // edition's draw score, whatever the reply would find.
-    if constexpr (E == Edition::Kestx)
-      if (isDrawByRule()) v = Traits::DRAW_SCORE;
+    if constexpr (Policy::ROOT_SCORES_DRAW_BY_RULE)
+      if (Policy::drawByRule(board_)) v = Policy::DRAW_SCORE;
     takeBack<E>(board_, m);
     if (stopSearch_) return 0;
     if (v > best) {

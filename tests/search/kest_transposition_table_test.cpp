@@ -41,14 +41,14 @@ class KestTableTest : public ::testing::Test {
 };
 
 TEST(KestTTEntryLayout, DepthInFiveBitsAndTheBoundInTwo) {
-  using Policy = TranspositionPolicy<Edition::Kest>;
+  using Policy = EditionPolicy<Edition::Kest>;
   const struct {
     int flag;
     std::uint32_t code;
   } bounds[] = {{EXACT, 0}, {ALPHA, 1}, {BETA, 2}};
   for (const auto& b : bounds) {
     KestTTEntry r{};
-    Policy::write(r, 77, -123456, Move(0xABCDEF), 31, b.flag);
+    Policy::writeRecord(r, 77, -123456, Move(0xABCDEF), 31, b.flag);
     EXPECT_EQ(r.signature, 77u);
     EXPECT_EQ(r.value, -123456);
     EXPECT_EQ(r.move, 0xABCDEFu);

@@ -34,8 +34,8 @@ using testing::quietWalk;
 using testing::setBoardFromFen;
 
 constexpr Edition X = Edition::Kestx;
-constexpr Score MATE_FOUND = SearchTraits<X>::MATE_FOUND;
-constexpr Score DRAW_SCORE = SearchTraits<X>::DRAW_SCORE;
+constexpr Score MATE_FOUND = EditionPolicy<X>::MATE_FOUND;
+constexpr Score DRAW_SCORE = EditionPolicy<X>::DRAW_SCORE;
 
 // Input the test controls: nothing waits until `waitFrom` polls have been
 // made (0: from the first poll on), or until `waitNow` is set.
@@ -727,9 +727,9 @@ TEST_F(SearcherTest, FifteenQueensOrderEveryMoveAndSearch) {
       std::count_if(moves.begin(), moves.end(), [](Move m) { return !isCaptureOrPromotion(m); });
   ASSERT_GT(quiet, 128);
   MoveList ordered = moves;
-  MoveOrderer orderer;
   SearchHistory history;
-  orderer.orderMoves(board, 0, ordered, Move{}, history);
+  MoveOrderer orderer(board, history);
+  orderer.orderMoves(0, ordered, Move{});
   auto sorted = [](MoveList l) {
     std::sort(l.begin(), l.end(), [](Move a, Move b) { return a.uInt < b.uInt; });
     return l;
