@@ -317,9 +317,6 @@ void CommandInterpreter::book(std::string_view) {
   }
   bookMenu(e_.bookContext);
   e_.settings.hashEntries = static_cast<int>(e_.table.hashEntries());
-  // The menu may have moved the board on: what the engine expected no
-  // longer holds.
-  e_.game.expectedLine().clear();
 }
 
 void CommandInterpreter::go(std::string_view) {
@@ -327,7 +324,7 @@ void CommandInterpreter::go(std::string_view) {
   if (game.checkResignAndGameEnd()) return;
   e_.state.computerSide = e_.board.sideToMove();
   // Under xboard the move goes out before any result it produces.
-  if (game.playEngineMove(game.expectedLine(), true).isNull()) return;
+  if (!game.playEngineMove(true).made()) return;
   game.checkResignAndGameEnd();
   if (e_.xboardMode() && e_.state.showHashStats) printTableStatistics();
 }
@@ -338,7 +335,7 @@ void CommandInterpreter::cc(std::string_view) {
     const bool key = e_.input.waiting();
     const bool over = game.checkResignAndGameEnd();
     if (key || over) return;
-    if (game.playEngineMove(game.expectedLine(), true).isNull()) return;
+    if (!game.playEngineMove(true).made()) return;
     showBoard();
     e_.out.flush();
   }
@@ -375,10 +372,9 @@ void CommandInterpreter::hashsize(std::string_view args) {
 }
 
 void CommandInterpreter::hint(std::string_view) {
-  MoveList& line = e_.game.expectedLine();
-  e_.table.retrieveLine(e_.board, line);
-  if (!line.empty())
-    e_.out << "Hint: " << shortMoveText(line.front()) << '\n';
+  const Move hint = e_.game.hint();
+  if (!hint.isNull())
+    e_.out << "Hint: " << shortMoveText(hint) << '\n';
   else if (!e_.xboardMode())
     e_.out << "no good move found\n";
 }
@@ -387,7 +383,7 @@ void CommandInterpreter::nopost(std::string_view) { e_.settings.search.postEnabl
 
 void CommandInterpreter::post(std::string_view) { e_.settings.search.postEnabled = true; }
 
-void CommandInterpreter::ponder(std::string_view) { e_.game.ponder(e_.game.expectedLine()); }
+void CommandInterpreter::ponder(std::string_view) { e_.game.ponder(); }
 
 void CommandInterpreter::resignthreshold(std::string_view args) {
   int n = 0;

@@ -14,11 +14,10 @@ namespace kest {
 void CommandInterpreter::automaticReply() {
   GameController<Edition::Kestx>& game = e_.game;
   if (gameOver_ || e_.state.computerSide != e_.board.sideToMove()) return;
-  MoveList work = makeMoveList();
-  if (game.playEngineMove(work, true).isNull()) return;
+  if (!game.playEngineMove(true).made()) return;
   const bool over = game.checkResignAndGameEnd();
   if (e_.state.showHashStats) printTableStatistics();
-  if (e_.settings.ponderEnabled && !over) game.ponder(work);
+  if (e_.settings.ponderEnabled && !over) game.ponder();
 }
 
 void CommandInterpreter::xboard(std::string_view) {

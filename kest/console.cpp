@@ -224,7 +224,7 @@ void KestConsole::cc() {
   GameController<K>& game = e_.game;
   if (e_.input.waiting() || announceIfGameOver()) return;
   for (;;) {
-    if (game.playEngineMove(workLine_, false).isNull()) return;
+    if (!game.playEngineMove(false).made()) return;
     // The position is shown as the mover left it, before the move is
     // handed over: the evaluation is the mover's.
     switchSide<K>(e_.board);
@@ -255,7 +255,7 @@ bool KestConsole::announceIfGameOver() {
 
 void KestConsole::go() {
   if (announceIfGameOver()) return;
-  if (e_.game.playEngineMove(workLine_, false).isNull()) return;
+  if (!e_.game.playEngineMove(false).made()) return;
   e_.game.checkResignAndGameEnd();
 }
 
@@ -276,10 +276,9 @@ void KestConsole::hashsize() {
 void KestConsole::hashlookup() { e_.table.printLookup(e_.out, e_.board); }
 
 void KestConsole::hint() {
-  MoveList line = makeMoveList();
-  e_.table.retrieveLine(e_.board, line);
-  if (!line.empty())
-    e_.out << " HINT: " << shortMoveText(line.front());
+  const Move hint = e_.game.hint();
+  if (!hint.isNull())
+    e_.out << " HINT: " << shortMoveText(hint);
   else
     e_.out << " NO HINT FOUND\n";
 }
@@ -327,7 +326,7 @@ void KestConsole::phashsize() {
   if (argumentNumber(n)) e_.pawnTable.resizePawnTable(n);
 }
 
-void KestConsole::ponder() { e_.game.ponder(workLine_); }
+void KestConsole::ponder() { e_.game.ponder(); }
 
 void KestConsole::rotate() { toggleRotation(e_.orientation); }
 

@@ -87,7 +87,9 @@ void KestXboardLoop::engineMoves() {
     computerSide_ = NO_SIDE;
     return;
   }
-  if (e_.game.playEngineMove(workLine_, false).isNull()) {
+  const EngineMove played = e_.game.playEngineMove(false);
+  expectedReply_ = played.expectedReply();
+  if (!played.made()) {
     computerSide_ = NO_SIDE;
     return;
   }
@@ -126,7 +128,7 @@ bool KestXboardLoop::execute(const std::string& line) {
     computerSide_ = turnSide_;
     logPlays(turnSide_);
   } else if (w == "hint") {
-    if (workLine_.size() >= 2) e_.out << "Hint: " << shortMoveText(workLine_[1]);
+    if (!expectedReply_.isNull()) e_.out << "Hint: " << shortMoveText(expectedReply_);
     e_.out << '\n' << std::flush;
   } else if (w == "ics") {
     if (words.size() > 1) hostName_ = words[1];

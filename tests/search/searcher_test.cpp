@@ -603,8 +603,7 @@ TEST_P(StoredIllegalMoveTest, PonderDoesNotMakeTheMove) {
   const Move illegal = prepare();
   const Board before = board;
   input.waitFrom = static_cast<int>(65536 / POLL_INTERVAL);  // stops after some 65,000 nodes
-  MoveList line;
-  game.ponder(line);
+  game.ponder();
   expectSameBoard(board, before);
   ASSERT_FALSE(reporter.reports.empty());
   for (const Report& r : reporter.reports) {
@@ -699,8 +698,7 @@ TEST_F(SearcherTest, PonderSearchesAfterTheExpectedReplyUntilInput) {
   settings.maxTime = 0;  // the time per move plays no part in pondering
   input.polls = 0;
   input.waitFrom = 4;
-  MoveList ponderLine;
-  game.ponder(ponderLine);
+  game.ponder();
   expectSameBoard(board, before);
   EXPECT_GT(searcher.nodes(), 4u * POLL_INTERVAL);  // ran until the input came
   ASSERT_FALSE(reporter.reports.empty());
