@@ -58,6 +58,10 @@ constexpr int rankOf(Square s) { return (s >> 3) + 1; }
 constexpr Square squareAt(int file, int rank) { return 8 * (rank - 1) + file - 1; }
 constexpr Bitboard bit(Square s) { return Bitboard{1} << s; }
 
+// The one "no square": no en-passant square, no king of that colour.
+constexpr Square NO_SQUARE = -1;
+constexpr bool isSquare(Square s) { return s >= 0 && s < 64; }
+
 enum SquareName : int {
   A1,
   B1,

@@ -72,7 +72,7 @@ struct EditionPolicy<Edition::Kest> {
   // ------------------------------------------------------------ figures
   static constexpr Depth ONE_PLY = 1;
   static constexpr Score DRAW_SCORE = 0;
-  static constexpr Score MATE_FOUND = 9968;          // deepening stops beyond this
+  static constexpr Score MATE_FOUND = KEST_MATE_FOUND;
   static constexpr int REPETITIONS_BEFORE_DRAW = 2;  // a draw once the position stood more often
   static constexpr std::size_t PAWN_TABLE_ENTRIES = 400'000;
   static constexpr TableRules TABLE_RULES = {

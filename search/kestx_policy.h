@@ -69,8 +69,8 @@ struct EditionPolicy<Edition::Kestx> {
 
   // ------------------------------------------------------------ figures
   static constexpr Depth ONE_PLY = 4;
-  static constexpr Score DRAW_SCORE = -80;   // repetition and fifty-move draws
-  static constexpr Score MATE_FOUND = 9935;  // deepening stops beyond this
+  static constexpr Score DRAW_SCORE = -80;  // repetition and fifty-move draws
+  static constexpr Score MATE_FOUND = KESTX_MATE_FOUND;
   static constexpr Depth NULL_MOVE_REDUCTION = 12;
   static constexpr int NULL_MOVE_MIN_PIECES = 9;  // more than this, pawns not counted
   static constexpr int REVERSIBLE_PLIES_LIMIT = 100;
