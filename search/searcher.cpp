@@ -157,7 +157,7 @@ Score Searcher<E>::search(int side, int ply, Depth depth, Score alpha, Score bet
 
   MoveList& child = lineAt(ply + 1);
   Move bestMove;
-  int flag = ALPHA;
+  Bound flag = ALPHA;
   bool anyLegal = false;
   bool fullWindow = true;
   for (Move m; picker.next(m);) {
@@ -267,7 +267,7 @@ Score Searcher<E>::quiesce(int side, int ply, Depth depth, Score alpha, Score be
   for (Move m : moves) table_.prefetch(signatureAfter(board_, m));
 
   Move bestMove;
-  int flag = ALPHA;
+  Bound flag = ALPHA;
   for (Move m; picker.next(m);) {
     if (!playIfLegal<E>(board_, m)) continue;
     Score v = -quiesce(side ^ 1, ply + 1, depth - Policy::ONE_PLY, -beta, -alpha);
@@ -292,7 +292,7 @@ Score Searcher<E>::searchRoot(int side, MoveList& rootMoves, Depth depth, Score 
                               MoveList& line) {
   Score best = alpha;
   Move bestMove;
-  int flag = ALPHA;
+  Bound flag = ALPHA;
   MoveList& child = lineAt(1);
   for (std::size_t i = 0; i < rootMoves.size(); ++i) {
     const Move m = rootMoves[i];

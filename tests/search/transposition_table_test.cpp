@@ -44,7 +44,7 @@ class TranspositionTableTest : public ::testing::Test {
   // Stores one record in the position reached by `path` (coordinate moves
   // from the current position); the board is restored.
   void storeAfter(const std::vector<std::string>& path, Score value, const std::string& move, Depth depth,
-                  int flag) {
+                  Bound flag) {
     MoveList made = play(path);
     table.storeEntry(board, value, move.empty() ? Move{} : legal(move), depth, flag);
     takeBackAll(made);
@@ -76,10 +76,10 @@ struct ReplacementCase {
   const char* name;
   int side;
   Depth firstDepth;
-  int firstFlag;
+  Bound firstFlag;
   Score firstValue;
   Depth secondDepth;
-  int secondFlag;
+  Bound secondFlag;
   Score secondValue;
   bool secondWins;
 };
@@ -354,7 +354,7 @@ TEST_F(TranspositionTableTest, LookupDisplay) {
       {"beta, precision 1", 9998, "g1f3", -4, BETA, 1,
        "Hash entry found:\nbest move    = Nf3\nsearch depth = -4\nvalue        = 100.0\nflag         = BETA "
        "\n"},
-      {"flag unknown", 0, "", 8, 0, 1,
+      {"flag unknown", 0, "", 8, static_cast<Bound>(0), 1,
        "Hash entry found:\nbest move    = - - -\nsearch depth = 8\nvalue        = 0.0\nflag unknown \n"},
   };
   for (const auto& c : cases) {
