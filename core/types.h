@@ -20,6 +20,13 @@ constexpr int WHITE_SIDE = 0;
 constexpr int BLACK_SIDE = 1;
 constexpr int NO_SIDE = 2;  // the side an engine plays when it plays neither
 
+// The side to move in the search, kept apart from the plies, depths and
+// scores it is passed with. The board's tables take its index.
+enum class Side : std::uint8_t { White = WHITE_SIDE, Black = BLACK_SIDE };
+constexpr int indexOf(Side s) { return static_cast<int>(s); }
+constexpr Side sideOf(int index) { return static_cast<Side>(index); }  // WHITE_SIDE or BLACK_SIDE
+constexpr Side opponentOf(Side s) { return static_cast<Side>(static_cast<int>(s) ^ 1); }
+
 constexpr Piece WHITE = 0;
 constexpr Piece BLACK = 8;
 

@@ -59,7 +59,7 @@ concept MoveOrdering = requires(O& o, const MoveList& line, std::span<Move> move
 // score, or nothing when no null move was tried.
 template <class S, class Options>
 concept PolicySearchState = std::default_initializable<S> &&
-    requires(S& s, const S& cs, const Board& board, int side, Depth depth, bool checked,
+    requires(S& s, const S& cs, const Board& board, Side side, Depth depth, bool checked,
              const Options& options, Score (*searchNull)(Depth, Score)) {
   s.iterationStarts();
   s.leafReached();

@@ -126,7 +126,7 @@ struct EditionPolicy<Edition::Kest> {
     bool rootSearchesFullWindow() const { return true; }
 
     template <class SearchNull>
-    std::optional<Score> tryNullMove(const Board&, int, Depth depth, bool checked, const Options& options,
+    std::optional<Score> tryNullMove(const Board&, Side, Depth depth, bool checked, const Options& options,
                                      SearchNull&& searchNull) {
       const TunableWeights& w = options.weights;
       if (!options.nullMoveEnabled || nullOnPath_ || checked || depth <= w.MOVE_DEPTH_REDUCTION)

@@ -143,13 +143,14 @@ struct EditionPolicy<Edition::Kestx> {
     bool rootSearchesFullWindow() const { return onFirstPath_; }
 
     template <class SearchNull>
-    std::optional<Score> tryNullMove(const Board& board, int side, Depth depth, bool checked, const Options&,
+    std::optional<Score> tryNullMove(const Board& board, Side side, Depth depth, bool checked, const Options&,
                                      SearchNull&& searchNull) {
       if (nullMoveMade_) {
         nullMoveMade_ = false;
         return std::nullopt;
       }
-      if (onFirstPath_ || board.totalPieces(side) <= NULL_MOVE_MIN_PIECES || checked) return std::nullopt;
+      if (onFirstPath_ || board.totalPieces(indexOf(side)) <= NULL_MOVE_MIN_PIECES || checked)
+        return std::nullopt;
       nullMoveMade_ = true;
       return searchNull(depth - NULL_MOVE_REDUCTION, Score{1});
     }
