@@ -333,9 +333,6 @@ void CommandInterpreter::book(std::string_view) {
   }
   bookMenu(e_.bookContext);
   e_.settings.hashEntries = static_cast<int>(e_.table.hashEntries());
-  // The menu may have moved the board on: what the engine expected no
-  // longer holds.
-  e_.game.expectedLine().clear();
 }
 
 void CommandInterpreter::go(std::string_view) {
@@ -343,7 +340,7 @@ void CommandInterpreter::go(std::string_view) {
   if (game.checkResignAndGameEnd()) return;
   e_.state.computerSide = e_.board.sideToMove();
   // Under xboard the move goes out before any result it produces.
-  if (game.playEngineMove(game.expectedLine(), true).isNull()) return;
+  if (!game.playEngineMove(true).made()) return;
   game.checkResignAndGameEnd();
   if (e_.xboardMode() && e_.state.showHashStats) printTableStatistics();
 }
@@ -354,7 +351,7 @@ void CommandInterpreter::cc(std::string_view) {
     const bool key = e_.input.waiting();
     const bool over = game.checkResignAndGameEnd();
     if (key || over) return;
-    if (game.playEngineMove(game.expectedLine(), true).isNull()) return;
+    if (!game.playEngineMove(true).made()) return;
     showBoard();
     e_.out.flush();
   }
@@ -362,7 +359,8 @@ void CommandInterpreter::cc(std::string_view) {
 
 void CommandInterpreter::depth(std::string_view args) {
   int n = 0;
-  if (Arguments(args).number(0, n)) e_.settings.search.searchDepth = std::clamp(n, 1, 64);
+  if (Arguments(args).number(0, n))
+    e_.settings.search.searchDepth = std::clamp(n, MIN_SEARCH_DEPTH, MAX_SEARCH_DEPTH);
 }
 
 void CommandInterpreter::toggleHashStats(std::string_view) {
@@ -392,10 +390,9 @@ CommandStatus CommandInterpreter::hashsize(std::string_view args) {
 }
 
 void CommandInterpreter::hint(std::string_view) {
-  MoveList& line = e_.game.expectedLine();
-  e_.table.retrieveLine(e_.board, line);
-  if (!line.empty())
-    e_.out << "Hint: " << shortMoveText(line.front()) << '\n';
+  const Move hint = e_.game.hint();
+  if (!hint.isNull())
+    e_.out << "Hint: " << shortMoveText(hint) << '\n';
   else if (!e_.xboardMode())
     e_.out << "no good move found\n";
 }
@@ -404,11 +401,11 @@ void CommandInterpreter::nopost(std::string_view) { e_.settings.search.postEnabl
 
 void CommandInterpreter::post(std::string_view) { e_.settings.search.postEnabled = true; }
 
-void CommandInterpreter::ponder(std::string_view) { e_.game.ponder(e_.game.expectedLine()); }
+void CommandInterpreter::ponder(std::string_view) { e_.game.ponder(); }
 
 void CommandInterpreter::resignthreshold(std::string_view args) {
   int n = 0;
-  if (Arguments(args).number(0, n)) e_.settings.search.resignThreshold = std::min(n, -600);
+  if (Arguments(args).number(0, n)) e_.settings.search.resignThreshold = std::min(n, MAX_RESIGN_THRESHOLD);
 }
 
 void CommandInterpreter::speedtest(std::string_view) { runSpeedTest(e_.out, e_.board, e_.evaluator); }

@@ -14,7 +14,7 @@ void infoString(std::ostream& out, std::string_view text) {
 }
 
 std::string uciScoreText(Score score) {
-  constexpr Score MATE_FOUND = SearchTraits<Edition::Kestx>::MATE_FOUND;
+  constexpr Score MATE_FOUND = EditionPolicy<Edition::Kestx>::MATE_FOUND;
   if (score > MATE_FOUND) return "mate " + std::to_string(std::max((MATE_SCORE - score + 1) / 2, 1));
   if (score < -MATE_FOUND) return "mate " + std::to_string(std::min(-(MATE_SCORE + score) / 2, -1));
   return "cp " + std::to_string(score);

@@ -8,17 +8,17 @@
 #include "core/text_format.h"
 #include "frontend/command_interpreter.h"
 #include "frontend/startup.h"
+#include "search/game_rules.h"
 
 namespace kest {
 
 void CommandInterpreter::automaticReply() {
   GameController<Edition::Kestx>& game = e_.game;
   if (gameOver_ || e_.state.computerSide != e_.board.sideToMove()) return;
-  MoveList work = makeMoveList();
-  if (game.playEngineMove(work, true).isNull()) return;
+  if (!game.playEngineMove(true).made()) return;
   const bool over = game.checkResignAndGameEnd();
   if (e_.state.showHashStats) printTableStatistics();
-  if (e_.settings.ponderEnabled && !over) game.ponder(work);
+  if (e_.settings.ponderEnabled && !over) game.ponder();
 }
 
 void CommandInterpreter::xboard(std::string_view) {
@@ -32,7 +32,7 @@ void CommandInterpreter::xboard(std::string_view) {
 void CommandInterpreter::moveNow(std::string_view) { e_.searcher.stopNow(); }
 
 void CommandInterpreter::draw(std::string_view) {
-  if (e_.game.lastScore() <= e_.settings.drawThreshold) e_.out << "offer draw\n";
+  if (offersDraw(e_.game.lastScore(), e_.settings.drawThreshold)) e_.out << "offer draw\n";
 }
 
 void CommandInterpreter::force(std::string_view) { e_.state.computerSide = NO_SIDE; }

@@ -230,7 +230,7 @@ void KestConsole::cc() {
   GameController<K>& game = e_.game;
   if (e_.input.waiting() || announceIfGameOver()) return;
   for (;;) {
-    if (game.playEngineMove(workLine_, false).isNull()) return;
+    if (!game.playEngineMove(false).made()) return;
     // The position is shown as the mover left it, before the move is
     // handed over: the evaluation is the mover's.
     switchSide<K>(e_.board);
@@ -247,7 +247,7 @@ void KestConsole::depth() {
   int n = 0;
   if (!argumentNumber(n)) return;
   e_.out << format("Kest> changed depth from %d ", e_.settings.searchDepth);
-  e_.settings.searchDepth = std::clamp(n, 1, KEST_MAX_DEPTH_SETTING);
+  e_.settings.searchDepth = std::clamp(n, MIN_SEARCH_DEPTH, KEST_MAX_DEPTH_SETTING);
   e_.out << format("to %d", e_.settings.searchDepth) << '\n';
 }
 
@@ -261,7 +261,7 @@ bool KestConsole::announceIfGameOver() {
 
 void KestConsole::go() {
   if (announceIfGameOver()) return;
-  if (e_.game.playEngineMove(workLine_, false).isNull()) return;
+  if (!e_.game.playEngineMove(false).made()) return;
   e_.game.checkResignAndGameEnd();
 }
 
@@ -283,10 +283,9 @@ CommandStatus KestConsole::hashsize() {
 void KestConsole::hashlookup() { e_.table.printLookup(e_.out, e_.board); }
 
 void KestConsole::hint() {
-  MoveList line = makeMoveList();
-  e_.table.retrieveLine(e_.board, line);
-  if (!line.empty())
-    e_.out << " HINT: " << shortMoveText(line.front());
+  const Move hint = e_.game.hint();
+  if (!hint.isNull())
+    e_.out << " HINT: " << shortMoveText(hint);
   else
     e_.out << " NO HINT FOUND\n";
 }
@@ -334,7 +333,7 @@ void KestConsole::phashsize() {
   if (argumentNumber(n)) e_.pawnTable.resizePawnTable(n);
 }
 
-void KestConsole::ponder() { e_.game.ponder(workLine_); }
+void KestConsole::ponder() { e_.game.ponder(); }
 
 void KestConsole::rotate() { toggleRotation(e_.orientation); }
 

@@ -22,7 +22,7 @@ bool readConsoleWord(TextInput& in, std::string& word);
 // The console loop of one engine and the state it keeps between commands.
 class KestConsole {
  public:
-  explicit KestConsole(KestEngine& engine) : e_(engine), workLine_(makeMoveList()) {}
+  explicit KestConsole(KestEngine& engine) : e_(engine) {}
 
   // Runs commands until "exit", "quit", the end of the xboard loop or the
   // end of input (Quit), or a command that fails (Fail).
@@ -99,7 +99,6 @@ class KestConsole {
   void typedMove(const std::string& word);
 
   KestEngine& e_;
-  MoveList workLine_;  // the engine's best line of "go", "cc" and "ponder"
   bool showEvalTerms_ = true;
   bool showSignatures_ = false;
   bool showHashStats_ = false;

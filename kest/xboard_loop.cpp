@@ -68,7 +68,9 @@ void KestXboardLoop::engineMoves() {
     computerSide_ = NO_SIDE;
     return;
   }
-  if (e_.game.playEngineMove(workLine_, false).isNull()) {
+  const EngineMove played = e_.game.playEngineMove(false);
+  expectedReply_ = played.expectedReply();
+  if (!played.made()) {
     computerSide_ = NO_SIDE;
     return;
   }
@@ -132,7 +134,7 @@ void KestXboardLoop::go(const Arguments&) {
 }
 
 void KestXboardLoop::hint(const Arguments&) {
-  if (workLine_.size() >= 2) e_.out << "Hint: " << shortMoveText(workLine_[1]);
+  if (!expectedReply_.isNull()) e_.out << "Hint: " << shortMoveText(expectedReply_);
   e_.out << '\n' << std::flush;
 }
 
@@ -192,7 +194,7 @@ void KestXboardLoop::sd(const Arguments& words) {
   if (!words.number(1, n)) return;
   SearchSettings& s = e_.settings;
   e_.out << format("Kest> changed depth from %d ", s.searchDepth);
-  s.searchDepth = std::clamp(n, 1, KEST_MAX_DEPTH_SETTING);
+  s.searchDepth = std::clamp(n, MIN_SEARCH_DEPTH, KEST_MAX_DEPTH_SETTING);
   e_.out.flush();
 }
 

@@ -25,7 +25,7 @@ bool readXboardLine(TextInput& in, std::string& line);
 // The loop and the state it keeps while it runs.
 class KestXboardLoop {
  public:
-  explicit KestXboardLoop(KestEngine& engine) : e_(engine), workLine_(makeMoveList()) {}
+  explicit KestXboardLoop(KestEngine& engine) : e_(engine) {}
 
   // Announces the features and answers the interface until "quit" or the
   // end of input; the program then ends (Quit).
@@ -86,7 +86,7 @@ class KestXboardLoop {
   int computerSide_ = NO_SIDE;
   int turnSide_ = WHITE_SIDE;  // toggled after every move the loop makes
   bool gameLogged_ = false;
-  MoveList workLine_;     // the best line of the engine's last search
+  Move expectedReply_;    // the reply the engine's last search expected
   std::string received_;  // the last line read, as it came
   // The names last given; a word without one logs them again.
   std::string opponentName_;

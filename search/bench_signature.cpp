@@ -56,18 +56,17 @@ constexpr const char* BENCH_POSITIONS[] = {
 template <Edition E>
 std::uint64_t runBenchSignature(std::ostream& out, int depth) {
   constexpr std::int64_t BENCH_TABLE_ENTRIES = 1 << 20;  // 16 MB of records
-  using Traits = SearchTraits<E>;
   HashKeys keys;
   LibcRandom random;
   generateKeys(keys, random);
   Board board(keys);
-  typename Traits::Table table;
+  typename Searcher<E>::Table table;
   BasicPawnTable<E> pawnTable;
   if (!table.allocate(BENCH_TABLE_ENTRIES) || !pawnTable.allocate()) {
     out << "Error: cannot allocate hash table (16 MB)\n";
     return 0;
   }
-  typename Traits::Evaluator evaluator(pawnTable);
+  typename Searcher<E>::Evaluator evaluator(pawnTable);
   StringInput noInput("");
   SearchLimits limits;
   limits.maxDepth = depth;

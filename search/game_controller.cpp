@@ -1,8 +1,9 @@
 #include "search/game_controller.h"
 
+#include <utility>
+
 #include "core/legality.h"
 #include "notation/move_text.h"
-#include "search/time_control.h"
 
 namespace kest {
 
@@ -11,57 +12,57 @@ void GameController<E>::newGame() {
   initBoard<E>(board_);
   resetGameLine(board_, StartRights{});
   searcher_.newGame();
-  expected_.clear();
-  // The earlier edition starts every position it sets up on an empty table.
-  if constexpr (E == Edition::Kest) table_.clear();
+  if constexpr (Policy::NEW_POSITION_CLEARS_TABLE) table_.clear();
 }
 
 template <Edition E>
 void GameController<E>::positionEdited() {
   searcher_.clearHistoryTables();
-  expected_.clear();
-  if constexpr (E == Edition::Kest) table_.clear();
+  if constexpr (Policy::NEW_POSITION_CLEARS_TABLE) table_.clear();
 }
 
 template <Edition E>
 SearchLimits GameController<E>::searchLimits() const {
   SearchLimits limits;
   limits.maxDepth = settings_.searchDepth;
-  const auto clockRule = E == Edition::Kestx ? allocateXboardTime : allocateKestXboardTime;
-  limits.maxTimeMs = settings_.xboardMode ? clockRule(settings_.ownTime, settings_.opponentTime,
-                                                      settings_.levelIncrement, board_.plyCount())
+  limits.maxTimeMs = settings_.xboardMode ? Policy::moveTime(settings_.ownTime, settings_.opponentTime,
+                                                             settings_.levelIncrement, board_.plyCount())
                                           : settings_.maxTime;
   limits.announceStart = settings_.postEnabled && !settings_.xboardMode;
   return limits;
 }
 
 template <Edition E>
-Move GameController<E>::playEngineMove(MoveList& line, bool bookAllowed) {
+EngineMove GameController<E>::playEngineMove(bool bookAllowed) {
   const SearchLimits limits = searchLimits();
-  line.clear();
+  MoveList line = makeMoveList();
   if (bookAllowed && bookHasTime(limits.maxTimeMs)) {
     const Move bookMove = book_.probe(board_);
     if (!bookMove.isNull()) line.push_back(bookMove);
   }
   if (line.empty()) searcher_.think(line, limits);
-  if (line.empty()) return Move{};
+  if (line.empty()) return {};
   const Move m = line.front();
   playMove<E>(board_, m);
   observer_.engineMoved(m);
-  if (&line == &expected_)
-    line.erase(line.begin());
-  else if (!expected_.empty())
-    expected_.erase(expected_.begin());
-  return m;
+  line.erase(line.begin());
+  return {m, std::move(line)};
 }
 
 template <Edition E>
-void GameController<E>::ponder(MoveList& line) {
+Move GameController<E>::hint() {
+  MoveList line = makeMoveList();
+  table_.retrieveLine(board_, line);
+  return line.empty() ? Move{} : line.front();
+}
+
+template <Edition E>
+void GameController<E>::ponder() {
   MoveList expected = makeMoveList();
   table_.retrieveLine(board_, expected);
   SearchLimits limits;
   limits.maxDepth = PONDER_DEPTH;
-  if constexpr (E == Edition::Kest) limits.maxTimeMs = KEST_PONDER_TIME_MS;
+  limits.maxTimeMs = Policy::PONDER_TIME_MS;
   limits.pondering = true;
   const bool moved = !expected.empty();
   if (moved) limits.ponderMove = expected[0];
@@ -71,6 +72,7 @@ void GameController<E>::ponder(MoveList& line) {
   // so are its scores: the engine's own last score, which the draw and
   // resign rules read, stays as it was.
   const Score ownScore = searcher_.lastScore();
+  MoveList line = makeMoveList();
   searcher_.think(line, limits);
   if (moved)
     kest::takeBack<E>(board_, expected[0]);
@@ -91,30 +93,21 @@ Move GameController<E>::findTypedMove(std::string_view text) {
 template <Edition E>
 void GameController<E>::playUserMove(Move move) {
   playMove<E>(board_, move);
-  if (!expected_.empty() && expected_.front() == move)
-    expected_.erase(expected_.begin());
-  else
-    expected_.clear();
 }
 
 template <Edition E>
 bool GameController<E>::takeBack(int count) {
   if (board_.plyCount() < count) return false;
   for (int i = 0; i < count; ++i) kest::takeBack<E>(board_, board_.lastMove());
-  expected_.clear();
   return true;
 }
 
 template <Edition E>
 bool GameController<E>::checkResignAndGameEnd() {
-  if constexpr (E == Edition::Kestx) {
-    const Score last = searcher_.lastScore();
-    if (last <= settings_.resignThreshold && last >= -9967 && settings_.ownTime > 60000) observer_.resigns();
-  }
+  if (Policy::resigns(searcher_.lastScore(), settings_)) observer_.resigns();
   const GameState state = gameState<E>(board_);
-  if constexpr (E == Edition::Kest)
-    if (state.result != GameResult::WhiteMates && state.result != GameResult::BlackMates)
-      observer_.positionCount(state.occurrences);
+  if (state.result != GameResult::WhiteMates && state.result != GameResult::BlackMates)
+    observer_.positionCount(state.occurrences);
   if (state.result == GameResult::None) return false;
   observer_.gameOver(state.result);
   return true;

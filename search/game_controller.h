@@ -1,10 +1,11 @@
 #pragma once
 // The flow of a game shared by every front end: the engine thinks within
-// limits taken from the settings and the clocks, plays the first move of
-// its line and keeps the rest as the expected line; moves of the user or
-// the interface are checked and played; the game-end test and the resign
-// rule run between moves; the engine ponders on the opponent's time. The
-// front ends parse their input and print what the observer is told.
+// limits taken from the settings and the clocks and plays the first move
+// of its line; moves of the user or the interface are checked and played;
+// the game-end test and the resign rule run between moves; the engine
+// gives a hint and ponders on the opponent's time, both from the line the
+// table expects. The front ends parse their input and print what the
+// observer is told.
 
 #include <cstdint>
 #include <string_view>
@@ -28,26 +29,36 @@ class GameObserver {
   virtual void gameOver(GameResult result) = 0;
   // The resign rule holds.
   virtual void resigns() = 0;
-  // The earlier edition's game-end check counted the earlier occurrences of
-  // the position (told at every check that finds no mate).
+  // The game-end check counted the occurrences of the position (told at
+  // every check that finds no mate; what is counted is the edition's, see
+  // gameState). Only the earlier program shows it.
   virtual void positionCount(int /*occurrences*/) {}
   // Pondering starts after the opponent's expected reply, or on all his
   // moves when `expected` is null.
   virtual void ponderStarts(Move /*expected*/) {}
 };
 
+// The engine's move and the line it expects to follow.
+struct EngineMove {
+  Move move;              // null when there was no move to make
+  MoveList continuation;  // the rest of the engine's line, the opponent's reply first
+
+  bool made() const { return !move.isNull(); }
+  // The reply the engine expects of the opponent, or a null move.
+  Move expectedReply() const { return continuation.empty() ? Move{} : continuation.front(); }
+};
+
 template <Edition E>
 class GameController {
  public:
   using Table = typename Searcher<E>::Table;
+  using Policy = EditionPolicy<E>;
 
   static constexpr int PONDER_DEPTH = 32;
   static constexpr int BOOK_PROBE_ALLOWANCE = 30;  // milliseconds; the book needs three of these
 
   // Whether a search of `maxTimeMs` leaves the book time to be asked.
   static constexpr bool bookHasTime(std::int64_t maxTimeMs) { return maxTimeMs > 3 * BOOK_PROBE_ALLOWANCE; }
-  // The earlier edition's ponder search has a time limit of a day.
-  static constexpr std::int64_t KEST_PONDER_TIME_MS = 86'400'000;
 
   GameController(Board& board, Searcher<E>& searcher, Table& table, const SearchSettings& settings,
                  GameObserver& observer, BookProbe& book)
@@ -59,13 +70,13 @@ class GameController {
         book_(book) {}
 
   // A new game on the initial position: an empty game line with all
-  // castling rights, no expected line, killers, history and the last score
-  // cleared; in the earlier edition also the main table.
+  // castling rights, killers, history and the last score cleared; in the
+  // earlier edition also the main table.
   void newGame();
 
-  // Forgets the expected line and the search's killers and history after
-  // the position was set some other way (set-up mode, a FEN); the earlier
-  // edition also clears the main table.
+  // Forgets the search's killers and history after the position was set
+  // some other way (set-up mode, a FEN); the earlier edition also clears
+  // the main table.
   void positionEdited();
 
   // The limits of the engine's next search from the settings: the depth,
@@ -73,27 +84,28 @@ class GameController {
   SearchLimits searchLimits() const;
 
   // Thinks (after asking the book when `bookAllowed` and the time allows
-  // it) and plays the first move of the line it fills; the move leaves the
-  // expected line, which then starts with the opponent's expected reply.
-  // Returns the move, or a null move when there was none to make.
-  Move playEngineMove(MoveList& line, bool bookAllowed);
+  // it) and plays the first move of its line. Returns the move with the
+  // rest of the line (a book move has none), or no move when there was
+  // none to make.
+  EngineMove playEngineMove(bool bookAllowed);
+
+  // The move the table expects in the current position, or a null move.
+  Move hint();
 
   // Searches the position after the opponent's expected reply, taken from
-  // the table, until input arrives, without the book; `line` receives the
-  // expected continuation from there. The board is restored afterwards.
-  void ponder(MoveList& line);
+  // the table, until input arrives, without the book. The board is
+  // restored afterwards.
+  void ponder();
 
   // The move of a coordinate text that is legal on the board, or a null
   // move.
   Move findTypedMove(std::string_view text);
 
-  // Plays a legal move of the user or the interface and keeps the expected
-  // line: it loses its first move when that was the move, else it is
-  // emptied.
+  // Plays a legal move of the user or the interface.
   void playUserMove(Move move);
 
   // Takes back the last `count` moves of the game line when it holds that
-  // many (false otherwise); the expected line is emptied.
+  // many (false otherwise).
   bool takeBack(int count);
 
   // The resign rule (full edition), then the game-end test; true when the
@@ -103,9 +115,6 @@ class GameController {
   // The engine's own last score, the one the draw and resign rules read.
   Score lastScore() const { return searcher_.lastScore(); }
 
-  MoveList& expectedLine() { return expected_; }
-  const MoveList& expectedLine() const { return expected_; }
-
  private:
   Board& board_;
   Searcher<E>& searcher_;
@@ -113,7 +122,6 @@ class GameController {
   const SearchSettings& settings_;
   GameObserver& observer_;
   BookProbe& book_;
-  MoveList expected_;
 };
 
 }  // namespace kest

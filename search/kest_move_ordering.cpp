@@ -1,5 +1,7 @@
 #include "search/kest_move_ordering.h"
 
+#include <algorithm>
+
 #include "core/piece_tables.h"
 
 namespace kest {
@@ -20,18 +22,26 @@ std::int64_t kestPvScore(Move m, int ply, const MoveList& pv, const TunableWeigh
   return s;
 }
 
-void BasicMoveOrderer<Edition::Kest>::orderCaptures(std::span<Move> moves, const TunableWeights& weights) {
-  sortByScore(
-      moves, scored_, [&](Move m) { return kestCaptureScore(m, weights); }, shellSortDescending);
+MoveList mergedPvList(const MoveList& line, const MoveList& old) {
+  MoveList merged = line;
+  for (Move o : old) {
+    const bool inLine = std::any_of(line.begin(), line.end(), [&](Move m) { return sameSquares(m, o); });
+    if (!inLine) merged.push_back(o);
+  }
+  return merged;
 }
 
-void BasicMoveOrderer<Edition::Kest>::orderMoves(int ply, std::span<Move> moves, const MoveList& pv,
-                                                 const HistoryScores& history,
-                                                 const TunableWeights& weights) {
+void KestMoveOrderer::orderCaptures(std::span<Move> moves) {
+  sortByScore(
+      moves, scored_, [&](Move m) { return kestCaptureScore(m, weights_); }, shellSortDescending);
+}
+
+void KestMoveOrderer::orderMoves(int ply, std::span<Move> moves, Move /*hashMove*/) {
   sortByScore(
       moves, scored_,
       [&](Move m) {
-        return history[m.from()][m.to()] + kestCaptureScore(m, weights) + kestPvScore(m, ply, pv, weights);
+        return history_.history[m.from()][m.to()] + kestCaptureScore(m, weights_) +
+               kestPvScore(m, ply, pv_, weights_);
       },
       shellSortDescending);
 }

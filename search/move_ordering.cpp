@@ -27,16 +27,15 @@ void takeAll(MovePicker& picker, std::span<Move> moves) {
 
 }  // namespace
 
-void BasicMoveOrderer<Edition::Kestx>::pickCaptures(const Board& board, std::span<const Move> moves,
-                                                    MovePicker& picker) {
-  picker.start(moves, [&](Move m) { return MoveKey{0, captureScore(board, m)}; });
+void MoveOrderer::pickCaptures(std::span<Move> moves, MovePicker& picker) {
+  picker.start(moves, [&](Move m) { return MoveKey{0, captureScore(board_, m)}; });
 }
 
-void BasicMoveOrderer<Edition::Kestx>::pickMoves(const Board& board, int ply, std::span<const Move> moves,
-                                                 Move hashMove, const SearchHistory& history,
-                                                 MovePicker& picker) {
+void MoveOrderer::pickMoves(int ply, std::span<Move> moves, Move hashMove, MovePicker& picker) {
   bool hashFound = false;
   const bool killersHere = ply < KILLER_PLIES;
+  const Board& board = board_;
+  const SearchHistory& history = history_;
   picker.start(moves, [&](Move m) {
     if (!hashMove.isNull() && !hashFound && m == hashMove) {
       hashFound = true;
@@ -51,15 +50,23 @@ void BasicMoveOrderer<Edition::Kestx>::pickMoves(const Board& board, int ply, st
   });
 }
 
-void BasicMoveOrderer<Edition::Kestx>::orderCaptures(const Board& board, std::span<Move> moves) {
-  pickCaptures(board, moves, picker_);
+void MoveOrderer::orderCaptures(std::span<Move> moves) {
+  pickCaptures(moves, picker_);
   takeAll(picker_, moves);
 }
 
-void BasicMoveOrderer<Edition::Kestx>::orderMoves(const Board& board, int ply, std::span<Move> moves,
-                                                  Move hashMove, const SearchHistory& history) {
-  pickMoves(board, ply, moves, hashMove, history, picker_);
+void MoveOrderer::orderMoves(int ply, std::span<Move> moves, Move hashMove) {
+  pickMoves(ply, moves, hashMove, picker_);
   takeAll(picker_, moves);
+}
+
+void MoveOrderer::rememberCutoff(int ply, Depth depth, Move m) {
+  if (isCaptureOrPromotion(m)) return;
+  history_.history[m.from()][m.to()] += static_cast<std::int64_t>(depth) * depth;
+  if (ply < KILLER_PLIES && !(m == history_.killer1[ply])) {
+    history_.killer2[ply] = history_.killer1[ply];
+    history_.killer1[ply] = m;
+  }
 }
 
 }  // namespace kest

@@ -2,7 +2,7 @@
 // Move ordering of the full edition's search: the capture score with its
 // cheap exchange test, the order of a capture list for the quiescence
 // search, and the five-group order of the main search. The earlier
-// edition's ordering is the other specialisation (kest_move_ordering.h).
+// edition's orderer (search/kest_move_ordering.h) has the same interface.
 
 #include <span>
 
@@ -22,33 +22,39 @@ int captureScore(const Board& board, Move m);
 // Whether the move is a capture or a promotion (castling counts as quiet).
 inline bool isCaptureOrPromotion(Move m) { return m.isCapture() || m.isPromotion(); }
 
-// Orders move lists for the search of edition E.
-template <Edition E>
-class BasicMoveOrderer;
-
-// The full edition: the order of a list handed out by a move picker, or
-// written back in place through a picker kept from call to call.
-template <>
-class BasicMoveOrderer<Edition::Kestx> {
+// The full edition's order on the search's board, from the killers and the
+// history it keeps: the lists are handed out by a move picker, or written
+// back in place through a picker of its own.
+class MoveOrderer {
  public:
-  // Captures by descending capture score; equal scores keep their order.
-  void orderCaptures(const Board& board, std::span<Move> moves);
+  MoveOrderer(const Board& board, SearchHistory& history) : board_(board), history_(history) {}
+  MoveOrderer(const MoveOrderer&) = delete;
+  MoveOrderer& operator=(const MoveOrderer&) = delete;
+
+  // Killers and history outlive a search; nothing else is learnt.
+  void searchStarts() {}
+  void iterationStarts() {}
+  void learnLine(const MoveList&) {}
 
   // The hash move, good captures (score >= 0) by score, the killers of the
   // ply in list order, bad captures by score, then quiet moves by
   // descending history; equal scores keep their list order.
-  void orderMoves(const Board& board, int ply, std::span<Move> moves, Move hashMove,
-                  const SearchHistory& history);
+  void orderMoves(int ply, std::span<Move> moves, Move hashMove);
+  // Captures by descending capture score; equal scores keep their order.
+  void orderCaptures(std::span<Move> moves);
 
   // The same orders handed out one move at a time by `picker`.
-  static void pickCaptures(const Board& board, std::span<const Move> moves, MovePicker& picker);
-  static void pickMoves(const Board& board, int ply, std::span<const Move> moves, Move hashMove,
-                        const SearchHistory& history, MovePicker& picker);
+  void pickMoves(int ply, std::span<Move> moves, Move hashMove, MovePicker& picker);
+  void pickCaptures(std::span<Move> moves, MovePicker& picker);
+
+  // A quiet move that caused a cut-off: its history grows by depth x depth
+  // (quarter plies) and it becomes the ply's first killer.
+  void rememberCutoff(int ply, Depth depth, Move m);
 
  private:
+  const Board& board_;
+  SearchHistory& history_;
   MovePicker picker_;
 };
-
-using MoveOrderer = BasicMoveOrderer<Edition::Kestx>;
 
 }  // namespace kest

@@ -6,40 +6,17 @@
 #include <cstddef>
 #include <cstdint>
 #include <iosfwd>
-#include <type_traits>
 
 #include "core/types.h"
+#include "search/editions.h"
+#include "search/pawn_block.h"
 #include "search/transposition_table_records.h"
 
 namespace kest {
 
-// What the full edition's pawn-structure block yields for one placement of
-// pawns and kings. Each side's values are good for that side when positive;
-// the passed-pawn sums and the shelters are not yet scaled by material.
-struct PawnBlock {
-  std::int32_t whitePawnScore = 0;    // structure and pawn tropism
-  std::int32_t whitePassedScore = 0;  // sum of passed-pawn bonuses
-  std::int32_t whiteKingShelter = 0;  // normally negative
-  std::int32_t blackPawnScore = 0;
-  std::int32_t blackPassedScore = 0;
-  std::int32_t blackKingShelter = 0;
-
-  friend bool operator==(const PawnBlock&, const PawnBlock&) = default;
-};
-
-// The earlier edition's block: shelters and pawn structure only (its
-// passed pawns are part of the structure, its pawn tropism is not cached).
-struct KestPawnBlock {
-  std::int32_t whiteKingShelter = 0;
-  std::int32_t blackKingShelter = 0;
-  std::int32_t whitePawnScore = 0;
-  std::int32_t blackPawnScore = 0;
-
-  friend bool operator==(const KestPawnBlock&, const KestPawnBlock&) = default;
-};
-
+// The record of edition E's pawn table, named by its policy.
 template <Edition E>
-using PawnBlockOf = std::conditional_t<E == Edition::Kestx, PawnBlock, KestPawnBlock>;
+using PawnBlockOf = typename EditionPolicy<E>::PawnBlock;
 
 // One record of the pawn table: the pawn signature it was computed for
 // (0 = empty) and the block.
@@ -62,8 +39,7 @@ static_assert(offsetof(KestPawnEntry, block) == 8 && offsetof(KestPawnBlock, bla
                   offsetof(KestPawnBlock, blackPawnScore) == 12,
               "earlier-edition pawn record fields at offsets 0, 8, 12, 16, 20");
 
-inline constexpr std::size_t DEFAULT_PAWN_HASH_ENTRIES = 100'000;       // full edition
-inline constexpr std::size_t KEST_DEFAULT_PAWN_HASH_ENTRIES = 400'000;  // earlier edition
+inline constexpr std::size_t DEFAULT_PAWN_HASH_ENTRIES = EditionPolicy<Edition::Kestx>::PAWN_TABLE_ENTRIES;
 inline constexpr int MIN_PAWN_TABLE_KB = 1;
 inline constexpr int MAX_PAWN_TABLE_KB = 16'384;
 
@@ -91,8 +67,7 @@ class BasicPawnTable {
   using Block = PawnBlockOf<E>;
   using Entry = BasicPawnEntry<E>;
   static constexpr int bytesPerRecord = sizeof(Entry);
-  static constexpr std::size_t defaultEntries =
-      E == Edition::Kestx ? DEFAULT_PAWN_HASH_ENTRIES : KEST_DEFAULT_PAWN_HASH_ENTRIES;
+  static constexpr std::size_t defaultEntries = EditionPolicy<E>::PAWN_TABLE_ENTRIES;
 
   // Replaces the records by `entries` empty ones and zeroes the counters.
   // Returns false, leaving the table as it was, when the memory cannot be had

@@ -6,7 +6,6 @@
 #include "core/legality.h"
 #include "core/make_move.h"
 #include "core/move_generator.h"
-#include "search/kest_move_ordering.h"
 
 namespace kest {
 namespace {
@@ -23,13 +22,17 @@ void extendLine(MoveList& line, Move m, const MoveList& child) {
 template <Edition E>
 Searcher<E>::Searcher(Board& board, Table& table, Evaluator& evaluator, TextInput& input,
                       SearchReporter& reporter)
-    : board_(board), table_(table), evaluator_(evaluator), inputStops_(input), reporter_(reporter) {}
+    : board_(board),
+      table_(table),
+      evaluator_(evaluator),
+      inputStops_(input),
+      reporter_(reporter),
+      orderer_(Policy::makeOrderer(board_, history_, options_)) {}
 
 template <Edition E>
 void Searcher<E>::ponderHit(std::int64_t timeMs) {
   limits_.pondering = false;
-  const std::int64_t elapsed = stopwatch_.elapsedMs();
-  limits_.maxTimeMs = timeMs > NO_TIME_LIMIT - elapsed ? NO_TIME_LIMIT : elapsed + timeMs;
+  limits_.maxTimeMs = ponderHitTimeLimit(stopwatch_.elapsedMs(), timeMs);
 }
 
 template <Edition E>
@@ -51,7 +54,7 @@ void Searcher<E>::countNode() {
 
 template <Edition E>
 void Searcher<E>::checkTimeAndInput() {
-  if ((!limits_.pondering || Traits::PONDER_HAS_TIME_LIMIT) && stopwatch_.elapsedMs() > limits_.maxTimeMs) {
+  if (Policy::timeLimitApplies(limits_.pondering) && stopwatch_.elapsedMs() > limits_.maxTimeMs) {
     stopSearch_ = true;
     return;
   }
@@ -65,112 +68,20 @@ void Searcher<E>::checkTimeAndInput() {
 }
 
 template <Edition E>
-bool Searcher<E>::isDrawByRule() const {
-  const GameHistory& h = board_.history();
-  if constexpr (E == Edition::Kest) {
-    int before = 0;
-    for (const PlyRecord& r : h)
-      if (r.signature == board_.signature() && ++before > 2) return true;
-    return false;
-  } else {
-    int steps = 0, matches = 0;
-    int k = static_cast<int>(h.size()) - 1;
-    for (; k >= 0 && h[k].reversible; --k) {
-      ++steps;
-      if (h[k].signature == board_.signature()) ++matches;
-    }
-    if (k >= 0 && h[k].signature == board_.signature()) ++matches;
-    return matches >= 3 || steps > 100;
-  }
-}
-
-template <Edition E>
-typename Searcher<E>::NullMove Searcher<E>::tryNullMove(int side, int ply, Depth depth, Score beta,
+typename Searcher<E>::NullMove Searcher<E>::tryNullMove(Side side, int ply, Depth depth, Score beta,
                                                         bool checked) {
-  Depth reduced;
-  Score window;
-  if constexpr (E == Edition::Kest) {
-    // Tried whatever the material, once per path, where depth is left.
-    const TunableWeights& w = options_.weights;
-    if (!options_.nullMoveEnabled || nullOnPath_ || checked || depth <= w.MOVE_DEPTH_REDUCTION)
-      return NullMove::NotTried;
-    reduced = depth - 1 - w.MOVE_DEPTH_REDUCTION;
-    window = w.NULL_MOVE_WINDOW;
-  } else {
-    // One flag for the whole tree: the node after a null move skips its own.
-    if (nullMoveMade_) {
-      nullMoveMade_ = false;
-      return NullMove::NotTried;
-    }
-    if (onFirstPath_ || board_.totalPieces(side) <= Traits::NULL_MOVE_MIN_PIECES || checked)
-      return NullMove::NotTried;
-    reduced = depth - Traits::NULL_MOVE_REDUCTION;
-    window = 1;
-  }
-  switchSide<E>(board_);
-  if constexpr (E == Edition::Kest)
-    nullOnPath_ = true;
-  else
-    nullMoveMade_ = true;
-  const Score v = -search(side ^ 1, ply + 1, reduced, -beta, -beta + window, nullLine_);
-  if constexpr (E == Edition::Kest) nullOnPath_ = false;
-  switchSide<E>(board_);
-  if (stopSearch_ || v < beta) return NullMove::Fails;
-  table_.storeEntry(board_, v, Move{}, depth, BETA);
+  const std::optional<Score> v =
+      state_.tryNullMove(board_, side, depth, checked, options_, [&](Depth reduced, Score window) {
+        switchSide<E>(board_);
+        const Score nullScore =
+            -search(opponentOf(side), ply + 1, reduced, -beta, -beta + window, discardedLine_);
+        switchSide<E>(board_);
+        return nullScore;
+      });
+  if (!v) return NullMove::NotTried;
+  if (stopSearch_ || *v < beta) return NullMove::Fails;
+  table_.storeEntry(board_, *v, Move{}, depth, BETA);
   return NullMove::Refutes;
-}
-
-template <Edition E>
-void Searcher<E>::orderMoves(int ply, MoveList& moves, Move hashMove) {
-  if constexpr (E == Edition::Kest)
-    orderer_.orderMoves(ply, moves, pvList_, history_.history, options_.weights);
-  else
-    orderer_.orderMoves(board_, ply, moves, hashMove, history_);
-}
-
-template <Edition E>
-void Searcher<E>::pickMoves(int ply, MoveBuffer& moves, Move hashMove, MovePicker& picker) {
-  if constexpr (E == Edition::Kest) {
-    orderer_.orderMoves(ply, moves, pvList_, history_.history, options_.weights);
-    picker.startInOrder(moves);
-  } else {
-    Traits::Orderer::pickMoves(board_, ply, moves, hashMove, history_, picker);
-  }
-}
-
-template <Edition E>
-void Searcher<E>::pickCaptures(MoveBuffer& moves, MovePicker& picker) {
-  if constexpr (E == Edition::Kest) {
-    orderer_.orderCaptures(moves, options_.weights);
-    picker.startInOrder(moves);
-  } else {
-    Traits::Orderer::pickCaptures(board_, moves, picker);
-  }
-}
-
-template <Edition E>
-void Searcher<E>::rememberCutoff(int ply, Depth depth, Move m) {
-  if constexpr (E == Edition::Kest) {
-    // Every cutoff counts, captures included.
-    history_.history[m.from()][m.to()] += options_.weights.cutoffBonus(depth);
-  } else {
-    if (isCaptureOrPromotion(m)) return;
-    history_.history[m.from()][m.to()] += static_cast<std::int64_t>(depth) * depth;
-    if (ply < KILLER_PLIES && !(m == history_.killer1[ply])) {
-      history_.killer2[ply] = history_.killer1[ply];
-      history_.killer1[ply] = m;
-    }
-  }
-}
-
-template <Edition E>
-void Searcher<E>::mergeIntoPvList(const MoveList& line) {
-  MoveList merged = line;
-  for (Move old : pvList_) {
-    const bool inLine = std::any_of(line.begin(), line.end(), [&](Move m) { return sameSquares(m, old); });
-    if (!inLine) merged.push_back(old);
-  }
-  pvList_ = std::move(merged);
 }
 
 template <Edition E>
@@ -185,14 +96,14 @@ void Searcher<E>::report(const MoveList& line, int depth, Score score) {
 }
 
 template <Edition E>
-Score Searcher<E>::search(int side, int ply, Depth depth, Score alpha, Score beta, MoveList& line) {
+Score Searcher<E>::search(Side side, int ply, Depth depth, Score alpha, Score beta, MoveList& line) {
   countNode();
   line.clear();
 
   // Step 1: draws by repetition and the fifty-move rule.
-  if (isDrawByRule()) {
-    table_.storeEntry(board_, Traits::DRAW_SCORE, Move{}, depth, EXACT);
-    return Traits::DRAW_SCORE;
+  if (Policy::drawByRule(board_)) {
+    table_.storeEntry(board_, Policy::DRAW_SCORE, Move{}, depth, EXACT);
+    return Policy::DRAW_SCORE;
   }
 
   // Step 2: the table.
@@ -224,7 +135,7 @@ Score Searcher<E>::search(int side, int ply, Depth depth, Score alpha, Score bet
 
   // Step 3: leaves go to the quiescence search.
   if (depth <= 0) {
-    onFirstPath_ = false;
+    state_.leafReached();
     Score v = quiesce(side, ply, depth, alpha, beta);
     if (!stopSearch_) table_.storeEntry(board_, v, Move{}, depth, EXACT);
     return v;
@@ -238,37 +149,33 @@ Score Searcher<E>::search(int side, int ply, Depth depth, Score alpha, Score bet
 
   // Step 5: the moves, in order.
   MoveBuffer& moves = movesAt(ply);
-  generateMoves<E>(board_, side, allTargets(board_, side), moves);
+  generateMoves<E>(board_, indexOf(side), allTargets(board_, indexOf(side)), moves);
   MovePicker& picker = pickerAt(ply);
-  pickMoves(ply, moves, hashMove, picker);
+  orderer_.pickMoves(ply, moves, hashMove, picker);
   // The records of the positions after the moves are fetched while the
   // first moves are searched: each child looks at its record first.
   for (Move m : moves) table_.prefetch(signatureAfter(board_, m));
 
   MoveList& child = lineAt(ply + 1);
   Move bestMove;
-  int flag = ALPHA;
+  Bound flag = ALPHA;
   bool anyLegal = false;
   bool fullWindow = true;
   for (Move m; picker.next(m);) {
     if (!playIfLegal<E>(board_, m)) continue;
-    // A check is extended by a quarter ply near the root (full edition).
-    Depth ext = 0;
-    if constexpr (E == Edition::Kestx)
-      if (inCheck(board_) && ply <= 2 * iterationDepth_) ext = 1;
-    const Depth childDepth = depth - Traits::ONE_PLY + ext;
+    const Depth childDepth = depth - Policy::ONE_PLY + Policy::extension(board_, ply, iterationDepth_);
     Score v;
     if (fullWindow) {
-      v = -search(side ^ 1, ply + 1, childDepth, -beta, -alpha, child);
+      v = -search(opponentOf(side), ply + 1, childDepth, -beta, -alpha, child);
     } else {
-      v = -search(side ^ 1, ply + 1, childDepth, -alpha - 1, -alpha, child);
-      if (v > alpha && v < beta) v = -search(side ^ 1, ply + 1, childDepth, -beta, -alpha, child);
+      v = -search(opponentOf(side), ply + 1, childDepth, -alpha - 1, -alpha, child);
+      if (v > alpha && v < beta) v = -search(opponentOf(side), ply + 1, childDepth, -beta, -alpha, child);
     }
     takeBack<E>(board_, m);
     if (stopSearch_) return 0;
     anyLegal = true;
     if (v >= beta) {
-      rememberCutoff(ply, depth, m);
+      orderer_.rememberCutoff(ply, depth, m);
       table_.storeEntry(board_, v, m, depth, BETA);
       return beta;
     }
@@ -312,18 +219,18 @@ bool Searcher<E>::quiescenceTableHit(Depth depth, Score alpha, Score beta, Score
 }
 
 template <Edition E>
-Score Searcher<E>::quiesce(int side, int ply, Depth depth, Score alpha, Score beta) {
+Score Searcher<E>::quiesce(Side side, int ply, Depth depth, Score alpha, Score beta) {
   countNode();
-  // The full edition stores a record at the end of every quiescence node.
-  if constexpr (E == Edition::Kestx) table_.prefetch(board_.signature());
-
-  if constexpr (E == Edition::Kest) {
-    // The table first; a side in check does not stand pat but tries every
-    // legal reply in a search of one ply.
+  if constexpr (Policy::QUIESCENCE_PROBES_TABLE) {
     Score stored;
     if (quiescenceTableHit(depth, alpha, beta, stored)) return stored;
-    if (inCheck(board_)) return search(side, ply, Traits::ONE_PLY, alpha, beta, evasionLineAt(ply));
+  } else {
+    // The node's record is written at its end; it is fetched meanwhile.
+    table_.prefetch(board_.signature());
   }
+  // A side in check tries every legal reply in a search of one ply.
+  if constexpr (Policy::QUIESCENCE_EVADES_CHECK)
+    if (inCheck(board_)) return search(side, ply, Policy::ONE_PLY, alpha, beta, discardedLine_);
 
   // Stand pat.
   const Score e = evaluator_.evaluate(board_);
@@ -338,33 +245,34 @@ Score Searcher<E>::quiesce(int side, int ply, Depth depth, Score alpha, Score be
   // Captures, then every promotion of a pawn on its seventh rank (capture
   // promotions therefore twice).
   MoveBuffer& moves = movesAt(ply);
-  generateMoves<E>(board_, side, captureTargets(board_, side), moves);
-  const Piece pawn = makePiece(side, PAWN);
-  const Bitboard seventh = side == WHITE_SIDE ? 0x00FF000000000000ull : 0x000000000000FF00ull;
-  const int forward = side == WHITE_SIDE ? 8 : -8;
+  const int us = indexOf(side);
+  generateMoves<E>(board_, us, captureTargets(board_, us), moves);
+  const Piece pawn = makePiece(us, PAWN);
+  const Bitboard seventh = side == Side::White ? 0x00FF000000000000ull : 0x000000000000FF00ull;
+  const int forward = side == Side::White ? 8 : -8;
   for (Bitboard men = board_.pieces(pawn) & seventh; men;) {
     const Square s = popFirst(men);
     Bitboard targets = 0;
     if (board_.square(s + forward) == EMPTY) targets |= bit(s + forward);
-    const Bitboard attacks = side == WHITE_SIDE ? WHITE_PAWN_ATTACKS[s] : BLACK_PAWN_ATTACKS[s];
-    targets |= attacks & board_.sidePieces(side ^ 1);
+    const Bitboard attacks = side == Side::White ? WHITE_PAWN_ATTACKS[s] : BLACK_PAWN_ATTACKS[s];
+    targets |= attacks & board_.sidePieces(indexOf(opponentOf(side)));
     while (targets) {
       const Square t = popFirst(targets);
       for (int kind : {QUEEN, ROOK, BISHOP, KNIGHT})
-        moves.push_back(Move{s, t, pawn, board_.square(t), makePiece(side, kind)});
+        moves.push_back(Move{s, t, pawn, board_.square(t), makePiece(us, kind)});
     }
   }
   MovePicker& picker = pickerAt(ply);
-  pickCaptures(moves, picker);
+  orderer_.pickCaptures(moves, picker);
   // The records of the positions after the captures are fetched while the
   // first of them is searched.
   for (Move m : moves) table_.prefetch(signatureAfter(board_, m));
 
   Move bestMove;
-  int flag = ALPHA;
+  Bound flag = ALPHA;
   for (Move m; picker.next(m);) {
     if (!playIfLegal<E>(board_, m)) continue;
-    Score v = -quiesce(side ^ 1, ply + 1, depth - Traits::ONE_PLY, -beta, -alpha);
+    Score v = -quiesce(opponentOf(side), ply + 1, depth - Policy::ONE_PLY, -beta, -alpha);
     takeBack<E>(board_, m);
     if (stopSearch_) return 0;
     if (v > alpha) {
@@ -382,27 +290,25 @@ Score Searcher<E>::quiesce(int side, int ply, Depth depth, Score alpha, Score be
 }
 
 template <Edition E>
-Score Searcher<E>::searchRoot(int side, MoveList& rootMoves, Depth depth, Score alpha, Score beta,
+Score Searcher<E>::searchRoot(Side side, MoveList& rootMoves, Depth depth, Score alpha, Score beta,
                               MoveList& line) {
   Score best = alpha;
   Move bestMove;
-  int flag = ALPHA;
+  Bound flag = ALPHA;
   MoveList& child = lineAt(1);
   for (std::size_t i = 0; i < rootMoves.size(); ++i) {
     const Move m = rootMoves[i];
     playMove<E>(board_, m);
     Score v;
-    // The earlier edition searches every root move with the full window.
-    if (onFirstPath_ || E == Edition::Kest) {
-      v = -search(side ^ 1, 1, depth - Traits::ONE_PLY, -beta, -best, child);
+    const Depth childDepth = depth - Policy::ONE_PLY;
+    if (state_.rootSearchesFullWindow()) {
+      v = -search(opponentOf(side), 1, childDepth, -beta, -best, child);
     } else {
-      v = -search(side ^ 1, 1, depth - Traits::ONE_PLY, -best - 1, -best, child);
-      if (v > best && v < beta) v = -search(side ^ 1, 1, depth - Traits::ONE_PLY, -beta, -best, child);
+      v = -search(opponentOf(side), 1, childDepth, -best - 1, -best, child);
+      if (v > best && v < beta) v = -search(opponentOf(side), 1, childDepth, -beta, -best, child);
     }
-    // Moving into a repetition or a fifty-move draw scores the full
-    // edition's draw score, whatever the reply would find.
-    if constexpr (E == Edition::Kestx)
-      if (isDrawByRule()) v = Traits::DRAW_SCORE;
+    if constexpr (Policy::ROOT_SCORES_DRAW_BY_RULE)
+      if (Policy::drawByRule(board_)) v = Policy::DRAW_SCORE;
     takeBack<E>(board_, m);
     if (stopSearch_) return 0;
     if (v > best) {

@@ -2,7 +2,9 @@
 // The search of either edition: iterative deepening under the time and
 // input check (think), the principal-variation search with null move,
 // extensions and the move ordering (searchRoot, search), and the quiescence
-// search over captures and promotions.
+// search over captures and promotions. It is written once; every way the
+// editions' searches differ is a figure or a rule of the edition's policy
+// (search/edition_policy.h).
 
 #include <cstdint>
 #include <memory>
@@ -12,33 +14,36 @@
 #include "core/move.h"
 #include "core/move_buffer.h"
 #include "core/text_input.h"
+#include "search/editions.h"
+#include "search/evaluation.h"
+#include "search/scores.h"
 #include "search/search_control.h"
 #include "search/search_history.h"
 #include "search/search_limits.h"
 #include "search/search_reporter.h"
-#include "search/search_traits.h"
 #include "search/stopwatch.h"
+#include "search/transposition_table.h"
 
 namespace kest {
-
-inline constexpr Score INFINITE_SCORE = 99999;
-inline constexpr Score MATE_SCORE = 9999;
 
 // The clock and the input are looked at every POLL_INTERVAL nodes, well
 // under a millisecond of search, so that a search overruns its time and
 // answers a line sent while it ponders within a fraction of a millisecond.
 inline constexpr std::uint64_t POLL_INTERVAL = 1024;
 
-// The search of one board: it owns killers, history, per-ply move lists
-// and the node count; board, table, evaluator, input and reporter belong
+// The search of one board: it owns everything a search changes as it goes
+// (killers, history, the move orderer, the policy's state along the path,
+// per-ply move lists, the node count), so that each searching thread can
+// have one of its own; board, table, evaluator, input and reporter belong
 // to the caller.
 template <Edition E>
 class Searcher {
  public:
-  using Traits = SearchTraits<E>;
-  using Evaluator = typename Traits::Evaluator;
-  using Table = typename Traits::Table;
-  using Options = typename Traits::Options;
+  using Policy = EditionPolicy<E>;
+  static_assert(SearchPolicy<Policy>, "every edition's search has a policy");
+  using Evaluator = BasicEvaluator<E>;
+  using Table = BasicTranspositionTable<E>;
+  using Options = typename Policy::Options;
 
   // Input waiting on `input` stops a search, unless setControl gives the
   // search another rule.
@@ -85,31 +90,17 @@ class Searcher {
   const SearchHistory& history() const { return history_; }
 
  private:
-  Score searchRoot(int side, MoveList& rootMoves, Depth depth, Score alpha, Score beta, MoveList& line);
-  Score search(int side, int ply, Depth depth, Score alpha, Score beta, MoveList& line);
-  Score quiesce(int side, int ply, Depth depth, Score alpha, Score beta);
+  Score searchRoot(Side side, MoveList& rootMoves, Depth depth, Score alpha, Score beta, MoveList& line);
+  Score search(Side side, int ply, Depth depth, Score alpha, Score beta, MoveList& line);
+  Score quiesce(Side side, int ply, Depth depth, Score alpha, Score beta);
 
-  // The repetition and fifty-move test of the search. The full edition:
-  // the current position stands for the third time since the last pawn
-  // move or capture, or more than 100 reversible plies were made. The
-  // earlier edition: the position stood more than twice before a move of
-  // the game line and the search path.
-  bool isDrawByRule() const;
-  // The null move of the node, when the edition's rule tries one; a null
+  // The null move of the node, when the policy's rule tries one; a null
   // move that refutes the node has stored its bound.
   enum class NullMove { NotTried, Fails, Refutes };
-  NullMove tryNullMove(int side, int ply, Depth depth, Score beta, bool checked);
-  // The edition's move ordering: of the root's list in place, and of a
-  // node's moves and a capture list handed out through a picker.
-  void orderMoves(int ply, MoveList& moves, Move hashMove);
-  void pickMoves(int ply, MoveBuffer& moves, Move hashMove, MovePicker& picker);
-  void pickCaptures(MoveBuffer& moves, MovePicker& picker);
-  // What a beta cutoff by a move teaches the ordering.
-  void rememberCutoff(int ply, Depth depth, Move m);
-  // The earlier edition: the position's record ends a quiescence node.
+  NullMove tryNullMove(Side side, int ply, Depth depth, Score beta, bool checked);
+  // The policy's quiescence step before standing pat: the position's
+  // record ends the node, or a side in check tries every reply.
   bool quiescenceTableHit(Depth depth, Score alpha, Score beta, Score& value);
-  // The earlier edition: the principal-variation list takes in a line.
-  void mergeIntoPvList(const MoveList& line);
   // Counts a node; every POLL_INTERVAL nodes looks at the clock and input.
   void countNode();
   // Sets the stop flag when time is up, input is waiting, or the input has
@@ -119,12 +110,10 @@ class Searcher {
   void report(const MoveList& line, int depth, Score score);
 
   // Per-ply storage reused from node to node: the moves of a node, the
-  // line found below it, its picker, and the earlier edition's check
-  // evasions of the quiescence search.
+  // line found below it and its picker.
   struct PlyStorage {
     MoveBuffer moves;
     MoveList line = makeMoveList();
-    MoveList evasionLine = makeMoveList();
     MovePicker picker;
   };
   PlyStorage& plyAt(int ply) {
@@ -136,7 +125,6 @@ class Searcher {
   void addPlies(std::size_t upTo);
   MoveBuffer& movesAt(int ply) { return plyAt(ply).moves; }
   MoveList& lineAt(int ply) { return plyAt(ply).line; }
-  MoveList& evasionLineAt(int ply) { return plyAt(ply).evasionLine; }
   MovePicker& pickerAt(int ply) { return plyAt(ply).picker; }
 
   Board& board_;
@@ -146,21 +134,20 @@ class Searcher {
   SearchControl* control_ = &inputStops_;
   SearchReporter& reporter_;
 
+  Options options_;
   SearchHistory history_;
-  typename Traits::Orderer orderer_;
+  typename Policy::Orderer orderer_;
+  typename Policy::SearchState state_;
   Stopwatch stopwatch_;
   // Each ply's storage stays where it is while deeper plies are added.
   std::vector<std::unique_ptr<PlyStorage>> plies_;
-  MoveList nullLine_;
-  MoveList pvList_;  // earlier edition: the principal-variation list
-  Options options_;
+  // The line of a search whose line nobody reads (a null move, the check
+  // evasions of a quiescence node).
+  MoveList discardedLine_ = makeMoveList();
 
   SearchLimits limits_;
   std::uint64_t nodes_ = 0;
   bool stopSearch_ = false;
-  bool nullMoveMade_ = false;  // full edition: a null move was just made
-  bool nullOnPath_ = false;    // earlier edition: a null move is in progress on the path
-  bool onFirstPath_ = false;
   int iterationDepth_ = 0;
   Score lastScore_ = 0;
 };

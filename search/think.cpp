@@ -22,24 +22,18 @@ Score Searcher<E>::think(MoveList& line, const SearchLimits& limits) {
   nodes_ = 0;
   stopSearch_ = false;
   stopwatch_.start();
+  orderer_.searchStarts();
 
-  // The expected line from the table starts the search. The full edition
-  // goes on from its length (and stops there when it is already deep
-  // enough, or when there is only one move); the earlier edition takes it
-  // into its principal-variation list and deepens from the first ply.
+  // The expected line from the table starts the search: it is shown, the
+  // ordering learns it, and the policy says at which depth deepening goes
+  // on from it.
   const Score s0 = table_.retrieveLine(board_, line);
-  int d = 1;
-  if constexpr (E == Edition::Kest) {
-    pvList_.clear();
-    if (!line.empty()) {
-      report(line, 1, s0);
-      mergeIntoPvList(line);
-    }
-  } else {
-    if (!line.empty()) {
-      d = static_cast<int>(line.size());
-      report(line, d, s0);
-    }
+  int d = Policy::firstIteration(line.size());
+  if (!line.empty()) {
+    report(line, d, s0);
+    orderer_.learnLine(line);
+  }
+  if constexpr (Policy::PLAYS_ONLY_MOVE_AT_ONCE) {
     if (rootMoves.size() == 1) {
       line.assign(1, rootMoves[0]);
       return 0;
@@ -49,12 +43,10 @@ Score Searcher<E>::think(MoveList& line, const SearchLimits& limits) {
   if (d > limits_.maxDepth) return s0;
 
   for (;;) {
-    nullMoveMade_ = false;
-    onFirstPath_ = true;
-    // The earlier edition's history holds the cutoffs of this iteration only.
-    if constexpr (E == Edition::Kest) history_.clearHistory();
-    orderMoves(0, rootMoves, line.empty() ? Move{} : line[0]);
-    const Score v = searchRoot(board_.sideToMove(), rootMoves, Traits::ONE_PLY * d, -INFINITE_SCORE,
+    state_.iterationStarts();
+    orderer_.iterationStarts();
+    orderer_.orderMoves(0, rootMoves, line.empty() ? Move{} : line[0]);
+    const Score v = searchRoot(sideOf(board_.sideToMove()), rootMoves, Policy::ONE_PLY * d, -INFINITE_SCORE,
                                INFINITE_SCORE, line);
     if (stopSearch_) {
       // Interrupted before any root move was searched: the first move in
@@ -63,9 +55,9 @@ Score Searcher<E>::think(MoveList& line, const SearchLimits& limits) {
       return 0;
     }
     report(line, d, v);
-    if (!limits_.pondering || Traits::PONDER_STORES_LINES) table_.storeLine(board_, v, line);
-    if constexpr (E == Edition::Kest) mergeIntoPvList(line);
-    if (v < -Traits::MATE_FOUND || v > Traits::MATE_FOUND) return v;
+    if (Policy::storesLines(limits_.pondering)) table_.storeLine(board_, v, line);
+    orderer_.learnLine(line);
+    if (v < -Policy::MATE_FOUND || v > Policy::MATE_FOUND) return v;
     ++d;
     iterationDepth_ = d;
     if (d > limits_.maxDepth) return v;

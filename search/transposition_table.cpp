@@ -16,18 +16,6 @@ namespace kest {
 namespace {
 
 constexpr std::int64_t BYTES_PER_MEGABYTE = 1'048'576;
-constexpr std::uint32_t MOVE_BITS = 0xFFFFFF;
-
-// Search scores and depths stay far inside 16 bits; anything outside is
-// pinned to the edge instead of wrapping round to the other sign.
-std::int16_t toValueField(std::int64_t value) {
-  return static_cast<std::int16_t>(std::clamp<std::int64_t>(value, -32767, 32767));
-}
-
-std::int16_t toDepthField(std::int64_t depth) {
-  return static_cast<std::int16_t>(std::clamp<std::int64_t>(depth, std::numeric_limits<std::int16_t>::min(),
-                                                            std::numeric_limits<std::int16_t>::max()));
-}
 
 // The figures both editions' statistics displays are made from.
 struct MainTableFigures {
@@ -49,7 +37,7 @@ void printFormatted(std::ostream& out, const char* format, auto... values) {
   out << text;
 }
 
-const char* boundText(int flag) {
+const char* boundText(Bound flag) {
   switch (flag) {
     case EXACT:
       return "flag         = EXACT \n";
@@ -70,40 +58,6 @@ std::int64_t hashEntriesForMegabytes(std::int64_t megabytes) {
   const std::int64_t clamped = std::clamp<std::int64_t>(megabytes, TranspositionTable::MIN_MEGABYTES,
                                                         TranspositionTable::MAX_MEGABYTES);
   return clamped * BYTES_PER_MEGABYTE / static_cast<std::int64_t>(sizeof(TTEntry));
-}
-
-// ------------------------------------------------------------- records
-
-void TranspositionPolicy<Edition::Kestx>::write(Record& r, Key signature, std::int64_t value, Move move,
-                                                std::int64_t depth, int flag) {
-  r.signature = signature;
-  r.value = toValueField(value);
-  r.depth = toDepthField(depth);
-  r.move = move.uInt & MOVE_BITS;
-  r.flag = static_cast<std::uint32_t>(flag) & 0xFF;
-}
-
-bool TranspositionPolicy<Edition::Kestx>::keeps(const Record& r, int sideToMove, std::int64_t value,
-                                                std::int64_t depth, int flag) {
-  const std::int16_t newDepth = toDepthField(depth);
-  if (r.depth != newDepth) return r.depth > newDepth;
-  if (static_cast<int>(r.flag) != (flag & 0xFF)) return false;
-  const std::int16_t newValue = toValueField(value);
-  return sideToMove == WHITE_SIDE ? r.value >= newValue : r.value <= newValue;
-}
-
-void TranspositionPolicy<Edition::Kest>::write(Record& r, Key signature, std::int64_t value, Move move,
-                                               std::int64_t depth, int flag) {
-  r.signature = signature;
-  r.value = static_cast<std::int32_t>(std::clamp<std::int64_t>(
-      value, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
-  r.move = move.uInt & MOVE_BITS;
-  // Five bits of depth: 32 (reached only by pondering) is kept as its low
-  // bits, 0. Quiescence depths below 0 are kept as 0 rather than as their
-  // low bits, which would turn -1 into 31.
-  r.depth = static_cast<std::uint32_t>(std::max<std::int64_t>(depth, 0)) & 31;
-  r.flag = static_cast<std::uint32_t>(flag - RULES.flagOffset) & 3;
-  r.unused = 0;
 }
 
 // ------------------------------------------------- allocation and clearing
@@ -144,7 +98,7 @@ void BasicTranspositionTable<E>::clear() {
 template <Edition E>
 void BasicTranspositionTable<E>::storeLine(Board& board, Score score, const MoveList& line) {
   const std::size_t n = line.size();
-  if (n < Policy::RULES.minStoredLine) return;
+  if (n < Policy::TABLE_RULES.minStoredLine) return;
   MoveList scratch = makeMoveList();
   std::size_t made = 0;
   for (; made < n; ++made) {
@@ -153,8 +107,8 @@ void BasicTranspositionTable<E>::storeLine(Board& board, Score score, const Move
     const Move move = findLegalMove<E>(board, line[made], scratch);
     if (move.isNull()) break;
     const std::int64_t value = made % 2 == 0 ? score : -static_cast<std::int64_t>(score);
-    const std::int64_t depth = static_cast<std::int64_t>(n - made) * Policy::RULES.depthPerMove;
-    Policy::write(records_.at(board.signature()), board.signature(), value, move, depth, EXACT);
+    const std::int64_t depth = static_cast<std::int64_t>(n - made) * Policy::TABLE_RULES.depthPerMove;
+    Policy::writeRecord(records_.at(board.signature()), board.signature(), value, move, depth, EXACT);
     playMove<E>(board, move);
   }
   for (std::size_t i = made; i-- > 0;) takeBack<E>(board, line[i]);
@@ -162,7 +116,7 @@ void BasicTranspositionTable<E>::storeLine(Board& board, Score score, const Move
 
 template <Edition E>
 Score BasicTranspositionTable<E>::retrieveLine(Board& board, MoveList& line) const {
-  constexpr bool guarded = Policy::RULES.lineGuards;
+  constexpr bool guarded = Policy::TABLE_RULES.lineGuards;
   line.clear();
   Score score = 0;
   std::vector<Key> visited;
@@ -182,7 +136,7 @@ Score BasicTranspositionTable<E>::retrieveLine(Board& board, MoveList& line) con
       if (move.isNull()) break;
       score = line.size() % 2 == 0 ? probe.value() : -probe.value();
       line.push_back(move);
-      limit = probe.depth() - Policy::RULES.depthPerMove;
+      limit = probe.depth() - Policy::TABLE_RULES.depthPerMove;
       playMove<E>(board, move);
       if constexpr (guarded) {
         if (std::find(visited.begin(), visited.end(), board.signature()) != visited.end()) break;

@@ -4,10 +4,11 @@
 // principal variations written and read back, and the console displays of
 // a record and of the statistics.
 //
-// What the editions do differently sits in TranspositionPolicy<E>: the
-// record layout and the depth unit, the full edition's replacement rule
-// (the earlier edition overwrites on every store) and the rules for lines;
-// the print formats differ in the displays.
+// What the editions do differently sits in their policies
+// (search/kestx_policy.h, search/kest_policy.h): the record layout and the
+// depth unit, the full edition's replacement rule (the earlier edition
+// overwrites on every store) and the rules for lines; the print formats
+// differ in the displays.
 
 #include <cstddef>
 #include <cstdint>
@@ -16,6 +17,8 @@
 #include "core/board.h"
 #include "core/move.h"
 #include "core/types.h"
+#include "search/bound.h"
+#include "search/editions.h"
 #include "search/transposition_table_records.h"
 
 namespace kest {
@@ -23,69 +26,6 @@ namespace kest {
 // Bound types of a stored score, as the search of either edition names
 // them. Each edition's record keeps them in its own code (the full edition
 // 1, 2, 3 with 0 for an empty record; the earlier edition 0, 1, 2).
-constexpr int EXACT = 1;  // the score itself
-constexpr int ALPHA = 2;  // upper bound: the true score is at most the value
-constexpr int BETA = 3;   // lower bound: the true score is at least the value
-
-// A full-edition record: the position's signature (0 marks an empty
-// record), the score from the point of view of the side to move there, the
-// remaining depth in quarter plies, the low 24 bits of the best move
-// (0 = none) and the bound.
-struct TTEntry {
-  std::uint64_t signature;
-  std::int16_t value;
-  std::int16_t depth;
-  std::uint32_t move : 24;
-  std::uint32_t flag : 8;
-};
-static_assert(sizeof(TTEntry) == 16, "a main-table record is 16 bytes");
-
-// An earlier-edition record: signature, a 32-bit score, the low 24 bits of
-// the move, and one byte holding the depth in whole plies (5 bits) and the
-// bound (2 bits: 0 exact, 1 upper bound, 2 lower bound).
-struct KestTTEntry {
-  std::uint64_t signature;
-  std::int32_t value;
-  std::uint32_t move : 24;
-  std::uint32_t depth : 5;
-  std::uint32_t flag : 2;
-  std::uint32_t unused : 1;
-};
-static_assert(sizeof(KestTTEntry) == 16, "a main-table record is 16 bytes");
-
-// The figures in which the editions' tables differ.
-struct TableRules {
-  std::int64_t defaultEntries;
-  int flagOffset;             // EXACT, ALPHA, BETA = record flag + this
-  Depth depthPerMove;         // one ply in the edition's depth unit
-  std::size_t maxLine;        // the longest line retrieveLine follows
-  std::size_t minStoredLine;  // the shortest line storeLine writes
-  bool lineGuards;            // retrieveLine also stops at a depth drop or a repetition
-};
-
-// How an edition's records are written: the full edition clamps value and
-// depth (quarter plies) to their 16 bits and keeps a deeper or better record
-// of the same position; the earlier edition keeps the depth (whole plies)
-// in 5 bits, 32 becoming 0, and overwrites on every store.
-template <Edition E>
-struct TranspositionPolicy;
-
-template <>
-struct TranspositionPolicy<Edition::Kestx> {
-  using Record = TTEntry;
-  static constexpr TableRules RULES = {8'120'000, 0, 4, 64, 1, true};
-  static void write(Record& r, Key signature, std::int64_t value, Move move, std::int64_t depth, int flag);
-  // Whether a store for the record's own position leaves the record as it is.
-  static bool keeps(const Record& r, int sideToMove, std::int64_t value, std::int64_t depth, int flag);
-};
-
-template <>
-struct TranspositionPolicy<Edition::Kest> {
-  using Record = KestTTEntry;
-  static constexpr TableRules RULES = {10'000'000, EXACT, 1, 32, 2, false};
-  static void write(Record& r, Key signature, std::int64_t value, Move move, std::int64_t depth, int flag);
-  static bool keeps(const Record&, int, std::int64_t, std::int64_t, int) { return false; }
-};
 
 // What probeEntry found: the record at the position's index, read in the
 // edition's units. The values mean something only when found(); they are
@@ -93,19 +33,20 @@ struct TranspositionPolicy<Edition::Kest> {
 template <Edition E>
 class TableProbe {
  public:
-  using Policy = TranspositionPolicy<E>;
-  TableProbe(const typename Policy::Record& r, bool found) : record_(&r), found_(found) {}
+  using Policy = EditionPolicy<E>;
+  TableProbe(const typename Policy::TableRecord& r, bool found) : record_(&r), found_(found) {}
 
   bool found() const { return found_; }
   Score value() const { return record_->value; }
   Depth depth() const { return static_cast<Depth>(record_->depth); }  // the edition's own unit
-  // EXACT, ALPHA or BETA (0 or 4 for a bound no store writes).
-  int flag() const { return static_cast<int>(record_->flag) + Policy::RULES.flagOffset; }
+  // EXACT, ALPHA or BETA (a value without a name for a record no store
+  // wrote).
+  Bound flag() const { return Policy::boundOf(*record_); }
   Move move() const { return Move{record_->move}; }
   bool hasMove() const { return record_->move != 0; }
 
  private:
-  const typename Policy::Record* record_;
+  const typename Policy::TableRecord* record_;
   bool found_;
 };
 using TTProbe = TableProbe<Edition::Kestx>;
@@ -126,15 +67,15 @@ inline std::int64_t hashTableMegabytes(std::int64_t entries) { return (16 * entr
 template <Edition E>
 class BasicTranspositionTable {
  public:
-  using Policy = TranspositionPolicy<E>;
-  using Record = typename Policy::Record;
+  using Policy = EditionPolicy<E>;
+  using Record = typename Policy::TableRecord;
   using Probe = TableProbe<E>;
 
-  static constexpr std::int64_t DEFAULT_HASH_ENTRIES = Policy::RULES.defaultEntries;
+  static constexpr std::int64_t DEFAULT_HASH_ENTRIES = Policy::TABLE_RULES.defaultEntries;
   static constexpr int MIN_MEGABYTES = 1;
   static constexpr int MAX_MEGABYTES = 512;
   // Longest line retrieveLine follows.
-  static constexpr std::size_t MAX_LINE = Policy::RULES.maxLine;
+  static constexpr std::size_t MAX_LINE = Policy::TABLE_RULES.maxLine;
 
   BasicTranspositionTable() = default;
   BasicTranspositionTable(const BasicTranspositionTable&) = delete;
@@ -162,15 +103,15 @@ class BasicTranspositionTable {
   // depth and bound the value better for the side to move (higher for
   // white, lower for black) is kept. Every write counts a store, a write
   // over another position also a collision.
-  void storeEntry(const Board& board, Score value, Move move, Depth depth, int flag) {
+  void storeEntry(const Board& board, Score value, Move move, Depth depth, Bound flag) {
     Record& r = records_.at(board.signature());
     if (r.signature == board.signature()) {
-      if (Policy::keeps(r, board.sideToMove(), value, depth, flag)) return;
+      if (Policy::keepsRecord(r, board.sideToMove(), value, depth, flag)) return;
     } else if (r.signature != 0) {
       ++collisions_;
     }
     ++stores_;
-    Policy::write(r, board.signature(), value, move, depth, flag);
+    Policy::writeRecord(r, board.signature(), value, move, depth, flag);
   }
 
   // The record at the position's index and whether its signature is the

@@ -85,6 +85,23 @@ TEST_F(KestXboardTest, PostShowsThinkingLinesInTheirOwnLines) {
   EXPECT_TRUE(std::regex_search(answer, std::regex("\n3 -?[0-9]+ [0-9]+ [0-9]+ (\\S+ )+\nmove "))) << answer;
 }
 
+// "hint" names the reply the engine's last line expected: the second move
+// of the line it posted for its move.
+TEST_F(KestXboardTest, HintIsTheExpectedReplyOfTheEnginesLine) {
+  xb.reply("new");
+  xb.reply("force");
+  xb.reply("sd 3");
+  xb.reply("time 30000");
+  xb.reply("otim 30000");
+  xb.reply("post");
+  const std::string answer = xb.exchange("go", "move ");
+  std::smatch last;
+  std::regex lineOfThree("\n3 -?[0-9]+ [0-9]+ [0-9]+ (\\S+) (\\S+) ");
+  ASSERT_TRUE(std::regex_search(answer, last, lineOfThree)) << answer;
+  const std::string expectedReply = last[2];
+  EXPECT_EQ(xb.reply("hint"), "Hint: " + expectedReply + "\n") << answer;
+}
+
 TEST_F(KestXboardTest, DepthAndTimeWords) {
   EXPECT_EQ(xb.reply("sd 40"), "Kest> changed depth from 32 ");
   EXPECT_EQ(xb.reply("sd 0"), "Kest> changed depth from 31 ");

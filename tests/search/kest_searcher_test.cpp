@@ -194,8 +194,7 @@ TEST_F(KestSearcherTest, PonderSearchesStoreTheirLines) {
   } stopper;
   searcher.setControl(stopper);
   const Board before = board;
-  MoveList line;
-  game.ponder(line);
+  game.ponder();
   testing::expectSameBoard(board, before);
   ASSERT_FALSE(reporter.reports.empty());
   for (const auto& r : reporter.reports) EXPECT_TRUE(r.pondering);

@@ -48,7 +48,7 @@ class FullOrderingTest : public ::testing::Test {
   Board board;
   MoveList generated;
   SearchHistory history;
-  MoveOrderer orderer;
+  MoveOrderer orderer{board, history};
 };
 
 TEST_F(FullOrderingTest, CaptureScoresOfThePosition) {
@@ -78,7 +78,7 @@ TEST_F(FullOrderingTest, FiveGroupsInOrder) {
   const Move hashMove = find(generated, "f3e5");
 
   MoveList moves = generated;
-  orderer.orderMoves(board, ply, moves, hashMove, history);
+  orderer.orderMoves(ply, moves, hashMove);
   ASSERT_EQ(moves.size(), generated.size());
 
   std::vector<std::string> expected = {"f3e5"};                                      // 1. the hash move
@@ -96,7 +96,7 @@ TEST_F(FullOrderingTest, FiveGroupsInOrder) {
 TEST_F(FullOrderingTest, WithoutHashMoveAndBeyondTheKillerPliesTheGroupsClose) {
   history.killer1[0] = find(generated, "c3e4");
   MoveList moves = generated;
-  orderer.orderMoves(board, 0, moves, Move{}, history);
+  orderer.orderMoves(0, moves, Move{});
   std::vector<std::string> t = texts(moves);
   EXPECT_EQ(t[0], "d4c5");  // four good captures first
   EXPECT_EQ(t[4], "c3e4");  // the killer at ply 0
@@ -105,7 +105,7 @@ TEST_F(FullOrderingTest, WithoutHashMoveAndBeyondTheKillerPliesTheGroupsClose) {
   // Plies 64 and beyond keep no killers: the move is a quiet move like any.
   history.killer1[KILLER_PLIES - 1] = find(generated, "c3e4");
   moves = generated;
-  orderer.orderMoves(board, KILLER_PLIES, moves, Move{}, history);
+  orderer.orderMoves(KILLER_PLIES, moves, Move{});
   t = texts(moves);
   EXPECT_EQ(t[4], "c3a4");
 }
@@ -114,7 +114,7 @@ TEST_F(FullOrderingTest, OrderCapturesIsStableByScore) {
   MoveList captures;
   generateMoves<Edition::Kestx>(board, WHITE_SIDE, captureTargets(board, WHITE_SIDE), captures);
   const std::vector<std::string> listOrder = texts(captures);
-  orderer.orderCaptures(board, captures);
+  orderer.orderCaptures(captures);
   std::vector<std::string> expected;
   for (const auto& group : {std::vector<std::string>{"d4c5", "d4e5"}, {"c3b5", "f3e5"}}) {
     std::vector<std::string> g = group;
@@ -151,14 +151,14 @@ TEST(KestOrderingTest, ShellSortLeavesEqualScoresWhereItsPassesPutThem) {
       {{4}, {0}},
   };
   const TunableWeights weights;
-  KestMoveOrderer orderer;
   for (const auto& c : cases) {
     MoveList moves = quietMoves(static_cast<int>(c.scores.size()));
     SearchHistory history;
     for (std::size_t i = 0; i < moves.size(); ++i)
       history.history[moves[i].from()][moves[i].to()] = c.scores[i];
     const MoveList original = moves;
-    orderer.orderMoves(0, moves, MoveList{}, history.history, weights);
+    KestMoveOrderer orderer(history, weights);
+    orderer.orderMoves(0, moves, Move{});
     MoveList expected;
     for (int i : c.order) expected.push_back(original[i]);
     EXPECT_EQ(moves, expected) << ::testing::PrintToString(c.scores);
@@ -226,14 +226,15 @@ TEST(KestOrderingTest, MainOrderSumsTheTermsAndTheCaptureOrderUsesCapturesOnly) 
   const MoveList pv = {h3, nf3};
   SearchHistory history;
   history.history[A2][A3] = 90'000;
-  KestMoveOrderer orderer;
+  KestMoveOrderer orderer(history, w);
+  orderer.learnLine(pv);
 
   MoveList moves = {b8q, a3, qxp, h3, pxq, nf3};
-  orderer.orderMoves(1, moves, pv, history.history, w);
+  orderer.orderMoves(1, moves, Move{});
   EXPECT_EQ(moves, (MoveList{nf3, pxq, a3, qxp, h3, b8q}));
 
   moves = {b8q, a3, qxp, h3, pxq, nf3};
-  orderer.orderCaptures(moves, w);
+  orderer.orderCaptures(moves);
   EXPECT_EQ(moves[0], pxq);
   EXPECT_EQ(moves[1], qxp);
   for (std::size_t i = 2; i < moves.size(); ++i) EXPECT_EQ(kestCaptureScore(moves[i], w), 0);
@@ -244,7 +245,7 @@ TEST(KestOrderingTest, MainOrderSumsTheTermsAndTheCaptureOrderUsesCapturesOnly) 
   w.MOVE_SCORE_VICTIM = 0;
   w.MOVE_SCORE_CAPT = 1;
   moves = {qxp, pxq};
-  orderer.orderCaptures(moves, w);
+  orderer.orderCaptures(moves);
   EXPECT_EQ(moves, (MoveList{qxp, pxq}));
 }
 

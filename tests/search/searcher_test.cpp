@@ -35,8 +35,8 @@ using testing::quietWalk;
 using testing::setBoardFromFen;
 
 constexpr Edition X = Edition::Kestx;
-constexpr Score MATE_FOUND = SearchTraits<X>::MATE_FOUND;
-constexpr Score DRAW_SCORE = SearchTraits<X>::DRAW_SCORE;
+constexpr Score MATE_FOUND = EditionPolicy<X>::MATE_FOUND;
+constexpr Score DRAW_SCORE = EditionPolicy<X>::DRAW_SCORE;
 
 // Input the test controls: nothing waits until `waitFrom` polls have been
 // made (0: from the first poll on), or until `waitNow` is set.
@@ -604,8 +604,7 @@ TEST_P(StoredIllegalMoveTest, PonderDoesNotMakeTheMove) {
   const Move illegal = prepare();
   const Board before = board;
   input.waitFrom = static_cast<int>(65536 / POLL_INTERVAL);  // stops after some 65,000 nodes
-  MoveList line;
-  game.ponder(line);
+  game.ponder();
   expectSameBoard(board, before);
   ASSERT_FALSE(reporter.reports.empty());
   for (const Report& r : reporter.reports) {
@@ -700,8 +699,7 @@ TEST_F(SearcherTest, PonderSearchesAfterTheExpectedReplyUntilInput) {
   settings.maxTime = 0;  // the time per move plays no part in pondering
   input.polls = 0;
   input.waitFrom = 4;
-  MoveList ponderLine;
-  game.ponder(ponderLine);
+  game.ponder();
   expectSameBoard(board, before);
   EXPECT_GT(searcher.nodes(), 4u * POLL_INTERVAL);  // ran until the input came
   ASSERT_FALSE(reporter.reports.empty());
@@ -710,6 +708,23 @@ TEST_F(SearcherTest, PonderSearchesAfterTheExpectedReplyUntilInput) {
     EXPECT_EQ(r.ponderMove, expected);
   }
   EXPECT_EQ(reporter.starts, 0);  // no column header while pondering
+}
+
+// A ponder search takes no notice of a time limit that has run out: the
+// limit counts from the ponder hit. The same search in the engine's own
+// time stops at its first look at the clock.
+TEST_F(SearcherTest, APonderSearchIgnoresTheTimeLimit) {
+  load("r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq -");
+  for (bool pondering : {true, false}) {
+    SCOPED_TRACE(pondering);
+    fresh();
+    limits.pondering = pondering;
+    limits.maxTimeMs = 0;
+    MoveList line;
+    thinkTo(5, line);
+    ASSERT_FALSE(line.empty());
+    EXPECT_EQ(!reporter.reports.empty() && reporter.reports.back().depth == 5, pondering);
+  }
 }
 
 // ------------------------------------------------- big positions, deep searches
@@ -728,9 +743,9 @@ TEST_F(SearcherTest, FifteenQueensOrderEveryMoveAndSearch) {
       std::count_if(moves.begin(), moves.end(), [](Move m) { return !isCaptureOrPromotion(m); });
   ASSERT_GT(quiet, 128);
   MoveList ordered = moves;
-  MoveOrderer orderer;
   SearchHistory history;
-  orderer.orderMoves(board, 0, ordered, Move{}, history);
+  MoveOrderer orderer(board, history);
+  orderer.orderMoves(0, ordered, Move{});
   auto sorted = [](MoveList l) {
     std::sort(l.begin(), l.end(), [](Move a, Move b) { return a.uInt < b.uInt; });
     return l;

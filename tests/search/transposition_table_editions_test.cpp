@@ -57,7 +57,7 @@ TYPED_TEST(TableEditionsTest, StoredLineComesBackWithItsScore) {
 // One exact record per move, the plies left in the edition's depth unit,
 // the score alternating in sign; an empty line writes nothing.
 TYPED_TEST(TableEditionsTest, StoreLineWritesAlternatingExactRecords) {
-  constexpr Depth ply = TranspositionPolicy<TypeParam::value>::RULES.depthPerMove;
+  constexpr Depth ply = EditionPolicy<TypeParam::value>::TABLE_RULES.depthPerMove;
   const MoveList line = this->lineOf({"e2e4", "e7e5", "g1f3"});
   this->table.storeLine(this->board, 40, line);
   for (std::size_t i = 0; i < line.size(); ++i) {

@@ -1,0 +1,6 @@
+#pragma once
+// The editions built from this tree, each with its policy.
+
+#include "search/edition_policy.h"
+#include "search/kest_policy.h"
+#include "search/kestx_policy.h"
