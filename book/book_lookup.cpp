@@ -46,7 +46,7 @@ std::vector<BookMove> legalBookMoves(Board& board, const std::vector<BookMove>& 
 
 BookSearch findBookPosition(const OpeningBook& book, Key key) {
   BookSearch result;
-  const std::int64_t n = book.isOpen() ? book.positions : 0;
+  const std::int64_t n = book.isOpen() ? book.header().positions : 0;
   if (n <= 0) return result;
   std::int64_t lo = 0, hi = n - 1;
   Key sLo = 0, sHi = 0;

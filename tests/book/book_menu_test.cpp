@@ -117,17 +117,19 @@ TEST_F(BookMenuTest, CreateAsksDepthAndTypeAgainUntilTheyAreValid) {
   EXPECT_EQ(occurrences(output, depthPrompt), 3);
   EXPECT_EQ(occurrences(output, typePrompt), 4);
   EXPECT_TRUE(std::regex_search(
-      output, std::regex("enter number \\(1-3\\): temporary deleting hash tables \\.\\.\\. done\n"
-                         "\\.\\.\\.\\.\\.\nsorting tmp data \\.\\.\\. done \n"
-                         "saving tmp file \\.\\.\\. done\n"
-                         "reading tmp file \\.\\.\\. done\n"
-                         "emptying tmp file \\.\\.\\. done\n"
-                         "sorting moves \\.\\.\\. done\n"
-                         "writing new book file \\.\\.\\. section 1 \\(header\\) = 8232 bytes\n"
-                         "[^]*total book = 8 KB\ndone\n"
-                         "restoring hash tables \\.\\.\\. done\n"
-                         "Opening book: book.bk\n\\(8 KB\\)\n"
-                         "time required to create book: 0 s\n$")))
+      output,
+      std::regex(
+          "enter number \\(1-3\\): temporary deleting hash tables \\.\\.\\. done\n"
+          "\\.\\.\\.\\.\\.\nsorting tmp data \\.\\.\\. done \n"
+          "saving tmp file \\.\\.\\. done\n"
+          "reading tmp file \\.\\.\\. done\n"
+          "emptying tmp file \\.\\.\\. done\n"
+          "sorting moves \\.\\.\\. done\n"
+          "writing new book file \\.\\.\\. Opening book: book.bk\nsection 1 \\(header\\) = 8232 bytes\n"
+          "[^]*total book = 8 KB\ndone\n"
+          "restoring hash tables \\.\\.\\. done\n"
+          "Opening book: book.bk\n\\(8 KB\\)\n"
+          "time required to create book: 0 s\n$")))
       << output;
   // Ten plies, wins only: white's moves of the game white won, black's of
   // the one it won.
@@ -191,7 +193,7 @@ TEST_F(BookMenuTest, PruningWithZeroThresholdsRewritesTheSameBook) {
                          "pruning moves \\.\\.\\. done\n"
                          "pruning positions/writing temp file \\.\\.\\. done\n"
                          "reading temp file \\.\\.\\. done\n"
-                         "writing book file \\.\\.\\. section 1[^]*done\n"
+                         "writing book file \\.\\.\\. Opening book: book.bk\nsection 1[^]*done\n"
                          "restoring hash tables \\.\\.\\. done\n"
                          "Opening book: book.bk\n\\([0-9]+ KB\\)\n"
                          "time required to prune the book: 0 s\n$")))
@@ -207,7 +209,7 @@ TEST_F(BookMenuTest, PruningDropsRareMovesAndThePositionsLeftWithout) {
       {40, {{7, 3, 0}}},                        // total 3
   };
   ASSERT_TRUE(w.writeAndOpen(positionsOf(list)));
-  ASSERT_TRUE(pruneBook(w.context, 3, 1));
+  ASSERT_TRUE(pruneBook(w.context, *w.lock(), 3, 1));
   OpeningPositions pruned;
   ASSERT_TRUE(w.book.loadBook(w.out, w.keys, pruned));
   ASSERT_EQ(pruned.size(), 2u);
@@ -217,7 +219,7 @@ TEST_F(BookMenuTest, PruningDropsRareMovesAndThePositionsLeftWithout) {
   EXPECT_EQ(pruned.signature(1), 30u);
   EXPECT_EQ(pruned.moves(1).size(), 2u);
   // Pruning everything leaves the book without positions.
-  ASSERT_TRUE(pruneBook(w.context, 100, 100));
+  ASSERT_TRUE(pruneBook(w.context, *w.lock(), 100, 100));
   EXPECT_EQ(bookBytes().size(), 8236u);
 }
 
@@ -226,7 +228,7 @@ TEST_F(BookMenuTest, PruningDropsRareMovesAndThePositionsLeftWithout) {
 TEST_F(BookMenuTest, RepeatedMoveOfAPositionIsReportedWhenPruning) {
   ASSERT_TRUE(w.writeAndOpen(positionsOf({{0x1234567890ull, {{9, 3, 0}, {9, 2, 0}}}})));
   w.takeOutput();
-  ASSERT_TRUE(pruneBook(w.context, 0, 0));
+  ASSERT_TRUE(pruneBook(w.context, *w.lock(), 0, 0));
   EXPECT_NE(w.out.str().find(
                 "reading temp file ... i=0\nsignRead=878082192\nopeningPositions[i].signature=878082192\n"
                 "moveRead=9\nopeningPositions[i].move[j].move.uInt=9\n"

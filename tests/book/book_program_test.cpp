@@ -38,11 +38,12 @@ class BookProgramTest : public ::testing::Test {
 TEST_F(BookProgramTest, MakebookInAFreshDirectoryGivesTheBookOfTheNextStart) {
   const RunResult made = makebook({SAMPLE});
   ASSERT_EQ(made.exitStatus, 0) << made.output;
-  EXPECT_NE(made.output.find("warning: opening book (book.bk) not found\n" + std::string(40, '.') +
-                             "\nsorting tmp data ... done \nsaving tmp file ... done\n"
-                             "reading tmp file ... done\nemptying tmp file ... done\nsorting moves ... done\n"
-                             "writing new book file ... section 1 (header) = 8232 bytes\n"),
-            std::string::npos)
+  EXPECT_NE(
+      made.output.find("warning: opening book (book.bk) not found\n" + std::string(40, '.') +
+                       "\nsorting tmp data ... done \nsaving tmp file ... done\n"
+                       "reading tmp file ... done\nemptying tmp file ... done\nsorting moves ... done\n"
+                       "writing new book file ... Opening book: book.bk\nsection 1 (header) = 8232 bytes\n"),
+      std::string::npos)
       << made.output;
   std::smatch m;
   ASSERT_TRUE(std::regex_search(made.output, m,
@@ -67,7 +68,8 @@ TEST_F(BookProgramTest, MakebookRefusesBadArgumentsAndKeepsTheBook) {
   ASSERT_EQ(makebook({fixturePath("filters.pgn")}).exitStatus, 0);
   const std::string before = book();
   const std::string usage =
-      "usage: kestx makebook FILE.pgn [depth (1 or more, 999 = whole games) [type 1-3]]\n";
+      "usage: kestx makebook FILE.pgn [depth (1 or more, 999 = whole games) [type 1-3]] [threads=N] "
+      "[memory=MB]\n";
   const std::vector<std::vector<std::string>> bad = {
       {},
       {SAMPLE, "0"},

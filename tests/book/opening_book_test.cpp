@@ -167,7 +167,7 @@ TEST(BookFileTest, WrittenBookHasTheStatedLayoutAndReadsBack) {
   const std::size_t n = written.size(), m = written.totalMoves();
   ASSERT_EQ(f.size(), 8232 + 12 * n + 4 + 9 * m);
   EXPECT_EQ(w.out.str(),
-            "section 1 (header) = 8232 bytes\nsection 2 (positions) = 400 bytes\n"
+            "Opening book: book.bk\nsection 1 (header) = 8232 bytes\nsection 2 (positions) = 400 bytes\n"
             "section 3 (addresses) = 204 bytes\nsection 4 (moves) = " +
                 std::to_string(9 * m) + " bytes\ntotal book = " + std::to_string(f.size() / 1024) + " KB\n");
   const std::uint32_t header[8] = {10101,
