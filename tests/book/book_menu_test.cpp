@@ -7,8 +7,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <climits>
+#include <cstdlib>
+#include <memory>
 #include <regex>
+#include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "book/book_pruning.h"
@@ -179,6 +184,41 @@ TEST_F(BookMenuTest, FailedCreationKeepsTheOldBookAndTheTables) {
   EXPECT_EQ(bookBytes(), before);
   EXPECT_TRUE(w.book.isOpen());
   EXPECT_EQ(w.table.hashEntries(), entries);
+}
+
+// While another run builds or prunes the book in this directory, options
+// 2 and 4 say so after their prompts and return without touching the
+// tables, the temporary file or the book; afterwards they work again.
+TEST_F(BookMenuTest, BuildRunningElsewhereKeepsCreationAndPruningOut) {
+  writeSmallBook();
+  const std::string before = bookBytes();
+  const std::int64_t entries = w.table.hashEntries();
+  char full[PATH_MAX];
+  ASSERT_NE(realpath(".", full), nullptr);
+  const std::string busy = "Kest> a book is being built in " + std::string(full) +
+                           " by another run; try again when it has finished\n";
+  const std::vector<std::pair<std::string, std::string>> options = {
+      {"2\n" + fixturePath("filters.pgn") + "\n999\n3\n", "enter number (1-3): "},
+      {"4\n0\n0\n", "0 = don't prune moves\nfrequency: "},
+  };
+  {
+    std::ostringstream otherOutput;
+    const std::unique_ptr<BookBuildLock> other = BookBuildLock::acquire(w.book.bookFileName, otherOutput);
+    ASSERT_TRUE(other);
+    for (const auto& [input, lastPrompt] : options) {
+      run(input);
+      EXPECT_TRUE(output.ends_with(lastPrompt + busy)) << output;
+      EXPECT_EQ(bookBytes(), before);
+      EXPECT_FALSE(w.dir.exists("~$kestx.tmp"));
+      EXPECT_EQ(w.table.hashEntries(), entries);
+      EXPECT_TRUE(w.book.isOpen());
+    }
+  }
+  for (const auto& [input, lastPrompt] : options) {
+    run(input);
+    EXPECT_EQ(output.find("being built"), std::string::npos) << output;
+    EXPECT_NE(output.find("Opening book: book.bk\nsection 1 (header)"), std::string::npos) << output;
+  }
 }
 
 TEST_F(BookMenuTest, PruningWithZeroThresholdsRewritesTheSameBook) {
