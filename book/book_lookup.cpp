@@ -104,11 +104,12 @@ Move probeBook(const OpeningBook& book, Board& board, bool verbose, bool xboardM
           << "x)\n";
   }
   const BookChoiceRules rules{book.bookThreshold, book.bookSelectivity, verbose, xboardMode};
-  const std::size_t k = selectBookMove(
-      moves, rules, [&] { return bookRandom(random); }, out);
+  const BookChoice choice =
+      chooseBookMove(moves, book.bookThreshold, book.bookSelectivity, [&] { return bookRandom(random); });
+  printBookChoice(choice, moves, rules, out);
   if (!verbose) out << ':' << monotonicMs() - t0 << "ms)\n";
   out.flush();
-  return Move(moves[k].move);
+  return Move(moves[choice.index].move);
 }
 
 Move BookLookup::probe(Board& board) {

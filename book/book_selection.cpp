@@ -106,11 +106,4 @@ void printBookChoice(const BookChoice& c, std::span<const BookMove> moves, const
   out << "selected move: " << textOf(moves[c.index]) << '\n';
 }
 
-std::size_t selectBookMove(std::span<const BookMove> moves, const BookChoiceRules& rules,
-                           const std::function<std::uint32_t()>& draw, std::ostream& out) {
-  const BookChoice c = chooseBookMove(moves, rules.threshold, rules.selectivity, draw);
-  printBookChoice(c, moves, rules, out);
-  return c.index;
-}
-
 }  // namespace kest

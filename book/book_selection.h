@@ -60,8 +60,4 @@ BookChoice chooseBookMove(std::span<const BookMove> moves, int threshold, int se
 void printBookChoice(const BookChoice& choice, std::span<const BookMove> moves, const BookChoiceRules& rules,
                      std::ostream& out);
 
-// Chooses and prints; returns the index of the move chosen.
-std::size_t selectBookMove(std::span<const BookMove> moves, const BookChoiceRules& rules,
-                           const std::function<std::uint32_t()>& draw, std::ostream& out);
-
 }  // namespace kest
