@@ -10,6 +10,7 @@
 #include <iomanip>
 #include <limits>
 #include <memory>
+#include <sstream>
 
 #include "book/checked_file.h"
 #include "book/little_endian.h"
@@ -62,20 +63,22 @@ bool OpeningBook::readAt(std::int64_t offset, unsigned char* buffer, std::size_t
   return true;
 }
 
-bool OpeningBook::openForReading(std::ostream& out, HashKeys& keys) {
+BookOpening OpeningBook::open(HashKeys& keys) {
   close();
+  BookOpening result;
+  std::ostringstream out;
   const std::string& name = bookFileName;
   file_ = openRegularFileForReading(name, "rb");
   if (!file_) {
     out << "warning: opening book (" << name << ") not found\n";
-    out.flush();
-    return false;
+    result.report = out.str();
+    return result;
   }
   out << "Opening book: " << name << '\n';
   auto foreign = [&] {
     out << "\nwarning: opening book (" << name << ") is not created by Kest\n";
-    out.flush();
-    return false;
+    result.report = out.str();
+    return result;
   };
   struct stat st {};
   if (fstat(fileno(file_.get()), &st) != 0) return foreign();
@@ -89,8 +92,8 @@ bool OpeningBook::openForReading(std::ostream& out, HashKeys& keys) {
   if (v != BOOK_VERSION) {
     out << "warning: opening book (" << name << ") version = " << v << '\n';
     out << "expected version is " << BOOK_VERSION << ", this book is not supported.\n";
-    out.flush();
-    return false;
+    result.report = out.str();
+    return result;
   }
 
   // Header and keys go into temporaries; they are taken over only when the
@@ -124,9 +127,17 @@ bool OpeningBook::openForReading(std::ostream& out, HashKeys& keys) {
   header_ = BookHeader{v, h[0], h[1], h[2], h[3], h[4], h[5]};
   keys = *stored;
   out << '(' << sizeInKilobytes() << " KB)\n";
-  out.flush();
   open_ = true;
-  return true;
+  result.open = true;
+  result.report = out.str();
+  return result;
+}
+
+bool OpeningBook::openForReading(std::ostream& out, HashKeys& keys) {
+  const BookOpening opening = open(keys);
+  out << opening.report;
+  out.flush();
+  return opening.open;
 }
 
 std::int64_t OpeningBook::sizeInKilobytes() const {

@@ -39,6 +39,13 @@ struct BookHeader {
   std::int32_t section3Offset = 0;
 };
 
+// What opening a book found: whether it is open, and the lines that tell
+// what was found (all of them end with a line end).
+struct BookOpening {
+  bool open = false;
+  std::string report;
+};
+
 // The book file and its settings: the name, the threshold and selectivity
 // of the choice, and the header of the book last opened or written.
 class OpeningBook {
@@ -56,7 +63,12 @@ class OpeningBook {
 
   // Opens bookFileName for reading and checks it. A valid book replaces
   // `keys` with the copy it stores; a missing, foreign, damaged or
-  // truncated file leaves them unchanged and the book closed.
+  // truncated file leaves them unchanged and the book closed. Prints
+  // nothing: the result carries the lines to show ("Opening book: " and
+  // the name, then the size or the warning).
+  BookOpening open(HashKeys& keys);
+
+  // Opens the book as open() does and prints what it found.
   bool openForReading(std::ostream& out, HashKeys& keys);
 
   void close();

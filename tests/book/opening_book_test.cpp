@@ -82,6 +82,16 @@ TEST_F(OpeningBookOpen, ValidBookHandsOverItsKeys) {
   EXPECT_TRUE(book.isOpen());
   EXPECT_EQ(keys.KEY[12][WHITE_PAWN], stored.KEY[12][WHITE_PAWN]);
   EXPECT_EQ(keys.KEY_BLACK_TO_MOVE, stored.KEY_BLACK_TO_MOVE);
+  EXPECT_EQ(out.str(), "Opening book: " + dir.file("book.bk") + "\n(8 KB)\n");
+  // The same open as a result: the lines come with it.
+  const BookOpening again = book.open(keys);
+  EXPECT_TRUE(again.open);
+  EXPECT_EQ(again.report, out.str());
+  std::remove(dir.file("book.bk").c_str());
+  const BookOpening missing = book.open(keys);
+  EXPECT_FALSE(missing.open);
+  EXPECT_FALSE(book.isOpen());
+  EXPECT_EQ(missing.report, "warning: opening book (" + dir.file("book.bk") + ") not found\n");
 }
 
 // Keys that cannot tell positions apart would make every signature equal:
