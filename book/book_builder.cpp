@@ -30,6 +30,14 @@ constexpr std::int64_t FLUSH_MS = 200;  // the output is flushed this often whil
 constexpr int MAX_THREADS = 1024;
 constexpr int MAX_MEGABYTES = 1 << 20;
 
+// How a build shares its memory: what the reading threads hold ahead of
+// the calling thread takes a sixteenth, the sorting buffer eleven
+// sixteenths (then, while the runs are merged, their read buffers), and
+// the rest is left for the batches being filled, the book writer's
+// buffers and the program itself.
+std::size_t readAheadBytes(std::size_t memory) { return memory / 16; }
+std::size_t sortingBytes(std::size_t memory) { return memory / 16 * 11; }
+
 // A whole word that is a decimal number.
 bool wholeNumber(const std::string& word, int& value) {
   if (word.empty()) return false;
@@ -81,7 +89,7 @@ class BookBuild : public PgnRecorder {
         progress_(o.progress ? *o.progress : std::cerr, o.progress != nullptr, fileBytes),
         clearing_(c.out.rdbuf(), progress_),
         out_(!o.points && o.progress ? static_cast<std::streambuf*>(&clearing_) : c.out.rdbuf()),
-        sorter_(o.memoryBytes / 4 * 3, std::max(o.threads, 1u), temporary_, o.mergeWidth),
+        sorter_(sortingBytes(o.memoryBytes), std::max(o.threads, 1u), temporary_, o.mergeWidth),
         lastFlush_(monotonicMs()) {}
 
   bool run(int fd, std::int64_t size, const std::string& pgnName, int depth, int moveType);
@@ -162,7 +170,7 @@ class BookBuild : public PgnRecorder {
 
 bool BookBuild::run(int fd, std::int64_t size, const std::string& pgnName, int depth, int moveType) {
   const BoardOrientation normal;
-  const PgnReadingPlan plan{std::max(options_.threads, 1u), options_.memoryBytes / 8, 0};
+  const PgnReadingPlan plan{std::max(options_.threads, 1u), readAheadBytes(options_.memoryBytes), 0};
   recordPgnInOrder(fd, size, c_.keys, c_.orientation ? *c_.orientation : normal,
                    PgnReading{false, depth, moveType}, *this, plan, [&] { idle(); });
   startFromInitialPosition(c_.board);

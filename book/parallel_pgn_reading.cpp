@@ -40,9 +40,11 @@ struct Batch {
   std::string text;
 
   bool empty() const { return signatures.empty() && games.empty() && text.empty(); }
+  // The memory the batch holds (not only what it uses), which moving it
+  // on does not change.
   std::size_t bytes() const {
-    return signatures.size() * (sizeof(Key) + sizeof(std::uint32_t)) + games.size() * sizeof(GameMark) +
-           text.size();
+    return signatures.capacity() * sizeof(Key) + moves.capacity() * sizeof(std::uint32_t) +
+           games.capacity() * sizeof(GameMark) + text.capacity();
   }
 };
 
