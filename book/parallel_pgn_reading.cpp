@@ -237,8 +237,14 @@ bool recordPgnInOrder(int fd, std::int64_t size, const HashKeys& keys, const Boa
                       const PgnReading& how, PgnRecorder& to, const PgnReadingPlan& plan,
                       const std::function<void()>& idle) {
   const unsigned wanted = std::max(plan.threads, 1u);
+  // Parts small enough that every thread can have one read ahead within
+  // the memory allowed (a part's records take about as many bytes as its
+  // text), and enough of them that the threads share the file evenly.
+  const std::int64_t fitting = static_cast<std::int64_t>(plan.bytesAhead / (4 * wanted));
   const std::int64_t partBytes =
-      plan.partBytes > 0 ? plan.partBytes : std::clamp<std::int64_t>(size / (8 * wanted), MIN_PART, MAX_PART);
+      plan.partBytes > 0 ? plan.partBytes
+                         : std::clamp<std::int64_t>(std::min<std::int64_t>(size / (8 * wanted), fitting),
+                                                    MIN_PART, MAX_PART);
   const std::size_t parts =
       static_cast<std::size_t>(std::max<std::int64_t>(1, (size + partBytes - 1) / partBytes));
   const unsigned threads = static_cast<unsigned>(std::min<std::size_t>(wanted, parts));
