@@ -46,7 +46,7 @@ std::vector<BookMove> legalBookMoves(Board& board, const std::vector<BookMove>& 
 
 BookSearch findBookPosition(const OpeningBook& book, Key key) {
   BookSearch result;
-  const std::int64_t n = book.isOpen() ? book.positions : 0;
+  const std::int64_t n = book.isOpen() ? book.header().positions : 0;
   if (n <= 0) return result;
   std::int64_t lo = 0, hi = n - 1;
   Key sLo = 0, sHi = 0;
@@ -104,11 +104,12 @@ Move probeBook(const OpeningBook& book, Board& board, bool verbose, bool xboardM
           << "x)\n";
   }
   const BookChoiceRules rules{book.bookThreshold, book.bookSelectivity, verbose, xboardMode};
-  const std::size_t k = selectBookMove(
-      moves, rules, [&] { return bookRandom(random); }, out);
+  const BookChoice choice =
+      chooseBookMove(moves, book.bookThreshold, book.bookSelectivity, [&] { return bookRandom(random); });
+  printBookChoice(choice, moves, rules, out);
   if (!verbose) out << ':' << monotonicMs() - t0 << "ms)\n";
   out.flush();
-  return Move(moves[k].move);
+  return Move(moves[choice.index].move);
 }
 
 Move BookLookup::probe(Board& board) {

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "book/book_build_lock.h"
 #include "book/book_builder.h"
 #include "book/book_lookup.h"
 #include "book/book_pruning.h"
@@ -116,9 +118,11 @@ void createBook(BookContext& c) {
       },
       [](int t) { return t >= 1 && t <= 3; });
   if (!type) return;
+  const std::unique_ptr<BookBuildLock> lock = BookBuildLock::acquire(c.book.bookFileName, c.out);
+  if (!lock) return;
   const std::int64_t t0 = monotonicMs();
   ShrunkTables tables(c);
-  buildBook(c, pgn.file.get(), pgn.name, *depth, *type);
+  buildBook(c, *lock, pgn.file.get(), pgn.name, *depth, *type);
   tables.restore();
   c.book.openForReading(c.out, c.keys);
   c.out << "time required to create book: " << (monotonicMs() - t0) / 1000 << " s\n";
@@ -146,9 +150,11 @@ void pruneTheBook(BookContext& c) {
                                                 "4 = prune moves with a move frequency count of <= 4\n"
                                                 "0 = don't prune moves\n");
   if (!moves) return;
+  const std::unique_ptr<BookBuildLock> lock = BookBuildLock::acquire(c.book.bookFileName, c.out);
+  if (!lock) return;
   const std::int64_t t0 = monotonicMs();
   ShrunkTables tables(c);
-  pruneBook(c, *positions, *moves);
+  pruneBook(c, *lock, *positions, *moves);
   tables.restore();
   const std::int64_t t1 = monotonicMs();
   c.book.openForReading(c.out, c.keys);
@@ -158,8 +164,7 @@ void pruneTheBook(BookContext& c) {
 void checkPgnFile(BookContext& c) {
   const PgnFile pgn = askPgnFile(c);
   if (!pgn.file) return;
-  GameRecordList none;
-  readPgnGames(c, pgn.file.get(), PgnReading{.check = true}, none);
+  readPgnGames(c, pgn.file.get(), PgnReading{.check = true});
 }
 
 }  // namespace

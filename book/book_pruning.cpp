@@ -3,9 +3,9 @@
 #include <cstdint>
 
 #include "book/checked_file.h"
-#include "book/game_records.h"
 #include "book/little_endian.h"
 #include "book/opening_book.h"
+#include "book/temporary_file.h"
 
 namespace kest {
 namespace {
@@ -14,10 +14,20 @@ namespace {
 // then the move as the book file stores it.
 constexpr std::size_t RECORD_BYTES = static_cast<std::size_t>(BOOK_SIGNATURE_SIZE + BOOK_MOVE_SIZE);
 
+constexpr std::size_t WRITE_BUFFER = 1 << 20;
+
+// Prints the line for a record of the temporary file that breaks its order.
+void reportRecordOutOfOrder(std::ostream& out) { out << "ERROR FOUND WHILE READING THE TMP FILE!!\n"; }
+
 // The moves that survive and the positions that keep them, written to the
 // temporary file in book order.
-bool writePrunedRecords(const OpeningPositions& book, std::int64_t positionThreshold, std::ostream& out) {
-  CheckedWriter w(openFileForRewriting(TEMPORARY_FILE_NAME));
+bool writePrunedRecords(const OpeningPositions& book, std::int64_t positionThreshold,
+                        TemporaryFile& temporary, std::ostream& out) {
+  if (!temporary.open()) {
+    reportTemporaryFileError(out, TemporaryFileFailure::Opening);
+    return false;
+  }
+  PositionedWriter w(temporary.fd(), 0, WRITE_BUFFER);
   for (std::size_t i = 0; i < book.size(); ++i) {
     std::int64_t sum = 0;
     for (const BookMove& m : book.moves(i)) sum += m.frequency;
@@ -29,8 +39,8 @@ bool writePrunedRecords(const OpeningPositions& book, std::int64_t positionThres
       w.put8(m.reserved);
     }
   }
-  if (w.finish(false)) return true;
-  reportTemporaryFileError(out);
+  if (w.flush()) return true;
+  reportTemporaryFileError(out, TemporaryFileFailure::Writing);
   return false;
 }
 
@@ -68,13 +78,13 @@ bool readPrunedRecords(OpeningPositions& book, std::ostream& out) {
   }
   if (got != CheckedReader::Result::Failed) return true;  // a piece of a record at the end ends the reading
   book.clear();
-  reportTemporaryFileError(out);
+  reportTemporaryFileError(out, TemporaryFileFailure::Reading);
   return false;
 }
 
 }  // namespace
 
-bool pruneBook(BookContext& c, int positionThreshold, int moveThreshold) {
+bool pruneBook(BookContext& c, const BookBuildLock&, int positionThreshold, int moveThreshold) {
   std::ostream& out = c.out;
   OpeningPositions book;
   out << "reading book file ... " << std::flush;
@@ -87,15 +97,27 @@ bool pruneBook(BookContext& c, int positionThreshold, int moveThreshold) {
   book.keepMovesIf([&](const BookMove& m) { return m.frequency > moveThreshold; });
   out << "done\n";
   out << "pruning positions/writing temp file ... " << std::flush;
-  const bool written = writePrunedRecords(book, positionThreshold, out);
+  TemporaryFile temporary;
+  const bool written = writePrunedRecords(book, positionThreshold, temporary, out);
   book.clear();
-  if (!written) return false;
+  // A failed step removes the temporary file with whatever part of the
+  // records it holds.
+  if (!written) {
+    temporary.remove();
+    return false;
+  }
   out << "done\n";
   out << "reading temp file ... " << std::flush;
-  if (!readPrunedRecords(book, out)) return false;
+  if (!readPrunedRecords(book, out)) {
+    temporary.remove();
+    return false;
+  }
   out << "done\n";
   out << "writing book file ... " << std::flush;
-  if (!c.book.writeBook(out, book, c.keys)) return false;
+  if (!c.book.writeBook(out, book, c.keys)) {
+    temporary.remove();
+    return false;
+  }
   out << "done\n";
   return true;
 }

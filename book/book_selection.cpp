@@ -46,68 +46,64 @@ std::uint32_t bookRandom(LibcRandom& random) {
   return r1 ^ (r2 << 15) ^ (r3 << 30);
 }
 
-std::size_t selectBookMove(std::span<const BookMove> moves, const BookChoiceRules& rules,
-                           const std::function<std::uint32_t()>& draw, std::ostream& out) {
-  const bool verbose = rules.verbose;
-  // The line shown in play, or the verbose verdict.
-  auto show = [&](std::size_t k, std::int64_t total) {
-    if (verbose) {
-      out << "selected move: " << textOf(moves[k]) << '\n';
-      return k;
-    }
-    if (rules.xboardMode) out << "0 0 0 0 ";
-    out << textOf(moves[k]) << " (" << moves[k].frequency << '/' << total;
-    return k;
-  };
+BookChoice chooseBookMove(std::span<const BookMove> moves, int threshold, int selectivity,
+                          const std::function<std::uint32_t()>& draw) {
+  BookChoice c;
   const std::size_t q = moves.size();
-  if (q == 1) return show(0, moves[0].frequency);
-
-  std::int64_t total = 0;
-  for (const BookMove& m : moves) total += m.frequency;
+  if (q == 1) {
+    c.total = moves[0].frequency;
+    return c;
+  }
+  for (const BookMove& m : moves) c.total += m.frequency;
   // Settings far outside 0 to 100 act like the nearest bound of this range,
   // which keeps every product below in 64 bits.
-  const std::int64_t threshold = std::clamp<std::int64_t>(rules.threshold, -SETTING_BOUND, SETTING_BOUND);
-  const std::int64_t selectivity = std::clamp<std::int64_t>(rules.selectivity, -SETTING_BOUND, SETTING_BOUND);
-  const std::int64_t cutoff = total * threshold / 100;
-  std::size_t remaining = 0;
-  while (remaining < q && moves[remaining].frequency >= cutoff) ++remaining;
-  if (verbose) {
-    out << "total frequency = " << total << ", book threshold = " << rules.threshold << "%"
-        << ", cutoff frequency = " << cutoff << '\n';
-    out << "nrMovs left = " << remaining;
+  const std::int64_t t = std::clamp<std::int64_t>(threshold, -SETTING_BOUND, SETTING_BOUND);
+  const std::int64_t s = std::clamp<std::int64_t>(selectivity, -SETTING_BOUND, SETTING_BOUND);
+  c.cutoff = c.total * t / 100;
+  while (c.remaining < q && moves[c.remaining].frequency >= c.cutoff) ++c.remaining;
+  if (c.remaining <= 1) {
+    c.way = BookChoice::Way::OneLeft;
+    return c;
   }
-  if (remaining <= 1) {
-    if (verbose) {
-      out << ", selected move: " << textOf(moves[0]) << '\n';
-      return 0;
-    }
-    return show(0, total);
-  }
-
-  std::int64_t updated = 0;
-  for (std::size_t i = 0; i < remaining; ++i) updated += moves[i].frequency;
-  if (verbose)
-    out << ", updated total frequency = " << updated << ", book selectivity = " << rules.selectivity << '\n';
-  const std::vector<std::int64_t> w = weightsOf(moves, remaining, updated, selectivity);
-  std::int64_t sum = 0;
-  for (std::int64_t x : w) sum += x;
-  if (verbose) {
-    out << "frequencies scaled: \n";
-    for (std::size_t i = 0; i < remaining; ++i)
-      out << std::setw(2) << i + 1 << ": " << textOf(moves[i]) << " (" << w[i] << "x)\n";
-    out << "updated total frequency = " << sum;
-  }
+  c.way = BookChoice::Way::Drawn;
+  for (std::size_t i = 0; i < c.remaining; ++i) c.updated += moves[i].frequency;
+  c.weights = weightsOf(moves, c.remaining, c.updated, s);
+  for (std::int64_t x : c.weights) c.weightSum += x;
   // Weights that add up to nothing (frequencies of 0 or less in a damaged
   // book) leave the choice to the first move.
-  const std::uint64_t r = sum > 0 ? draw() % (static_cast<std::uint64_t>(sum) + 1) : 0;
-  if (verbose) out << ", 'randomized' selection = " << r << '\n';
+  c.drawn = c.weightSum > 0 ? draw() % (static_cast<std::uint64_t>(c.weightSum) + 1) : 0;
   std::int64_t running = 0;
-  std::size_t k = 0;
-  for (; k + 1 < remaining; ++k) {
-    running += w[k];
-    if (running >= static_cast<std::int64_t>(r)) break;
+  for (; c.index + 1 < c.remaining; ++c.index) {
+    running += c.weights[c.index];
+    if (running >= static_cast<std::int64_t>(c.drawn)) break;
   }
-  return show(k, total);
+  return c;
+}
+
+void printBookChoice(const BookChoice& c, std::span<const BookMove> moves, const BookChoiceRules& rules,
+                     std::ostream& out) {
+  if (!rules.verbose) {
+    if (rules.xboardMode) out << "0 0 0 0 ";
+    out << textOf(moves[c.index]) << " (" << moves[c.index].frequency << '/' << c.total;
+    return;
+  }
+  if (c.way == BookChoice::Way::OnlyMove) {
+    out << "selected move: " << textOf(moves[c.index]) << '\n';
+    return;
+  }
+  out << "total frequency = " << c.total << ", book threshold = " << rules.threshold << "%"
+      << ", cutoff frequency = " << c.cutoff << '\n';
+  out << "nrMovs left = " << c.remaining;
+  if (c.way == BookChoice::Way::OneLeft) {
+    out << ", selected move: " << textOf(moves[0]) << '\n';
+    return;
+  }
+  out << ", updated total frequency = " << c.updated << ", book selectivity = " << rules.selectivity << '\n';
+  out << "frequencies scaled: \n";
+  for (std::size_t i = 0; i < c.remaining; ++i)
+    out << std::setw(2) << i + 1 << ": " << textOf(moves[i]) << " (" << c.weights[i] << "x)\n";
+  out << "updated total frequency = " << c.weightSum << ", 'randomized' selection = " << c.drawn << '\n';
+  out << "selected move: " << textOf(moves[c.index]) << '\n';
 }
 
 }  // namespace kest

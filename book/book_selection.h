@@ -9,6 +9,7 @@
 #include <functional>
 #include <ostream>
 #include <span>
+#include <vector>
 
 #include "book/opening_positions.h"
 #include "core/libc_random.h"
@@ -27,12 +28,36 @@ struct BookChoiceRules {
   bool xboardMode = false;
 };
 
-// Chooses one of `moves` (at least one, in descending frequency order) and
-// returns its index. `draw` gives the random number and is called only when
-// the choice is left to chance. Verbose output explains every step; plain
-// output starts the line shown in play - the move, " (", its frequency, "/"
-// and the total, after "0 0 0 0 " in xboard mode - which the caller ends.
-std::size_t selectBookMove(std::span<const BookMove> moves, const BookChoiceRules& rules,
-                           const std::function<std::uint32_t()>& draw, std::ostream& out);
+// One choice among the book moves of a position and every figure on the
+// way to it.
+struct BookChoice {
+  enum class Way {
+    OnlyMove,  // a single book move
+    OneLeft,   // the threshold left the first move alone
+    Drawn,     // the random number picked among the weights
+  };
+  Way way = Way::OnlyMove;
+  std::size_t index = 0;              // the move chosen
+  std::int64_t total = 0;             // of all frequencies (the single move's own)
+  std::int64_t cutoff = 0;            // frequency a move needs to take part
+  std::size_t remaining = 0;          // moves that take part (the leading ones)
+  std::int64_t updated = 0;           // their total frequency
+  std::vector<std::int64_t> weights;  // of the moves that take part
+  std::int64_t weightSum = 0;
+  std::uint64_t drawn = 0;  // the random number modulo weightSum + 1
+};
+
+// Chooses one of `moves` (at least one, in descending frequency order).
+// `draw` gives the random number and is called only when the choice is
+// left to chance.
+BookChoice chooseBookMove(std::span<const BookMove> moves, int threshold, int selectivity,
+                          const std::function<std::uint32_t()>& draw);
+
+// Prints a choice: verbose, every step of it (the book menu's lookup);
+// otherwise the start of the line shown in play - the move, " (", its
+// frequency, "/" and the total, after "0 0 0 0 " in xboard mode - which
+// the caller ends.
+void printBookChoice(const BookChoice& choice, std::span<const BookMove> moves, const BookChoiceRules& rules,
+                     std::ostream& out);
 
 }  // namespace kest

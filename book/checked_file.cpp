@@ -17,11 +17,12 @@ constexpr std::size_t BUFFER_SIZE = 1 << 20;
 
 }  // namespace
 
-int openFileForRewriting(const std::string& path) {
+int openFileForRewriting(const std::string& path, bool alsoForReading) {
   // Not truncated on opening: a link or a second name must be refused
   // before anything of the file it points to is lost.
-  int fd = keepIfRegular(::open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600),
-                         true);
+  const int access = alsoForReading ? O_RDWR : O_WRONLY;
+  int fd =
+      keepIfRegular(::open(path.c_str(), access | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600), true);
   if (fd >= 0 && ftruncate(fd, 0) != 0) {
     ::close(fd);
     return -1;
@@ -38,6 +39,65 @@ int openFileForReading(const std::string& path) {
   return keepIfRegular(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC), false);
 }
 
+bool writeFully(int fd, const unsigned char* data, std::size_t n, std::int64_t offset) {
+  std::size_t done = 0;
+  while (done < n) {
+    const ssize_t w = offset < 0 ? ::write(fd, data + done, n - done)
+                                 : ::pwrite(fd, data + done, n - done,
+                                            static_cast<off_t>(offset + static_cast<std::int64_t>(done)));
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) return false;
+    done += static_cast<std::size_t>(w);
+  }
+  return true;
+}
+
+bool readFully(int fd, unsigned char* data, std::size_t n, std::int64_t offset) {
+  std::size_t got = 0;
+  while (got < n) {
+    const ssize_t r =
+        ::pread(fd, data + got, n - got, static_cast<off_t>(offset + static_cast<std::int64_t>(got)));
+    if (r < 0 && errno == EINTR) continue;
+    if (r <= 0) return false;
+    got += static_cast<std::size_t>(r);
+  }
+  return true;
+}
+
+PositionedWriter::PositionedWriter(int fd, std::int64_t offset, std::size_t bufferSize)
+    : fd_(fd), offset_(offset), ok_(fd >= 0 && offset >= 0), buffer_(bufferSize > 0 ? bufferSize : 1) {}
+
+bool PositionedWriter::flush() {
+  if (ok_ && used_ > 0) ok_ = writeFully(fd_, buffer_.data(), used_, offset_);
+  offset_ += static_cast<std::int64_t>(used_);
+  used_ = 0;
+  return ok_;
+}
+
+void PositionedWriter::write(const void* data, std::size_t n) {
+  const auto* bytes = static_cast<const unsigned char*>(data);
+  while (ok_ && n > 0) {
+    if (used_ == buffer_.size() && !flush()) return;
+    const std::size_t part = std::min(n, buffer_.size() - used_);
+    std::memcpy(buffer_.data() + used_, bytes, part);
+    used_ += part;
+    bytes += part;
+    n -= part;
+  }
+}
+
+void PositionedWriter::put32(std::uint32_t v) {
+  unsigned char b[4];
+  writeLittleEndian32(b, v);
+  write(b, 4);
+}
+
+void PositionedWriter::put64(std::uint64_t v) {
+  unsigned char b[8];
+  writeLittleEndian64(b, v);
+  write(b, 8);
+}
+
 CheckedWriter::CheckedWriter(int fd) : fd_(fd), ok_(fd >= 0) {
   if (ok_) buffer_.resize(BUFFER_SIZE);
 }
@@ -47,15 +107,7 @@ CheckedWriter::~CheckedWriter() {
 }
 
 bool CheckedWriter::flushBuffer() {
-  std::size_t done = 0;
-  while (ok_ && done < used_) {
-    const ssize_t n = ::write(fd_, buffer_.data() + done, used_ - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0)
-      ok_ = false;
-    else
-      done += static_cast<std::size_t>(n);
-  }
+  if (ok_ && used_ > 0) ok_ = writeFully(fd_, buffer_.data(), used_);
   used_ = 0;
   return ok_;
 }

@@ -12,10 +12,11 @@
 
 namespace kest {
 
-// Opens an existing or new regular file for writing and empties it. A
-// symbolic link, a file with a second name, a directory, a FIFO or a
-// device is refused. Returns the descriptor, or -1.
-int openFileForRewriting(const std::string& path);
+// Opens an existing or new regular file for writing (and, when asked, for
+// reading back) and empties it. A symbolic link, a file with a second
+// name, a directory, a FIFO or a device is refused. Returns the
+// descriptor, or -1.
+int openFileForRewriting(const std::string& path, bool alsoForReading = false);
 
 // Creates a fresh file for writing; a file or link of that name is
 // removed first. Returns the descriptor, or -1.
@@ -48,6 +49,40 @@ class CheckedWriter {
 
   int fd_;
   bool ok_;
+  std::vector<unsigned char> buffer_;
+  std::size_t used_ = 0;
+};
+
+// Writes n bytes at `offset` (or at the file position when it is -1),
+// going on after short writes; false when the file takes no more.
+bool writeFully(int fd, const unsigned char* data, std::size_t n, std::int64_t offset = -1);
+
+// Reads n bytes at `offset`; false on a short or failed read.
+bool readFully(int fd, unsigned char* data, std::size_t n, std::int64_t offset);
+
+// Writes into a file the caller keeps open, at increasing offsets from a
+// given one, through a buffer of its own. The first failure is remembered;
+// later writes do nothing.
+class PositionedWriter {
+ public:
+  PositionedWriter(int fd, std::int64_t offset, std::size_t bufferSize);
+  PositionedWriter(const PositionedWriter&) = delete;
+  PositionedWriter& operator=(const PositionedWriter&) = delete;
+
+  void write(const void* data, std::size_t n);
+  void put8(std::uint8_t v) { write(&v, 1); }
+  void put32(std::uint32_t v);
+  void put64(std::uint64_t v);
+
+  // Writes what is buffered; true when every write so far succeeded.
+  bool flush();
+  // The offset the next byte goes to.
+  std::int64_t offset() const { return offset_ + static_cast<std::int64_t>(used_); }
+
+ private:
+  int fd_;
+  std::int64_t offset_;
+  bool ok_ = true;
   std::vector<unsigned char> buffer_;
   std::size_t used_ = 0;
 };

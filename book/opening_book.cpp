@@ -10,6 +10,7 @@
 #include <iomanip>
 #include <limits>
 #include <memory>
+#include <sstream>
 
 #include "book/checked_file.h"
 #include "book/little_endian.h"
@@ -36,40 +37,10 @@ bool usableKeys(const HashKeys& keys) {
   return used.front() != 0 && std::adjacent_find(used.begin(), used.end()) == used.end();
 }
 
-// Sizes and offsets of a book of n positions and m moves, as the header
-// stores them; false when such a book cannot be described by the format
-// (signed 32-bit sizes, unsigned 32-bit addresses).
-struct BookLayout {
-  std::int64_t section2Size, section3Size, section4Size, section2Offset, section3Offset, total;
-};
-
-bool layoutOf(std::int64_t n, std::int64_t m, BookLayout& layout) {
-  constexpr std::int64_t MAX_SIZE = std::numeric_limits<std::int32_t>::max();
-  if (n < 0 || m < 0 || n > MAX_SIZE / BOOK_SIGNATURE_SIZE || m > MAX_SIZE / BOOK_MOVE_SIZE) return false;
-  layout.section2Size = BOOK_SIGNATURE_SIZE * n;
-  layout.section3Size = BOOK_ADDRESS_SIZE * n + BOOK_ADDRESS_SIZE;
-  layout.section4Size = BOOK_MOVE_SIZE * m;
-  layout.section2Offset = BOOK_HEADER_SIZE;
-  layout.section3Offset = BOOK_HEADER_SIZE + layout.section2Size;
-  layout.total = BOOK_HEADER_SIZE + layout.section2Size + layout.section3Size + layout.section4Size;
-  return layout.total <= std::numeric_limits<std::uint32_t>::max() && layout.section3Offset <= MAX_SIZE;
-}
-
 }  // namespace
 
 BookMove decodeBookMove(const unsigned char* b) {
   return {readLittleEndian32(b), static_cast<std::int32_t>(readLittleEndian32(b + 4)), b[8]};
-}
-
-void printBookTotal(std::ostream& out, std::int64_t t) {
-  out << "total book = ";
-  if (t < 1024)
-    out << t << " bytes";
-  else if (t > 1073741824)
-    out << t / 1048576 << " MB";
-  else
-    out << t / 1024 << " KB";
-  out << '\n';
 }
 
 void OpeningBook::close() {
@@ -92,20 +63,22 @@ bool OpeningBook::readAt(std::int64_t offset, unsigned char* buffer, std::size_t
   return true;
 }
 
-bool OpeningBook::openForReading(std::ostream& out, HashKeys& keys) {
+BookOpening OpeningBook::open(HashKeys& keys) {
   close();
+  BookOpening result;
+  std::ostringstream out;
   const std::string& name = bookFileName;
   file_ = openRegularFileForReading(name, "rb");
   if (!file_) {
     out << "warning: opening book (" << name << ") not found\n";
-    out.flush();
-    return false;
+    result.report = out.str();
+    return result;
   }
   out << "Opening book: " << name << '\n';
   auto foreign = [&] {
     out << "\nwarning: opening book (" << name << ") is not created by Kest\n";
-    out.flush();
-    return false;
+    result.report = out.str();
+    return result;
   };
   struct stat st {};
   if (fstat(fileno(file_.get()), &st) != 0) return foreign();
@@ -114,12 +87,13 @@ bool OpeningBook::openForReading(std::ostream& out, HashKeys& keys) {
   unsigned char head[KEY_TABLE_OFFSET];
   if (!readAt(0, head, 8) || static_cast<std::int32_t>(readLittleEndian32(head)) != BOOK_ID) return foreign();
   const auto v = static_cast<std::int32_t>(readLittleEndian32(head + 4));
-  version = v;
+  header_ = BookHeader{};
+  header_.version = v;
   if (v != BOOK_VERSION) {
     out << "warning: opening book (" << name << ") version = " << v << '\n';
     out << "expected version is " << BOOK_VERSION << ", this book is not supported.\n";
-    out.flush();
-    return false;
+    result.report = out.str();
+    return result;
   }
 
   // Header and keys go into temporaries; they are taken over only when the
@@ -150,37 +124,42 @@ bool OpeningBook::openForReading(std::ostream& out, HashKeys& keys) {
     return foreign();
   if (!readAt(h[5] + BOOK_ADDRESS_SIZE * n, a, 4) || readLittleEndian32(a) != fileSize_) return foreign();
 
-  positions = h[0];
-  section2Size = h[1];
-  section3Size = h[2];
-  section4Size = h[3];
-  section2Offset = h[4];
-  section3Offset = h[5];
+  header_ = BookHeader{v, h[0], h[1], h[2], h[3], h[4], h[5]};
   keys = *stored;
   out << '(' << sizeInKilobytes() << " KB)\n";
-  out.flush();
   open_ = true;
-  return true;
+  result.open = true;
+  result.report = out.str();
+  return result;
+}
+
+bool OpeningBook::openForReading(std::ostream& out, HashKeys& keys) {
+  const BookOpening opening = open(keys);
+  out << opening.report;
+  out.flush();
+  return opening.open;
 }
 
 std::int64_t OpeningBook::sizeInKilobytes() const {
-  return (static_cast<std::int64_t>(section2Size) + section3Size + section4Size + BOOK_HEADER_SIZE) / 1024;
+  const BookHeader& h = header_;
+  return (static_cast<std::int64_t>(h.section2Size) + h.section3Size + h.section4Size + BOOK_HEADER_SIZE) /
+         1024;
 }
 
 bool OpeningBook::readBookSignature(std::int64_t i, Key& signature) const {
-  if (!open_ || i < 0 || i >= positions) return false;
+  if (!open_ || i < 0 || i >= header_.positions) return false;
   unsigned char b[8];
-  if (!readAt(section2Offset + BOOK_SIGNATURE_SIZE * i, b, 8)) return false;
+  if (!readAt(header_.section2Offset + BOOK_SIGNATURE_SIZE * i, b, 8)) return false;
   signature = readLittleEndian64(b);
   return true;
 }
 
 bool OpeningBook::readBookAddress(std::int64_t i, BookAddress& where) const {
-  if (!open_ || i < 0 || i >= positions) return false;
+  if (!open_ || i < 0 || i >= header_.positions) return false;
   unsigned char b[8];
-  if (!readAt(section3Offset + BOOK_ADDRESS_SIZE * i, b, 8)) return false;
+  if (!readAt(header_.section3Offset + BOOK_ADDRESS_SIZE * i, b, 8)) return false;
   const std::uint32_t first = readLittleEndian32(b), next = readLittleEndian32(b + 4);
-  const std::int64_t movesStart = static_cast<std::int64_t>(section3Offset) + section3Size;
+  const std::int64_t movesStart = static_cast<std::int64_t>(header_.section3Offset) + header_.section3Size;
   if (first < movesStart || next < first || next > fileSize_) return false;
   where.address = first;
   where.count = (next - first) / BOOK_MOVE_SIZE;
@@ -196,66 +175,37 @@ void OpeningBook::readBookMoves(const BookAddress& where, std::vector<BookMove>&
 
 std::int64_t OpeningBook::totalBookMoves() const {
   BookAddress first, last;
-  if (positions <= 0 || !readBookAddress(0, first) || !readBookAddress(positions - 1, last)) return 0;
+  const std::int64_t n = header_.positions;
+  if (n <= 0 || !readBookAddress(0, first) || !readBookAddress(n - 1, last)) return 0;
   return (static_cast<std::int64_t>(last.address) - first.address) / BOOK_MOVE_SIZE + last.count;
 }
 
-bool OpeningBook::writeBook(std::ostream& out, const OpeningPositions& book, const HashKeys& keys) {
-  const std::string newName = bookFileName + ".new";
-  const std::int64_t n = static_cast<std::int64_t>(book.size());
-  BookLayout layout{};
-  if (!layoutOf(n, static_cast<std::int64_t>(book.totalMoves()), layout)) {
-    out << "Kest> error writing book file: " << bookFileName << " (too many positions or moves)\n";
-    return false;
-  }
-  const int fd = createFreshFile(newName);
-  if (fd < 0) {
-    out << "Kest> error opening file: " << newName << '\n';
-    return false;
-  }
-  CheckedWriter w(fd);
-  out << "section 1 (header) = " << BOOK_HEADER_SIZE << " bytes\n";
-  out << "section 2 (positions) = " << layout.section2Size << " bytes\n";
-  out << "section 3 (addresses) = " << layout.section3Size << " bytes\n";
-  out << "section 4 (moves) = " << layout.section4Size << " bytes\n";
-  printBookTotal(out, layout.total);
-  out.flush();
-
-  w.put32(static_cast<std::uint32_t>(BOOK_ID));
-  w.put32(static_cast<std::uint32_t>(BOOK_VERSION));
-  for (std::int64_t v : {n, layout.section2Size, layout.section3Size, layout.section4Size,
-                         layout.section2Offset, layout.section3Offset})
-    w.put32(static_cast<std::uint32_t>(v));
-  for (const auto& square : keys.KEY)
-    for (Key k : square) w.put64(k);
-  w.put64(keys.KEY_BLACK_TO_MOVE);
-  for (std::size_t i = 0; i < book.size(); ++i) w.put64(book.signature(i));
-  std::int64_t address = layout.section3Offset + layout.section3Size;
-  for (std::size_t i = 0; i < book.size(); ++i) {
-    w.put32(static_cast<std::uint32_t>(address));
-    address += BOOK_MOVE_SIZE * static_cast<std::int64_t>(book.moves(i).size());
-  }
-  w.put32(static_cast<std::uint32_t>(address));
-  for (std::size_t i = 0; i < book.size(); ++i)
-    for (const BookMove& m : book.moves(i)) {
-      w.put32(m.move & 0xFFFFFF);
-      w.put32(static_cast<std::uint32_t>(m.frequency));
-      w.put8(m.reserved);
-    }
-  if (!w.finish(true) || std::rename(newName.c_str(), bookFileName.c_str()) != 0) {
-    ::unlink(newName.c_str());
-    out << "Kest> error writing book file: " << bookFileName << '\n';
-    return false;
-  }
+bool OpeningBook::writeBook(std::ostream& out, std::int64_t n, std::int64_t m, const HashKeys& keys,
+                            const std::function<bool(BookFileWriter&)>& fill) {
+  BookFileWriter writer(bookFileName);
+  if (!writer.start(out, n, m, keys)) return false;
+  // A book that could not be filled is never put in place; the new file
+  // goes with the writer.
+  if (!fill(writer) || !writer.finish(out)) return false;
   close();
-  version = BOOK_VERSION;
-  positions = static_cast<std::int32_t>(n);
-  section2Size = static_cast<std::int32_t>(layout.section2Size);
-  section3Size = static_cast<std::int32_t>(layout.section3Size);
-  section4Size = static_cast<std::int32_t>(layout.section4Size);
-  section2Offset = static_cast<std::int32_t>(layout.section2Offset);
-  section3Offset = static_cast<std::int32_t>(layout.section3Offset);
+  const BookLayout& l = writer.layout();
+  header_ = BookHeader{BOOK_VERSION,
+                       static_cast<std::int32_t>(l.positions),
+                       static_cast<std::int32_t>(l.section2Size),
+                       static_cast<std::int32_t>(l.section3Size),
+                       static_cast<std::int32_t>(l.section4Size),
+                       static_cast<std::int32_t>(l.section2Offset),
+                       static_cast<std::int32_t>(l.section3Offset)};
   return true;
+}
+
+bool OpeningBook::writeBook(std::ostream& out, const OpeningPositions& book, const HashKeys& keys) {
+  return writeBook(out, static_cast<std::int64_t>(book.size()), static_cast<std::int64_t>(book.totalMoves()),
+                   keys, [&](BookFileWriter& w) {
+                     for (std::size_t i = 0; i < book.size(); ++i)
+                       w.addPosition(book.signature(i), book.moves(i));
+                     return true;
+                   });
 }
 
 bool OpeningBook::readRecords(std::int64_t offset, std::int64_t count, std::int64_t size,
@@ -275,11 +225,12 @@ bool OpeningBook::readRecords(std::int64_t offset, std::int64_t count, std::int6
 bool OpeningBook::loadBook(std::ostream& out, HashKeys& keys, OpeningPositions& book) {
   book.clear();
   if (!openForReading(out, keys)) return false;
-  const std::int64_t n = positions;
-  const std::int64_t movesStart = static_cast<std::int64_t>(section3Offset) + section3Size;
+  const BookHeader& h = header_;
+  const std::int64_t n = h.positions;
+  const std::int64_t movesStart = static_cast<std::int64_t>(h.section3Offset) + h.section3Size;
   std::vector<Key> signatures;
   signatures.reserve(static_cast<std::size_t>(n));
-  if (!readRecords(section2Offset, n, BOOK_SIGNATURE_SIZE,
+  if (!readRecords(h.section2Offset, n, BOOK_SIGNATURE_SIZE,
                    [&](const unsigned char* b) { signatures.push_back(readLittleEndian64(b)); }))
     return false;
   // The addresses must run without gaps from the start of section 4 to the
@@ -288,7 +239,7 @@ bool OpeningBook::loadBook(std::ostream& out, HashKeys& keys, OpeningPositions& 
   counts.reserve(static_cast<std::size_t>(n));
   std::int64_t previous = -1;
   bool gapless = true;
-  if (!readRecords(section3Offset, n + 1, BOOK_ADDRESS_SIZE,
+  if (!readRecords(h.section3Offset, n + 1, BOOK_ADDRESS_SIZE,
                    [&](const unsigned char* b) {
                      const std::int64_t a = readLittleEndian32(b);
                      if (previous < 0)
@@ -301,11 +252,11 @@ bool OpeningBook::loadBook(std::ostream& out, HashKeys& keys, OpeningPositions& 
                    }) ||
       !gapless || previous != fileSize_)
     return false;
-  book.reserve(signatures.size(), static_cast<std::size_t>(section4Size / BOOK_MOVE_SIZE));
+  book.reserve(signatures.size(), static_cast<std::size_t>(h.section4Size / BOOK_MOVE_SIZE));
   std::size_t i = 0;
   std::uint32_t left = 0;
   const bool read =
-      readRecords(movesStart, section4Size / BOOK_MOVE_SIZE, BOOK_MOVE_SIZE, [&](const unsigned char* b) {
+      readRecords(movesStart, h.section4Size / BOOK_MOVE_SIZE, BOOK_MOVE_SIZE, [&](const unsigned char* b) {
         while (left == 0 && i < signatures.size()) {
           book.addPosition(signatures[i]);
           left = counts[i++];
@@ -323,9 +274,9 @@ bool OpeningBook::loadBook(std::ostream& out, HashKeys& keys, OpeningPositions& 
 void printBookStatistics(const OpeningBook& book, std::ostream& out) {
   out << "\nOpening book statistics:\n========================\n\n";
   out << "file     : " << book.bookFileName << '\n';
-  out << "version  : " << book.version << '\n';
+  out << "version  : " << book.header().version << '\n';
   out << "moves    : " << std::setw(10) << book.totalBookMoves() << '\n';
-  out << "positions: " << std::setw(10) << book.positions << '\n';
+  out << "positions: " << std::setw(10) << book.header().positions << '\n';
   out << "file size: " << std::setw(10) << book.sizeInKilobytes() << " KB\n\n";
   out.flush();
 }

@@ -10,18 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "book/book_file_writer.h"
 #include "book/opening_positions.h"
 #include "core/file_handle.h"
 #include "core/hash_keys.h"
 
 namespace kest {
-
-inline constexpr std::int32_t BOOK_ID = 10101;
-inline constexpr std::int32_t BOOK_VERSION = 1;
-inline constexpr std::int64_t BOOK_HEADER_SIZE = 8232;
-inline constexpr std::int64_t BOOK_SIGNATURE_SIZE = 8;
-inline constexpr std::int64_t BOOK_ADDRESS_SIZE = 4;
-inline constexpr std::int64_t BOOK_MOVE_SIZE = 9;
 
 // A book move as the file stores it in BOOK_MOVE_SIZE bytes: the move
 // word and the frequency (little-endian), then the reserved byte.
@@ -33,15 +27,9 @@ struct BookAddress {
   std::int64_t count = 0;     // number of moves
 };
 
-// The book file and its settings: the name, the threshold and selectivity
-// of the choice, and the header of the book last opened.
-class OpeningBook {
- public:
-  std::string bookFileName = "book.bk";
-  int bookThreshold = 5;
-  int bookSelectivity = 50;
-
-  // Header fields of the open book.
+// The header fields of a book file: the version, the number of positions,
+// the sizes of sections 2 to 4 and the offsets of sections 2 and 3.
+struct BookHeader {
   std::int32_t version = 0;
   std::int32_t positions = 0;
   std::int32_t section2Size = 0;
@@ -49,13 +37,38 @@ class OpeningBook {
   std::int32_t section4Size = 0;
   std::int32_t section2Offset = 0;
   std::int32_t section3Offset = 0;
+};
+
+// What opening a book found: whether it is open, and the lines that tell
+// what was found (all of them end with a line end).
+struct BookOpening {
+  bool open = false;
+  std::string report;
+};
+
+// The book file and its settings: the name, the threshold and selectivity
+// of the choice, and the header of the book last opened or written.
+class OpeningBook {
+ public:
+  std::string bookFileName = "book.bk";
+  int bookThreshold = 5;
+  int bookSelectivity = 50;
+
+  // The header of the book last opened (the version alone when that book
+  // was refused for its version) or written.
+  const BookHeader& header() const { return header_; }
 
   // True when the last open found a valid book.
   bool isOpen() const { return open_; }
 
   // Opens bookFileName for reading and checks it. A valid book replaces
   // `keys` with the copy it stores; a missing, foreign, damaged or
-  // truncated file leaves them unchanged and the book closed.
+  // truncated file leaves them unchanged and the book closed. Prints
+  // nothing: the result carries the lines to show ("Opening book: " and
+  // the name, then the size or the warning).
+  BookOpening open(HashKeys& keys);
+
+  // Opens the book as open() does and prints what it found.
   bool openForReading(std::ostream& out, HashKeys& keys);
 
   void close();
@@ -87,6 +100,12 @@ class OpeningBook {
   // the new one.
   bool writeBook(std::ostream& out, const OpeningPositions& book, const HashKeys& keys);
 
+  // The same for a book of n positions and m moves that `fill` hands to
+  // the writer in order; false, with nothing put in place, also when
+  // `fill` returns false (it prints its own reason).
+  bool writeBook(std::ostream& out, std::int64_t n, std::int64_t m, const HashKeys& keys,
+                 const std::function<bool(BookFileWriter&)>& fill);
+
   // Opens the book for reading again (which takes its keys over) and reads
   // all of it into `book`. False, with `book` empty, when the book does not
   // open or its addresses do not describe its moves.
@@ -103,11 +122,8 @@ class OpeningBook {
   FileHandle file_;
   std::int64_t fileSize_ = 0;
   bool open_ = false;
+  BookHeader header_;
 };
-
-// The line "total book = " with the size of a book file of t bytes: in
-// bytes below 1024, in KB up to 1073741824 bytes, in MB above.
-void printBookTotal(std::ostream& out, std::int64_t t);
 
 // The statistics of the open book: name, version, moves, positions and
 // file size.

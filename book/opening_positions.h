@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "core/types.h"
@@ -83,5 +84,21 @@ class OpeningPositions {
   std::vector<std::size_t> first_;
   std::vector<BookMove> moves_;
 };
+
+// Orders the moves of one position by descending frequency with the Shell
+// sort (gaps q/2, q/4, ... 1) whose handling of equal frequencies fixes the
+// book's bytes: equal frequencies are never exchanged.
+inline void sortMovesByFrequency(std::span<BookMove> m) {
+  const std::ptrdiff_t q = static_cast<std::ptrdiff_t>(m.size());
+  for (std::ptrdiff_t gap = q / 2; gap > 0; gap /= 2)
+    for (std::ptrdiff_t j = gap; j < q; ++j)
+      for (std::ptrdiff_t k = j - gap; k >= 0 && m[k].frequency < m[k + gap].frequency; k -= gap)
+        std::swap(m[k], m[k + gap]);
+}
+
+// The same for every position of the book.
+inline void sortMovesByFrequency(OpeningPositions& positions) {
+  for (std::size_t i = 0; i < positions.size(); ++i) sortMovesByFrequency(positions.moves(i));
+}
 
 }  // namespace kest

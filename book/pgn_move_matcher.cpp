@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/legality.h"
 #include "notation/move_text.h"
 
 namespace kest {
@@ -51,7 +52,51 @@ bool hasListedTwin(const MoveList& list, std::size_t index) {
   return false;
 }
 
+// The check or mate mark at the end of a SAN text.
+std::string_view markOf(std::string_view san) {
+  const std::size_t body = bodyOf(san).size();
+  return san.substr(body);
+}
+
+// The first legal move of `list` whose standard SAN, or a variant of it, is
+// the token.
+std::optional<std::size_t> matchStandardSan(Board& board, const MoveList& list, std::string_view token,
+                                            std::string_view body) {
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    if (!couldName(list[i], body) || !keepsKingSafe<KX>(board, list[i])) continue;
+    if (namesSanVariant(standardSan(board, list, i), token)) return i;
+  }
+  return std::nullopt;
+}
+
 }  // namespace
+
+std::string standardSan(Board& board, const MoveList& list, std::size_t index) {
+  const Move m = list[index];
+  const std::string strict = moveToSan<KX>(board, list, index, false);
+  if (strict == "illg") return strict;
+  std::string san;
+  if (kindOf(m.piece()) == PAWN || m.isCastle()) {
+    san = moveToShortSan(m);
+  } else {
+    bool twin = false, sameFile = false, sameRank = false;
+    for (std::size_t j = 0; j < list.size(); ++j) {
+      const Move c = list[j];
+      if (j == index || c.piece() != m.piece() || c.to() != m.to() || !keepsKingSafe<KX>(board, c)) continue;
+      twin = true;
+      sameFile = sameFile || fileLetter(c.from()) == fileLetter(m.from());
+      sameRank = sameRank || rankDigit(c.from()) == rankDigit(m.from());
+    }
+    san.push_back(PIECE_LETTERS[m.piece()]);
+    if (twin && (!sameFile || sameRank)) san.push_back(fileLetter(m.from()));
+    if (twin && sameFile) san.push_back(rankDigit(m.from()));
+    if (m.isCapture()) san.push_back('x');
+    san.push_back(fileLetter(m.to()));
+    san.push_back(rankDigit(m.to()));
+  }
+  san += markOf(strict);
+  return san;
+}
 
 bool namesSanVariant(std::string_view san, std::string_view token) {
   const std::string t(san);
@@ -78,7 +123,7 @@ std::optional<std::size_t> matchPgnToken(Board& board, const MoveList& list, std
     if (namesSanVariant(strict, token)) return i;
     if (hasListedTwin(list, i) && token == moveToSan<KX>(board, list, i, true)) return i;
   }
-  return std::nullopt;
+  return matchStandardSan(board, list, token, body);
 }
 
 }  // namespace kest

@@ -1,11 +1,13 @@
 #include "book/pgn_reader.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "book/pgn_move_matcher.h"
-#include "core/display.h"
 #include "core/make_move.h"
 #include "core/move_generator.h"
 #include "notation/move_text.h"
@@ -15,53 +17,11 @@ namespace {
 
 constexpr Edition KX = Edition::Kestx;
 constexpr std::size_t MAX_TEXT = 254;  // longest tag text or move token kept
-constexpr int GAMES_PER_FLUSH = 10000;
-constexpr int END = -1;
+constexpr std::size_t BLOCK = 1 << 16;
+constexpr int END = PgnSource::END;
 
 bool isDigit(int c) { return c >= '0' && c <= '9'; }
 bool isLetter(int c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-
-// The characters of the file, read in large blocks, with one character of
-// push-back.
-class PgnSource {
- public:
-  explicit PgnSource(std::FILE* f) : file_(f), buffer_(1 << 16) {}
-
-  int get() {
-    if (pushed_ != NONE) {
-      const int c = pushed_;
-      pushed_ = NONE;
-      return c;
-    }
-    if (pos_ == end_ && !refill()) return END;
-    return buffer_[pos_++];
-  }
-
-  void unget(int c) {
-    if (c != END) pushed_ = c;
-  }
-
-  bool atEnd() {
-    const int c = get();
-    unget(c);
-    return c == END;
-  }
-
- private:
-  static constexpr int NONE = -2;
-
-  bool refill() {
-    pos_ = 0;
-    end_ = std::fread(buffer_.data(), 1, buffer_.size(), file_);
-    return end_ > 0;
-  }
-
-  std::FILE* file_;
-  std::vector<unsigned char> buffer_;
-  std::size_t pos_ = 0;
-  std::size_t end_ = 0;
-  int pushed_ = NONE;
-};
 
 GameOutcome outcomeOfTag(const std::string& tag) {
   if (tag.compare(0, 6, "Result") != 0) return GameOutcome::None;
@@ -89,182 +49,6 @@ const char* outcomeText(GameOutcome o) {
   return "no result found";
 }
 
-// One pass over a PGN file.
-class PgnReader {
- public:
-  PgnReader(BookContext& c, std::FILE* pgn, const PgnReading& how, GameRecordList& records)
-      : c_(c),
-        board_(c.board),
-        out_(c.out),
-        source_(pgn),
-        how_(how),
-        records_(records),
-        list_(makeMoveList()) {}
-
-  PgnReadResult run() {
-    while (!source_.atEnd()) {
-      const PgnReadResult r = readGame();
-      if (r != PgnReadResult::Finished) {
-        resetBoard();
-        return r;
-      }
-    }
-    resetBoard();
-    if (!how_.check && !flushGameRecords(records_, out_)) return PgnReadResult::Failed;
-    return PgnReadResult::Finished;
-  }
-
- private:
-  void resetBoard() { startFromInitialPosition(board_); }
-
-  PgnReadResult readGame() {
-    resetBoard();
-    ++gamesFound_;
-    if (how_.check) {
-      out_ << "Game #" << gamesFound_ << '\n';
-    } else {
-      if (gamesFound_ % GAMES_PER_FLUSH == 0) {
-        out_ << "\ngamesFound=" << gamesFound_ << '\n';
-        if (!flushGameRecords(records_, out_)) return PgnReadResult::Failed;
-      }
-      out_ << '.';
-    }
-    out_.flush();
-    readTags();
-    if (how_.check) out_ << outcomeText(outcome_) << "\n\n";
-    return readMoves();
-  }
-
-  // Blanks and line ends are skipped; each "[...]" is a tag; anything else
-  // starts the moves.
-  void readTags() {
-    outcome_ = GameOutcome::None;
-    for (;;) {
-      const int c = source_.get();
-      if (c == ' ' || c == '\n' || c == '\r') continue;
-      if (c != '[') {
-        source_.unget(c);
-        return;
-      }
-      std::string tag;
-      for (int t = source_.get(); t != END && t != ']'; t = source_.get())
-        if (tag.size() < MAX_TEXT) tag.push_back(static_cast<char>(t));
-      if (const GameOutcome o = outcomeOfTag(tag); o != GameOutcome::None) outcome_ = o;
-      if (how_.check) out_ << tag << '\n';
-    }
-  }
-
-  PgnReadResult readMoves() {
-    std::int64_t nesting = 0, brackets = 0;  // kept for the whole game
-    int ply = 0;
-    for (;;) {
-      const int c = source_.get();
-      if (c == END) return PgnReadResult::Finished;
-      if (c == ' ' || c == '\n') continue;
-      if (c == '{' || c == '(') {
-        ++nesting;
-        for (int s; (nesting > 0 || brackets > 0) && (s = source_.get()) != END;) {
-          if (s == '{' || s == '(')
-            ++nesting;
-          else if (s == '}' || s == ')')
-            --nesting;
-          else if (s == '[')
-            ++brackets;
-          else if (s == ']')
-            --brackets;
-        }
-        continue;
-      }
-      if (c == '[') {
-        source_.unget(c);
-        return PgnReadResult::Finished;
-      }
-      if (c == '*') {
-        skipToNextGame();
-        return PgnReadResult::Finished;
-      }
-      if (isDigit(c)) {
-        const int d = source_.get();
-        if (isDigit(d)) {
-          for (int s = source_.get(); s != END && s != '.'; s = source_.get()) {
-          }
-          continue;
-        }
-        if (d == '.') continue;
-        // A result or some other number: the game ends here.
-        source_.unget(d);
-        skipToNextGame();
-        return PgnReadResult::Finished;
-      }
-      if (isLetter(c)) {
-        const std::string token = readToken(c);
-        generateMoves<KX>(board_, board_.sideToMove(), allTargets(board_, board_.sideToMove()), list_);
-        const std::optional<std::size_t> found = matchPgnToken(board_, list_, token);
-        if (!found) return unmatched(token);
-        const Move m = list_[*found];
-        if (!how_.check && ply < how_.depth &&
-            moveTypeRecords(how_.moveType, outcome_, board_.sideToMove() == WHITE_SIDE) &&
-            !records_.push_back(GameMoveRecord::of(board_.signature(), m.uInt))) {
-          out_ << "Kest> not enough memory for the moves of the games\n";
-          return PgnReadResult::Failed;
-        }
-        makeMove<KX>(board_, m);
-        ++ply;
-      }
-      // Points, check marks, annotation signs, dollar signs, carriage
-      // returns and any other character: skipped.
-    }
-  }
-
-  // The letter and what follows it up to a blank or a line end; a longer
-  // token is cut, and the rest of it is read past.
-  std::string readToken(int first) {
-    std::string token(1, static_cast<char>(first));
-    for (int t = source_.get(); t != END && t != ' ' && t != '\n'; t = source_.get())
-      if (token.size() < MAX_TEXT) token.push_back(static_cast<char>(t));
-    return token;
-  }
-
-  // Up to the next "[" (kept for the next game) or the end of the file.
-  void skipToNextGame() {
-    int c;
-    while ((c = source_.get()) != END && c != '[') {
-    }
-    source_.unget(c);
-  }
-
-  // The diagnostic block; in check mode the reader waits for a key. The
-  // rest of the game is passed over.
-  PgnReadResult unmatched(const std::string& token) {
-    out_ << "No matching move found: " << token << '\n';
-    displayBoard(out_, board_, c_.orientation ? *c_.orientation : BoardOrientation{});
-    printMoveList<KX>(out_, list_, MoveListLayout::OneLine);
-    for (std::size_t i = 0; i < list_.size(); ++i)
-      out_ << "  kest's move = " << moveToSan<KX>(board_, list_, i, false) << '\n';
-    if (how_.check) {
-      out_ << "enter n to continue..." << std::flush;
-      int key;
-      do key = c_.input.get();
-      while (key == ' ' || key == '\t' || key == '\n' || key == '\r');
-      if (key == END) return PgnReadResult::InputEnded;
-    }
-    skipToNextGame();
-    out_ << "\n\n";
-    out_.flush();
-    return PgnReadResult::Finished;
-  }
-
-  BookContext& c_;
-  Board& board_;
-  std::ostream& out_;
-  PgnSource source_;
-  const PgnReading& how_;
-  GameRecordList& records_;
-  MoveList list_;
-  int gamesFound_ = 0;
-  GameOutcome outcome_ = GameOutcome::None;
-};
-
 }  // namespace
 
 bool moveTypeRecords(int moveType, GameOutcome outcome, bool whiteToMove) {
@@ -275,9 +59,210 @@ bool moveTypeRecords(int moveType, GameOutcome outcome, bool whiteToMove) {
          (outcome == GameOutcome::BlackWins && !whiteToMove);
 }
 
-PgnReadResult readPgnGames(BookContext& context, std::FILE* pgn, const PgnReading& how,
-                           GameRecordList& records) {
-  return PgnReader(context, pgn, how, records).run();
+PgnSource::PgnSource(int fd, std::int64_t start, const std::atomic<bool>* cancel)
+    : fd_(fd), cancel_(cancel), buffer_(BLOCK), blockStart_(start) {}
+
+bool PgnSource::refill() {
+  if (ended_) return false;
+  blockStart_ += static_cast<std::int64_t>(end_);
+  pos_ = end_ = 0;
+  if (cancel_ && cancel_->load(std::memory_order_relaxed)) {
+    ended_ = true;
+    return false;
+  }
+  for (;;) {
+    const ssize_t n = ::pread(fd_, buffer_.data(), buffer_.size(), static_cast<off_t>(blockStart_));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      // A file that cannot be read any further ends here, as it does at
+      // its end.
+      ended_ = true;
+      return false;
+    }
+    end_ = static_cast<std::size_t>(n);
+    return true;
+  }
+}
+
+PgnReader::PgnReader(const HashKeys& keys, const BoardOrientation& orientation, const PgnReading& how)
+    : board_(keys), orientation_(orientation), how_(how), list_(makeMoveList()) {
+  resetBoard();
+}
+
+void PgnReader::resetBoard() { startFromInitialPosition(board_); }
+
+std::int64_t PgnReader::recordGames(PgnSource& source, std::int64_t end, PgnRecorder& to) {
+  source_ = &source;
+  recorder_ = &to;
+  out_ = &to.report();
+  how_.check = false;
+  for (;;) {
+    const std::int64_t at = source.position();
+    if (at >= end || to.stopped() || source.atEnd()) break;
+    to.gameBegins(at);
+    readGame();
+  }
+  resetBoard();
+  return source.position();
+}
+
+PgnReadResult PgnReader::checkGames(PgnSource& source, TextInput& input, std::ostream& out) {
+  source_ = &source;
+  recorder_ = nullptr;
+  input_ = &input;
+  out_ = &out;
+  how_.check = true;
+  PgnReadResult result = PgnReadResult::Finished;
+  while (!source.atEnd()) {
+    if (readGame() == GameEnd::InputEnded) {
+      result = PgnReadResult::InputEnded;
+      break;
+    }
+  }
+  resetBoard();
+  return result;
+}
+
+PgnReader::GameEnd PgnReader::readGame() {
+  resetBoard();
+  ++gamesFound_;
+  if (how_.check) {
+    *out_ << "Game #" << gamesFound_ << '\n';
+    out_->flush();
+  }
+  readTags();
+  if (how_.check) *out_ << outcomeText(outcome_) << "\n\n";
+  return readMoves();
+}
+
+// Blanks and line ends are skipped; each "[...]" is a tag; anything else
+// starts the moves.
+void PgnReader::readTags() {
+  outcome_ = GameOutcome::None;
+  for (;;) {
+    const int c = source_->get();
+    if (c == ' ' || c == '\n' || c == '\r') continue;
+    if (c != '[') {
+      source_->unget(c);
+      return;
+    }
+    std::string tag;
+    for (int t = source_->get(); t != END && t != ']'; t = source_->get())
+      if (tag.size() < MAX_TEXT) tag.push_back(static_cast<char>(t));
+    if (const GameOutcome o = outcomeOfTag(tag); o != GameOutcome::None) outcome_ = o;
+    if (how_.check) *out_ << tag << '\n';
+  }
+}
+
+PgnReader::GameEnd PgnReader::readMoves() {
+  std::int64_t nesting = 0, brackets = 0;  // kept for the whole game
+  int ply = 0;
+  for (;;) {
+    const int c = source_->get();
+    if (c == END) return GameEnd::Read;
+    if (c == ' ' || c == '\n') continue;
+    if (c == '{' || c == '(') {
+      ++nesting;
+      for (int s; (nesting > 0 || brackets > 0) && (s = source_->get()) != END;) {
+        if (s == '{' || s == '(')
+          ++nesting;
+        else if (s == '}' || s == ')')
+          --nesting;
+        else if (s == '[')
+          ++brackets;
+        else if (s == ']')
+          --brackets;
+      }
+      continue;
+    }
+    if (c == '[') {
+      source_->unget(c);
+      return GameEnd::Read;
+    }
+    if (c == '*') {
+      skipToNextGame();
+      return GameEnd::Read;
+    }
+    if (isDigit(c)) {
+      const int d = source_->get();
+      if (isDigit(d)) {
+        for (int s = source_->get(); s != END && s != '.'; s = source_->get()) {
+        }
+        continue;
+      }
+      if (d == '.') continue;
+      // A result or some other number: the game ends here.
+      source_->unget(d);
+      skipToNextGame();
+      return GameEnd::Read;
+    }
+    if (isLetter(c)) {
+      const std::string token = readToken(c);
+      generateMoves<KX>(board_, board_.sideToMove(), allTargets(board_, board_.sideToMove()), list_);
+      const std::optional<std::size_t> found = matchPgnToken(board_, list_, token);
+      if (!found) return unmatched(token);
+      const Move m = list_[*found];
+      if (recorder_ && ply < how_.depth &&
+          moveTypeRecords(how_.moveType, outcome_, board_.sideToMove() == WHITE_SIDE))
+        recorder_->record(board_.signature(), m.uInt & 0xFFFFFF);
+      makeMove<KX>(board_, m);
+      ++ply;
+    }
+    // Points, check marks, annotation signs, dollar signs, carriage
+    // returns and any other character: skipped.
+  }
+}
+
+// The letter and what follows it up to a blank or a line end; a longer
+// token is cut, and the rest of it is read past.
+std::string PgnReader::readToken(int first) {
+  std::string token(1, static_cast<char>(first));
+  for (int t = source_->get(); t != END && t != ' ' && t != '\n'; t = source_->get())
+    if (token.size() < MAX_TEXT) token.push_back(static_cast<char>(t));
+  return token;
+}
+
+// Up to the next "[" (kept for the next game) or the end of the file.
+void PgnReader::skipToNextGame() {
+  int c;
+  while ((c = source_->get()) != END && c != '[') {
+  }
+  source_->unget(c);
+}
+
+// The diagnostic block; in check mode the reader waits for a key. The rest
+// of the game is passed over.
+PgnReader::GameEnd PgnReader::unmatched(const std::string& token) {
+  std::ostream& out = *out_;
+  out << "No matching move found: " << token << '\n';
+  displayBoard(out, board_, orientation_);
+  printMoveList<KX>(out, list_, MoveListLayout::OneLine);
+  for (std::size_t i = 0; i < list_.size(); ++i)
+    out << "  kest's move = " << moveToSan<KX>(board_, list_, i, false) << '\n';
+  if (how_.check) {
+    out << "enter n to continue..." << std::flush;
+    int key;
+    do key = input_->get();
+    while (key == ' ' || key == '\t' || key == '\n' || key == '\r');
+    if (key == END) return GameEnd::InputEnded;
+  }
+  skipToNextGame();
+  out << "\n\n";
+  return GameEnd::Read;
+}
+
+PgnReadResult readPgnGames(BookContext& c, std::FILE* pgn, const PgnReading& how, PgnRecorder* records) {
+  const off_t start = ftello(pgn);
+  PgnSource source(fileno(pgn), start > 0 ? start : 0);
+  const BoardOrientation normal;
+  PgnReader reader(c.keys, c.orientation ? *c.orientation : normal, how);
+  PgnReadResult result = PgnReadResult::Finished;
+  if (how.check)
+    result = reader.checkGames(source, c.input, c.out);
+  else if (records)
+    reader.recordGames(source, INT64_MAX, *records);
+  startFromInitialPosition(c.board);
+  return result;
 }
 
 }  // namespace kest

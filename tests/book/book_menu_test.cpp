@@ -7,8 +7,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <climits>
+#include <cstdlib>
+#include <memory>
 #include <regex>
+#include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "book/book_pruning.h"
@@ -117,17 +122,19 @@ TEST_F(BookMenuTest, CreateAsksDepthAndTypeAgainUntilTheyAreValid) {
   EXPECT_EQ(occurrences(output, depthPrompt), 3);
   EXPECT_EQ(occurrences(output, typePrompt), 4);
   EXPECT_TRUE(std::regex_search(
-      output, std::regex("enter number \\(1-3\\): temporary deleting hash tables \\.\\.\\. done\n"
-                         "\\.\\.\\.\\.\\.\nsorting tmp data \\.\\.\\. done \n"
-                         "saving tmp file \\.\\.\\. done\n"
-                         "reading tmp file \\.\\.\\. done\n"
-                         "emptying tmp file \\.\\.\\. done\n"
-                         "sorting moves \\.\\.\\. done\n"
-                         "writing new book file \\.\\.\\. section 1 \\(header\\) = 8232 bytes\n"
-                         "[^]*total book = 8 KB\ndone\n"
-                         "restoring hash tables \\.\\.\\. done\n"
-                         "Opening book: book.bk\n\\(8 KB\\)\n"
-                         "time required to create book: 0 s\n$")))
+      output,
+      std::regex(
+          "enter number \\(1-3\\): temporary deleting hash tables \\.\\.\\. done\n"
+          "\\.\\.\\.\\.\\.\nsorting tmp data \\.\\.\\. done \n"
+          "saving tmp file \\.\\.\\. done\n"
+          "reading tmp file \\.\\.\\. done\n"
+          "emptying tmp file \\.\\.\\. done\n"
+          "sorting moves \\.\\.\\. done\n"
+          "writing new book file \\.\\.\\. Opening book: book.bk\nsection 1 \\(header\\) = 8232 bytes\n"
+          "[^]*total book = 8 KB\ndone\n"
+          "restoring hash tables \\.\\.\\. done\n"
+          "Opening book: book.bk\n\\(8 KB\\)\n"
+          "time required to create book: 0 s\n$")))
       << output;
   // Ten plies, wins only: white's moves of the game white won, black's of
   // the one it won.
@@ -179,6 +186,41 @@ TEST_F(BookMenuTest, FailedCreationKeepsTheOldBookAndTheTables) {
   EXPECT_EQ(w.table.hashEntries(), entries);
 }
 
+// While another run builds or prunes the book in this directory, options
+// 2 and 4 say so after their prompts and return without touching the
+// tables, the temporary file or the book; afterwards they work again.
+TEST_F(BookMenuTest, BuildRunningElsewhereKeepsCreationAndPruningOut) {
+  writeSmallBook();
+  const std::string before = bookBytes();
+  const std::int64_t entries = w.table.hashEntries();
+  char full[PATH_MAX];
+  ASSERT_NE(realpath(".", full), nullptr);
+  const std::string busy = "Kest> a book is being built in " + std::string(full) +
+                           " by another run; try again when it has finished\n";
+  const std::vector<std::pair<std::string, std::string>> options = {
+      {"2\n" + fixturePath("filters.pgn") + "\n999\n3\n", "enter number (1-3): "},
+      {"4\n0\n0\n", "0 = don't prune moves\nfrequency: "},
+  };
+  {
+    std::ostringstream otherOutput;
+    const std::unique_ptr<BookBuildLock> other = BookBuildLock::acquire(w.book.bookFileName, otherOutput);
+    ASSERT_TRUE(other);
+    for (const auto& [input, lastPrompt] : options) {
+      run(input);
+      EXPECT_TRUE(output.ends_with(lastPrompt + busy)) << output;
+      EXPECT_EQ(bookBytes(), before);
+      EXPECT_FALSE(w.dir.exists("~$kestx.tmp"));
+      EXPECT_EQ(w.table.hashEntries(), entries);
+      EXPECT_TRUE(w.book.isOpen());
+    }
+  }
+  for (const auto& [input, lastPrompt] : options) {
+    run(input);
+    EXPECT_EQ(output.find("being built"), std::string::npos) << output;
+    EXPECT_NE(output.find("Opening book: book.bk\nsection 1 (header)"), std::string::npos) << output;
+  }
+}
+
 TEST_F(BookMenuTest, PruningWithZeroThresholdsRewritesTheSameBook) {
   writeBookFrom("engine-games-sample.pgn");
   const std::string before = bookBytes();
@@ -191,7 +233,7 @@ TEST_F(BookMenuTest, PruningWithZeroThresholdsRewritesTheSameBook) {
                          "pruning moves \\.\\.\\. done\n"
                          "pruning positions/writing temp file \\.\\.\\. done\n"
                          "reading temp file \\.\\.\\. done\n"
-                         "writing book file \\.\\.\\. section 1[^]*done\n"
+                         "writing book file \\.\\.\\. Opening book: book.bk\nsection 1[^]*done\n"
                          "restoring hash tables \\.\\.\\. done\n"
                          "Opening book: book.bk\n\\([0-9]+ KB\\)\n"
                          "time required to prune the book: 0 s\n$")))
@@ -207,7 +249,7 @@ TEST_F(BookMenuTest, PruningDropsRareMovesAndThePositionsLeftWithout) {
       {40, {{7, 3, 0}}},                        // total 3
   };
   ASSERT_TRUE(w.writeAndOpen(positionsOf(list)));
-  ASSERT_TRUE(pruneBook(w.context, 3, 1));
+  ASSERT_TRUE(pruneBook(w.context, *w.lock(), 3, 1));
   OpeningPositions pruned;
   ASSERT_TRUE(w.book.loadBook(w.out, w.keys, pruned));
   ASSERT_EQ(pruned.size(), 2u);
@@ -217,7 +259,7 @@ TEST_F(BookMenuTest, PruningDropsRareMovesAndThePositionsLeftWithout) {
   EXPECT_EQ(pruned.signature(1), 30u);
   EXPECT_EQ(pruned.moves(1).size(), 2u);
   // Pruning everything leaves the book without positions.
-  ASSERT_TRUE(pruneBook(w.context, 100, 100));
+  ASSERT_TRUE(pruneBook(w.context, *w.lock(), 100, 100));
   EXPECT_EQ(bookBytes().size(), 8236u);
 }
 
@@ -226,7 +268,7 @@ TEST_F(BookMenuTest, PruningDropsRareMovesAndThePositionsLeftWithout) {
 TEST_F(BookMenuTest, RepeatedMoveOfAPositionIsReportedWhenPruning) {
   ASSERT_TRUE(w.writeAndOpen(positionsOf({{0x1234567890ull, {{9, 3, 0}, {9, 2, 0}}}})));
   w.takeOutput();
-  ASSERT_TRUE(pruneBook(w.context, 0, 0));
+  ASSERT_TRUE(pruneBook(w.context, *w.lock(), 0, 0));
   EXPECT_NE(w.out.str().find(
                 "reading temp file ... i=0\nsignRead=878082192\nopeningPositions[i].signature=878082192\n"
                 "moveRead=9\nopeningPositions[i].move[j].move.uInt=9\n"

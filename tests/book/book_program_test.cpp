@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <climits>
+#include <cstdlib>
+#include <memory>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -13,6 +16,7 @@
 
 #include "book/opening_book.h"
 #include "tests/book/book_workbench.h"
+#include "tests/book/random_games.h"
 #include "tests/frontend/kestx_run.h"
 
 namespace kest::testing {
@@ -38,11 +42,12 @@ class BookProgramTest : public ::testing::Test {
 TEST_F(BookProgramTest, MakebookInAFreshDirectoryGivesTheBookOfTheNextStart) {
   const RunResult made = makebook({SAMPLE});
   ASSERT_EQ(made.exitStatus, 0) << made.output;
-  EXPECT_NE(made.output.find("warning: opening book (book.bk) not found\n" + std::string(40, '.') +
-                             "\nsorting tmp data ... done \nsaving tmp file ... done\n"
-                             "reading tmp file ... done\nemptying tmp file ... done\nsorting moves ... done\n"
-                             "writing new book file ... section 1 (header) = 8232 bytes\n"),
-            std::string::npos)
+  EXPECT_NE(
+      made.output.find("warning: opening book (book.bk) not found\n" + std::string(40, '.') +
+                       "\nsorting tmp data ... done \nsaving tmp file ... done\n"
+                       "reading tmp file ... done\nemptying tmp file ... done\nsorting moves ... done\n"
+                       "writing new book file ... Opening book: book.bk\nsection 1 (header) = 8232 bytes\n"),
+      std::string::npos)
       << made.output;
   std::smatch m;
   ASSERT_TRUE(std::regex_search(made.output, m,
@@ -67,7 +72,8 @@ TEST_F(BookProgramTest, MakebookRefusesBadArgumentsAndKeepsTheBook) {
   ASSERT_EQ(makebook({fixturePath("filters.pgn")}).exitStatus, 0);
   const std::string before = book();
   const std::string usage =
-      "usage: kestx makebook FILE.pgn [depth (1 or more, 999 = whole games) [type 1-3]]\n";
+      "usage: kestx makebook FILE.pgn [depth (1 or more, 999 = whole games) [type 1-3]] [threads=N] "
+      "[memory=MB]\n";
   const std::vector<std::vector<std::string>> bad = {
       {},
       {SAMPLE, "0"},
@@ -127,6 +133,93 @@ TEST_F(BookProgramTest, MakebookOverADirectoryNamedLikeTheBookFails) {
   const RunResult e = kestx({"m=6"}, "book\n");
   EXPECT_NE(e.output.find("warning: opening book (book.bk) not found\n"), std::string::npos);
   EXPECT_NE(e.output.find("wt> Error: there is no opening book\n"), std::string::npos);
+}
+
+// A file-size limit makes a write fail instead of ending the program: the
+// failure is reported as every failed write is, with status 1, the old
+// book stays byte for byte, and neither the new book's file nor records in
+// the temporary file are left behind. The new book hits the limit in the first case, the
+// sorted runs of the records (a small memory) in the second.
+TEST_F(BookProgramTest, MakebookUnderAFileSizeLimitReportsTheFailedWrite) {
+  ASSERT_EQ(makebook({fixturePath("filters.pgn")}).exitStatus, 0);
+  const std::string before = book();
+  dir.write("random.pgn", randomGamesPgn(3000, 7));
+  struct Case {
+    std::vector<std::string> args;
+    const char* line;
+  };
+  const std::vector<Case> cases = {
+      {{SAMPLE}, "\nKest> error writing book file: book.bk\n"},
+      {{dir.file("random.pgn"), "memory=1"}, ".Kest> error writing file: ~$kestx.tmp\n"},
+  };
+  for (const Case& c : cases) {
+    // 40 blocks of 512 bytes: more than the old book, less than the new.
+    std::vector<std::string> args = {"-c", "ulimit -f 40 && exec \"$0\" makebook \"$@\"", KESTX};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const RunResult r = ProgramDriver::run("/bin/sh", args, dir.path(), "");
+    EXPECT_EQ(r.exitStatus, 1) << c.line;
+    EXPECT_NE(r.output.find(c.line), std::string::npos) << r.output.substr(r.output.size() - 300);
+    EXPECT_EQ(r.output.find("error opening file"), std::string::npos);
+    EXPECT_EQ(book(), before) << c.line;
+    EXPECT_FALSE(dir.exists("book.bk.new"));
+    EXPECT_TRUE(!dir.exists("~$kestx.tmp") || dir.read("~$kestx.tmp").empty()) << c.line;
+  }
+}
+
+// A run that finds a build going on in its directory says so and stops
+// with status 1 before it touches a file; when that build is over it
+// builds.
+TEST_F(BookProgramTest, MakebookWhileAnotherBuildRunsStops) {
+  BookWorkbench other;
+  const std::string place = other.dir.path();
+  ASSERT_EQ(ProgramDriver::run(KESTX, {"makebook", fixturePath("filters.pgn")}, place, "").exitStatus, 0);
+  const std::string before = other.dir.read("book.bk");
+  other.dir.write("~$kestx.tmp", "records of the other run");
+  {
+    const std::unique_ptr<BookBuildLock> held = other.lock();
+    const RunResult r = ProgramDriver::run(KESTX, {"makebook", SAMPLE}, place, "");
+    EXPECT_EQ(r.exitStatus, 1);
+    char full[PATH_MAX];
+    ASSERT_NE(realpath(place.c_str(), full), nullptr);
+    EXPECT_NE(r.output.find("(8 KB)\nKest> a book is being built in " + std::string(full) +
+                            " by another run; try again when it has finished\n"),
+              std::string::npos)
+        << r.output;
+    EXPECT_EQ(r.output.find("sorting"), std::string::npos);
+    EXPECT_EQ(other.dir.read("book.bk"), before);
+    EXPECT_EQ(other.dir.read("~$kestx.tmp"), "records of the other run");
+  }
+  EXPECT_EQ(ProgramDriver::run(KESTX, {"makebook", SAMPLE}, place, "").exitStatus, 0);
+  EXPECT_NE(other.dir.read("book.bk"), before);
+}
+
+// Two runs started at once in one directory: whichever finds the other
+// building stops with status 1, and the book in place is always that of
+// a run that ended with status 0, never an empty one, never a mixture.
+TEST_F(BookProgramTest, TwoMakebookRunsAtOnceLeaveTheBookOfARunThatSucceeded) {
+  dir.write("a.pgn", randomGamesPgn(2500, 31));
+  dir.write("b.pgn", randomGamesPgn(2500, 32));
+  ASSERT_EQ(makebook({dir.file("a.pgn")}).exitStatus, 0);
+  const std::string bookA = book();
+  ASSERT_EQ(makebook({dir.file("b.pgn")}).exitStatus, 0);
+  const std::string bookB = book();
+  ASSERT_NE(bookA, bookB);
+  int refused = 0;
+  for (int trial = 0; trial < 8; ++trial) {
+    ProgramDriver a(KESTX, {"makebook", dir.file("a.pgn")}, dir.path());
+    ProgramDriver b(KESTX, {"makebook", dir.file("b.pgn")}, dir.path());
+    const int statusA = a.finish(), statusB = b.finish();
+    ASSERT_TRUE((statusA == 0 || statusA == 1) && (statusB == 0 || statusB == 1)) << statusA << statusB;
+    ASSERT_TRUE(statusA == 0 || statusB == 0) << a.output() << b.output();
+    for (const ProgramDriver* d : {&a, &b})
+      if (d->output().find("Kest> a book is being built in ") != std::string::npos) ++refused;
+    if (statusA != statusB)
+      EXPECT_EQ(book(), statusA == 0 ? bookA : bookB) << trial;
+    else
+      EXPECT_TRUE(book() == bookA || book() == bookB) << trial;
+    EXPECT_FALSE(dir.exists("book.bk.new"));
+  }
+  RecordProperty("refused", refused);
 }
 
 // The keys of a book travel with it: a book whose keys differ from the

@@ -31,6 +31,7 @@ struct Choice {
   std::size_t index;
   int draws;
   std::string output;
+  BookChoice figures;
 };
 
 // The choice made with the random number r.
@@ -39,14 +40,12 @@ Choice choose(const std::vector<int>& frequencies, int threshold, int selectivit
   std::ostringstream out;
   int draws = 0;
   const std::vector<BookMove> moves = movesWith(frequencies);
-  const std::size_t k = selectBookMove(
-      moves, BookChoiceRules{threshold, selectivity, verbose, xboard},
-      [&] {
-        ++draws;
-        return r;
-      },
-      out);
-  return {k, draws, out.str()};
+  const BookChoice c = chooseBookMove(moves, threshold, selectivity, [&] {
+    ++draws;
+    return r;
+  });
+  printBookChoice(c, moves, BookChoiceRules{threshold, selectivity, verbose, xboard}, out);
+  return {c.index, draws, out.str(), c};
 }
 
 TEST(BookSelectionTest, TheThresholdKeepsTheMovesPlayedAtLeastThatShare) {
@@ -66,13 +65,16 @@ TEST(BookSelectionTest, OneRemainingMoveIsChosenWithoutChance) {
   const Choice c = choose({90, 4, 3, 3}, 5, 50, 12345, true);
   EXPECT_EQ(c.index, 0u);
   EXPECT_EQ(c.draws, 0);
+  EXPECT_EQ(c.figures.way, BookChoice::Way::OneLeft);
   EXPECT_EQ(c.output,
             "total frequency = 100, book threshold = 5%, cutoff frequency = 5\n"
             "nrMovs left = 1, selected move: a3\n");
   // A single book move: no draw either, and its own frequency is the total.
   const Choice single = choose({7}, 5, 50, 0);
   EXPECT_EQ(single.draws, 0);
+  EXPECT_EQ(single.figures.way, BookChoice::Way::OnlyMove);
   EXPECT_EQ(single.output, "a3 (7/7");
+  EXPECT_EQ(choose({7}, 5, 50, 0, true).output, "selected move: a3\n");
 }
 
 TEST(BookSelectionTest, EachSelectivityDividesTheRandomRangeByItsWeights) {
@@ -112,7 +114,19 @@ TEST(BookSelectionTest, EachSelectivityDividesTheRandomRangeByItsWeights) {
   }
 }
 
+// The choice holds every figure on the way to it, and the verbose text
+// shows them.
 TEST(BookSelectionTest, VerboseChoiceExplainsEveryStep) {
+  const BookChoice c = choose({60, 30, 10}, 5, 75, 90).figures;
+  EXPECT_EQ(c.way, BookChoice::Way::Drawn);
+  EXPECT_EQ(c.total, 100);
+  EXPECT_EQ(c.cutoff, 5);
+  EXPECT_EQ(c.remaining, 3u);
+  EXPECT_EQ(c.updated, 100);
+  EXPECT_EQ(c.weights, (std::vector<std::int64_t>{80, 15, 5}));
+  EXPECT_EQ(c.weightSum, 100);
+  EXPECT_EQ(c.drawn, 90u);
+  EXPECT_EQ(c.index, 1u);
   EXPECT_EQ(choose({60, 30, 10}, 5, 75, 90, true).output,
             "total frequency = 100, book threshold = 5%, cutoff frequency = 5\n"
             "nrMovs left = 3, updated total frequency = 100, book selectivity = 75\n"

@@ -9,11 +9,13 @@
 #include <unistd.h>
 
 #include <climits>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "book/book_build_lock.h"
 #include "book/book_context.h"
 #include "book/opening_book.h"
 #include "book/opening_positions.h"
@@ -82,6 +84,13 @@ class BookWorkbench {
   bool writeAndOpen(const OpeningPositions& positions) {
     std::ostringstream ignored;
     return book.writeBook(ignored, positions, keys) && book.openForReading(ignored, keys);
+  }
+
+  // The lock a build or a pruning of the workbench's book needs.
+  std::unique_ptr<BookBuildLock> lock() {
+    std::unique_ptr<BookBuildLock> l = BookBuildLock::acquire(book.bookFileName, out);
+    EXPECT_TRUE(l) << out.str();
+    return l;
   }
 
   // The output so far, which is then forgotten.

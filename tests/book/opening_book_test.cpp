@@ -82,6 +82,16 @@ TEST_F(OpeningBookOpen, ValidBookHandsOverItsKeys) {
   EXPECT_TRUE(book.isOpen());
   EXPECT_EQ(keys.KEY[12][WHITE_PAWN], stored.KEY[12][WHITE_PAWN]);
   EXPECT_EQ(keys.KEY_BLACK_TO_MOVE, stored.KEY_BLACK_TO_MOVE);
+  EXPECT_EQ(out.str(), "Opening book: " + dir.file("book.bk") + "\n(8 KB)\n");
+  // The same open as a result: the lines come with it.
+  const BookOpening again = book.open(keys);
+  EXPECT_TRUE(again.open);
+  EXPECT_EQ(again.report, out.str());
+  std::remove(dir.file("book.bk").c_str());
+  const BookOpening missing = book.open(keys);
+  EXPECT_FALSE(missing.open);
+  EXPECT_FALSE(book.isOpen());
+  EXPECT_EQ(missing.report, "warning: opening book (" + dir.file("book.bk") + ") not found\n");
 }
 
 // Keys that cannot tell positions apart would make every signature equal:
@@ -167,7 +177,7 @@ TEST(BookFileTest, WrittenBookHasTheStatedLayoutAndReadsBack) {
   const std::size_t n = written.size(), m = written.totalMoves();
   ASSERT_EQ(f.size(), 8232 + 12 * n + 4 + 9 * m);
   EXPECT_EQ(w.out.str(),
-            "section 1 (header) = 8232 bytes\nsection 2 (positions) = 400 bytes\n"
+            "Opening book: book.bk\nsection 1 (header) = 8232 bytes\nsection 2 (positions) = 400 bytes\n"
             "section 3 (addresses) = 204 bytes\nsection 4 (moves) = " +
                 std::to_string(9 * m) + " bytes\ntotal book = " + std::to_string(f.size() / 1024) + " KB\n");
   const std::uint32_t header[8] = {10101,

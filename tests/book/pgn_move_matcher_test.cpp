@@ -1,17 +1,20 @@
 // Which move a PGN token names: the SAN text and each of its variants, the
-// loose disambiguation, and the same answers as comparing the token with
-// every text of every generated move.
+// loose disambiguation, the same answers as comparing the token with every
+// text of every generated move, and the standard SAN that real collections
+// write where the engine's own texts differ.
 
 #include "book/pgn_move_matcher.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "core/fen.h"
+#include "core/legality.h"
 #include "notation/move_text.h"
 #include "tests/book/book_workbench.h"
 
@@ -63,12 +66,15 @@ class MatcherTest : public ::testing::Test {
     startFromInitialPosition(board);
     for (const std::string& m : moves) makeMove<KX>(board, legalMoveOf(board, m));
   }
-  // The coordinate text of the move the token names, or "".
+  // The coordinate text of the move the token names, or "". A token that
+  // one of the engine's own texts names names that move.
   std::string named(const std::string& token) {
     MoveList list;
     generateMoves<KX>(board, board.sideToMove(), allTargets(board, board.sideToMove()), list);
     const std::optional<std::size_t> i = matchPgnToken(board, list, token);
-    EXPECT_EQ(i, matchEveryText(board, list, token)) << token;
+    if (const std::optional<std::size_t> own = matchEveryText(board, list, token)) {
+      EXPECT_EQ(i, own) << token;
+    }
     return i ? coordinateText(list[*i]) : "";
   }
 
@@ -125,6 +131,78 @@ TEST_F(MatcherTest, DisambiguationStrictAndLoose) {
 TEST_F(MatcherTest, IllegalMovesAreNeverNamed) {
   fen("k7/8/8/8/4b3/5N2/6K1/1N6");
   for (const char* token : {"illg", "illg+", "illg#"}) EXPECT_EQ(named(token), "") << token;
+}
+
+// Standard SAN where the engine's texts differ: a promotion by capture that
+// another pawn could make as well keeps its piece (bxc8=Q, the engine
+// writes bxc8), and a piece that neither its file nor its rank tells apart
+// from the others gets both (Nd2c4), or its rank when only the rank does
+// (N2c4, N6c4).
+TEST_F(MatcherTest, StandardSanOfTwinsIsAccepted) {
+  struct Case {
+    const char* fen;
+    const char* token;
+    const char* move;  // "" for none
+  };
+  const Case cases[] = {
+      // Pawns on b7 and d7 that can both take the rook on c8.
+      {"2r4k/1P1P4/8/8/8/8/8/K7", "bxc8=Q+", "b7c8q"},
+      {"2r4k/1P1P4/8/8/8/8/8/K7", "bxc8=Q", "b7c8q"},
+      {"2r4k/1P1P4/8/8/8/8/8/K7", "bxc8Q", "b7c8q"},
+      {"2r4k/1P1P4/8/8/8/8/8/K7", "bxc8=N", "b7c8n"},
+      {"2r4k/1P1P4/8/8/8/8/8/K7", "bxc8N", "b7c8n"},
+      {"2r4k/1P1P4/8/8/8/8/8/K7", "dxc8=R+", "d7c8r"},
+      {"2r4k/1P1P4/8/8/8/8/8/K7", "dxc8=B", "d7c8b"},
+      {"2r4k/1P1P4/8/8/8/8/8/K7", "bxc8=K", ""},
+      {"2r4k/1P1P4/8/8/8/8/8/K7", "cxc8=Q", ""},
+      // Knights on b2, d2 and d6 that all reach c4.
+      {"7k/8/3N4/8/8/8/1N1N4/K7", "Nd2c4", "d2c4"},
+      {"7k/8/3N4/8/8/8/1N1N4/K7", "Nd2xc4", ""},
+      {"7k/8/3N4/8/8/8/1N1N4/K7", "N6c4", "d6c4"},
+      {"7k/8/3N4/8/8/8/1N1N4/K7", "Nbc4", "b2c4"},
+      {"7k/8/3N4/8/8/8/1N1N4/K7", "Nc4", ""},
+      {"7k/8/3N4/8/8/8/1N1N4/K7", "Nd6c4", ""},  // its rank alone tells it apart
+      // Knights on a5, d2 and d6: the rank tells d2 apart, the file a5.
+      {"7k/8/3N4/N7/8/8/3N4/K7", "N2c4", "d2c4"},
+      {"7k/8/3N4/N7/8/8/3N4/K7", "N6c4", "d6c4"},
+      {"7k/8/3N4/N7/8/8/3N4/K7", "Nac4", "a5c4"},
+      {"7k/8/3N4/N7/8/8/3N4/K7", "Nd2c4", ""},
+      // The same with a capture, and black to move.
+      {"7k/8/3n4/n7/2P5/8/3n4/K7", "N2xc4", "d2c4"},
+      {"7k/8/3n4/n7/2P5/8/3n4/K7", "N6xc4", "d6c4"},
+      {"7k/8/3n4/n7/2P5/8/3n4/K7", "N2c4", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.fen << " " << c.token);
+    const std::string placement = c.fen;
+    fen(placement, placement.find('n') != std::string::npos ? "b" : "w");
+    EXPECT_EQ(named(c.token), c.move);
+  }
+}
+
+// Every legal move's standard SAN names that move, in every position along
+// random games, where promotions by capture and several like pieces come
+// up; the reader follows such games to their end.
+TEST_F(MatcherTest, StandardSanNamesItsOwnMove) {
+  std::mt19937 random(5);
+  int positions = 0;
+  for (int game = 0; game < 300; ++game) {
+    startFromInitialPosition(board);
+    for (int ply = 0; ply < 200; ++ply, ++positions) {
+      MoveList list;
+      generateMoves<KX>(board, board.sideToMove(), allTargets(board, board.sideToMove()), list);
+      std::vector<std::size_t> legal;
+      for (std::size_t i = 0; i < list.size(); ++i)
+        if (keepsKingSafe<KX>(board, list[i])) legal.push_back(i);
+      if (legal.empty()) break;
+      for (std::size_t i : legal) {
+        const std::string san = standardSan(board, list, i);
+        ASSERT_EQ(matchPgnToken(board, list, san), i) << san;
+      }
+      makeMove<KX>(board, list[legal[random() % legal.size()]]);
+    }
+  }
+  EXPECT_GT(positions, 20000);
 }
 
 // The same answer as comparing the token with every text of every move, for

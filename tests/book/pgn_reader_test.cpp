@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "book/game_records.h"
+#include "book/temporary_file.h"
 #include "core/display.h"
 #include "core/file_handle.h"
 #include "tests/book/book_workbench.h"
@@ -55,19 +55,33 @@ std::vector<Record> join(std::vector<std::vector<Record>> parts) {
   return sorted(all);
 }
 
+// Collects the records and writes a point for every game into the output,
+// where the reports go too.
+class Collector : public PgnRecorder {
+ public:
+  explicit Collector(std::ostream& out) : out_(out) {}
+  void gameBegins(std::int64_t) override { out_ << '.'; }
+  void record(Key signature, std::uint32_t move) override { records.emplace_back(signature, move); }
+  std::ostream& report() override { return out_; }
+  bool stopped() const override { return false; }
+
+  std::vector<Record> records;
+
+ private:
+  std::ostream& out_;
+};
+
 class PgnReaderTest : public ::testing::Test {
  protected:
-  // Reads a PGN file; returns the records and keeps the output.
+  // Reads a PGN file; returns the records sorted and keeps the output.
   std::vector<Record> read(const std::string& path, PgnReading how = {}) {
     FileHandle f(std::fopen(path.c_str(), "rb"));
     EXPECT_TRUE(f) << path;
     if (!f) return {};
-    GameRecordList records;
-    result = readPgnGames(w.context, f.get(), how, records);
+    Collector records(w.out);
+    result = readPgnGames(w.context, f.get(), how, &records);
     output = w.takeOutput();
-    std::vector<Record> r;
-    for (const GameMoveRecord& g : records) r.emplace_back(g.signature(), g.move);
-    return r;
+    return sorted(records.records);
   }
   std::vector<Record> readText(const std::string& text, PgnReading how = {}) {
     w.dir.write("games.pgn", text);
@@ -239,29 +253,9 @@ TEST_F(PgnReaderTest, HostileFilesEndCleanly) {
   EXPECT_EQ(readText(longGame).size(), 999u);
   EXPECT_EQ(readText(longGame, PgnReading{false, 20000, 3}).size(), 10000u);
   EXPECT_EQ(readText("").size(), 0u);
-  EXPECT_EQ(output, "\nsorting tmp data ... done \nsaving tmp file ... done\n");
-}
-
-// The same move from the same position in k games gives one book move of
-// frequency k; different moves from one position give one position with
-// several moves.
-TEST_F(PgnReaderTest, RecordsCountIntoFrequencies) {
-  std::string text;
-  for (int i = 0; i < 3; ++i) text += "[Result \"1-0\"]\n1. e4 e5 1-0\n";
-  text += "[Result \"1-0\"]\n1. e4 c5 1-0\n";
-  readText(text);
-  OpeningPositions book;
-  ASSERT_TRUE(readGameRecords(book, w.out));
-  ASSERT_EQ(book.size(), 2u);
-  Board b(w.keys);
-  startFromInitialPosition(b);
-  const std::size_t start = book.signature(0) == b.signature() ? 0 : 1;
-  ASSERT_EQ(book.signature(start), b.signature());
-  ASSERT_EQ(book.moves(start).size(), 1u);
-  EXPECT_EQ(book.moves(start)[0], (BookMove{legalMoveOf(b, "e2e4").uInt, 4, 0}));
-  ASSERT_EQ(book.moves(1 - start).size(), 2u);
-  EXPECT_EQ(book.moves(1 - start)[0].frequency, 3);  // e5 before c5
-  EXPECT_EQ(book.moves(1 - start)[1].frequency, 1);
+  EXPECT_EQ(output, "");  // no game at all
+  readText("  \n\n ");
+  EXPECT_EQ(output, ".");  // one game of blanks
 }
 
 }  // namespace

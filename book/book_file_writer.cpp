@@ -1,0 +1,153 @@
+#include "book/book_file_writer.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <limits>
+
+#include "book/checked_file.h"
+
+namespace kest {
+namespace {
+
+constexpr std::size_t SECTION_BUFFER = 1 << 18;
+
+// Makes a rename in the directory of `path` last through a crash; a
+// directory that cannot be synced changes nothing about the result.
+void syncDirectoryOf(const std::string& path) {
+  const std::size_t slash = path.find_last_of('/');
+  const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+}  // namespace
+
+bool layoutOf(std::int64_t n, std::int64_t m, BookLayout& layout) {
+  constexpr std::int64_t MAX_SIZE = std::numeric_limits<std::int32_t>::max();
+  if (n < 0 || m < 0 || n > MAX_SIZE / BOOK_SIGNATURE_SIZE || m > MAX_SIZE / BOOK_MOVE_SIZE) return false;
+  layout.positions = n;
+  layout.moves = m;
+  layout.section2Size = BOOK_SIGNATURE_SIZE * n;
+  layout.section3Size = BOOK_ADDRESS_SIZE * n + BOOK_ADDRESS_SIZE;
+  layout.section4Size = BOOK_MOVE_SIZE * m;
+  layout.section2Offset = BOOK_HEADER_SIZE;
+  layout.section3Offset = BOOK_HEADER_SIZE + layout.section2Size;
+  layout.total = BOOK_HEADER_SIZE + layout.section2Size + layout.section3Size + layout.section4Size;
+  return layout.total <= std::numeric_limits<std::uint32_t>::max() && layout.section3Offset <= MAX_SIZE;
+}
+
+void printBookTotal(std::ostream& out, std::int64_t t) {
+  out << "total book = ";
+  if (t < 1024)
+    out << t << " bytes";
+  else if (t > 1073741824)
+    out << t / 1048576 << " MB";
+  else
+    out << t / 1024 << " KB";
+  out << '\n';
+}
+
+// The four parts of the file, each written in order at its own offset.
+struct BookFileWriter::Sections {
+  Sections(int fd, const BookLayout& l)
+      : header(fd, 0, static_cast<std::size_t>(BOOK_HEADER_SIZE)),
+        signatures(fd, l.section2Offset, SECTION_BUFFER),
+        addresses(fd, l.section3Offset, SECTION_BUFFER),
+        moves(fd, l.section3Offset + l.section3Size, SECTION_BUFFER) {}
+
+  bool flush() {
+    const bool h = header.flush(), s = signatures.flush(), a = addresses.flush(), m = moves.flush();
+    return h && s && a && m;
+  }
+
+  PositionedWriter header, signatures, addresses, moves;
+};
+
+BookFileWriter::BookFileWriter(std::string bookFileName)
+    : bookFileName_(std::move(bookFileName)), newName_(bookFileName_ + ".new") {}
+
+BookFileWriter::~BookFileWriter() { abandon(); }
+
+void BookFileWriter::abandon() {
+  sections_.reset();
+  if (fd_ < 0) return;
+  ::close(fd_);
+  fd_ = -1;
+  ::unlink(newName_.c_str());
+}
+
+bool BookFileWriter::start(std::ostream& out, std::int64_t n, std::int64_t m, const HashKeys& keys) {
+  abandon();
+  if (!layoutOf(n, m, layout_)) {
+    out << "Kest> error writing book file: " << bookFileName_ << " (too many positions or moves)\n";
+    return false;
+  }
+  fd_ = createFreshFile(newName_);
+  if (fd_ < 0) {
+    out << "Kest> error opening file: " << newName_ << '\n';
+    return false;
+  }
+  positionsAdded_ = movesAdded_ = 0;
+  sections_ = std::make_unique<Sections>(fd_, layout_);
+  out << "Opening book: " << bookFileName_ << '\n';
+  out << "section 1 (header) = " << BOOK_HEADER_SIZE << " bytes\n";
+  out << "section 2 (positions) = " << layout_.section2Size << " bytes\n";
+  out << "section 3 (addresses) = " << layout_.section3Size << " bytes\n";
+  out << "section 4 (moves) = " << layout_.section4Size << " bytes\n";
+  printBookTotal(out, layout_.total);
+  out.flush();
+
+  PositionedWriter& h = sections_->header;
+  h.put32(static_cast<std::uint32_t>(BOOK_ID));
+  h.put32(static_cast<std::uint32_t>(BOOK_VERSION));
+  for (std::int64_t v : {n, layout_.section2Size, layout_.section3Size, layout_.section4Size,
+                         layout_.section2Offset, layout_.section3Offset})
+    h.put32(static_cast<std::uint32_t>(v));
+  for (const auto& square : keys.KEY)
+    for (Key k : square) h.put64(k);
+  h.put64(keys.KEY_BLACK_TO_MOVE);
+  return true;
+}
+
+void BookFileWriter::addPosition(Key signature, std::span<const BookMove> moves) {
+  if (!sections_) return;
+  const std::int64_t movesStart = layout_.section3Offset + layout_.section3Size;
+  sections_->signatures.put64(signature);
+  sections_->addresses.put32(static_cast<std::uint32_t>(movesStart + BOOK_MOVE_SIZE * movesAdded_));
+  for (const BookMove& b : moves) {
+    sections_->moves.put32(b.move & 0xFFFFFF);
+    sections_->moves.put32(static_cast<std::uint32_t>(b.frequency));
+    sections_->moves.put8(b.reserved);
+  }
+  ++positionsAdded_;
+  movesAdded_ += static_cast<std::int64_t>(moves.size());
+}
+
+bool BookFileWriter::finish(std::ostream& out) {
+  if (!sections_) {
+    out << "Kest> error writing book file: " << bookFileName_ << '\n';
+    return false;
+  }
+  bool ok = positionsAdded_ == layout_.positions && movesAdded_ == layout_.moves;
+  // The address after the last position's moves: the size of the file.
+  sections_->addresses.put32(static_cast<std::uint32_t>(layout_.total));
+  ok = sections_->flush() && ok;
+  sections_.reset();
+  ok = ok && ::fsync(fd_) == 0;
+  ok = ::close(fd_) == 0 && ok;
+  fd_ = -1;
+  ok = ok && std::rename(newName_.c_str(), bookFileName_.c_str()) == 0;
+  if (!ok) {
+    ::unlink(newName_.c_str());
+    out << "Kest> error writing book file: " << bookFileName_ << '\n';
+    return false;
+  }
+  syncDirectoryOf(bookFileName_);
+  return true;
+}
+
+}  // namespace kest
