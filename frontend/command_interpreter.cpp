@@ -18,6 +18,7 @@
 #include "frontend/benchmark.h"
 #include "frontend/speed_test.h"
 #include "frontend/uci_protocol.h"
+#include "frontend/uci_tokens.h"
 #include "notation/move_text.h"
 
 namespace kest {
@@ -137,11 +138,14 @@ const CI::Row CI::ROWS[] = {
     {"white", Match::Exact, Mode::Both, &CI::white},
     {"xboard", Match::Exact, Mode::Console, &CI::xboard},
     {"perft", Match::Prefix, Mode::Console, &CI::perft},
-    {"uci", Match::Exact, Mode::Console, &CI::uci},
 };
 
 void CommandInterpreter::executeCommand(std::string_view line) {
   const bool xboard = e_.xboardMode();
+  if (!xboard && isUciHandshake(line)) {
+    uci(line);
+    return;
+  }
   bool handled = false;
   for (const Row& row : ROWS) {
     if (row.mode == Mode::Console && xboard) continue;

@@ -20,9 +20,9 @@
 #include "frontend/uci_input.h"
 #include "frontend/uci_position.h"
 #include "frontend/uci_reporter.h"
+#include "frontend/uci_time_manager.h"
 #include "frontend/uci_tokens.h"
 #include "notation/move_text.h"
-#include "search/time_control.h"
 #include "tests/frontend/kestx_run.h"
 #include "tests/support/kestx_session.h"
 
@@ -199,6 +199,10 @@ struct GoCase {
 TEST(UciGoTest, ParametersGiveTheLimitsOfTheSearch) {
   SearchSettings settings;  // depth 32, 15 s per move
   const std::int64_t NONE = NO_TIME_LIMIT;
+  constexpr std::int64_t OVERHEAD = 30;
+  const auto hard = [](std::int64_t time, std::int64_t inc, std::optional<std::int64_t> toGo, int plies) {
+    return UciTimeManager::plan({time, inc, toGo, plies}, OVERHEAD).hardMs;
+  };
   const std::vector<GoCase> cases = {
       {"depth 5", WHITE_SIDE, 0, 5, NONE, false, false, 0},
       {"depth 0", WHITE_SIDE, 0, 1, NONE, false, false, 0},
@@ -209,32 +213,31 @@ TEST(UciGoTest, ParametersGiveTheLimitsOfTheSearch) {
       {"infinite", WHITE_SIDE, 0, 32, NONE, false, true, 0},
       {"", WHITE_SIDE, 0, 32, 15000, false, false, 0},
       // The side to move's clock, the other clock, its own increment.
-      {"wtime 300000 btime 100000 winc 0 binc 0", WHITE_SIDE, 20, 32,
-       allocateXboardTime(300000, 100000, 0, 20), false, false, 0},
-      {"wtime 100000 btime 300000", BLACK_SIDE, 20, 32, allocateXboardTime(300000, 100000, 0, 20), false,
-       false, 0},
+      {"wtime 300000 btime 100000 winc 0 binc 0", WHITE_SIDE, 20, 32, hard(300000, 0, {}, 20), false, false,
+       0},
+      {"wtime 100000 btime 300000", BLACK_SIDE, 20, 32, hard(300000, 0, {}, 20), false, false, 0},
       {"wtime 60000 btime 60000 winc 1000 binc 3000 movestogo 12", BLACK_SIDE, 30, 32,
-       allocateXboardTime(60000, 60000, 3000, 30), false, false, 0},
-      {"btime 8000", BLACK_SIDE, 40, 32, allocateXboardTime(8000, 8000, 0, 40), false, false, 0},
+       hard(60000, 3000, 12, 30), false, false, 0},
+      {"btime 8000", BLACK_SIDE, 40, 32, hard(8000, 0, {}, 40), false, false, 0},
       {"wtime 8000", BLACK_SIDE, 40, 32, 15000, false, false, 0},
-      {"wtime -300 btime 5000", WHITE_SIDE, 40, 32, allocateXboardTime(-300, 5000, 0, 40), false, false, 0},
-      {"wtime 99999999999999 btime 99999999999999", WHITE_SIDE, 60, 32,
-       allocateXboardTime(INT32_MAX, INT32_MAX, 0, 60), false, false, 0},
+      {"wtime -300 btime 5000", WHITE_SIDE, 40, 32, 0, false, false, 0},
+      {"wtime 99999999999999 btime 99999999999999", WHITE_SIDE, 60, 32, hard(99999999999999, 0, {}, 60),
+       false, false, 0},
       {"wtime 300000 btime 300000 movetime 100", WHITE_SIDE, 20, 32, 100, false, false, 0},
-      {"ponder wtime 10000 btime 10000", WHITE_SIDE, 20, 32, allocateXboardTime(10000, 10000, 0, 20), true,
-       false, 0},
+      {"ponder wtime 10000 btime 10000", WHITE_SIDE, 20, 32, hard(10000, 0, {}, 20), true, false, 0},
       {"ponder infinite", WHITE_SIDE, 0, 32, NONE, true, true, 0},
       // Words the search cannot use are skipped, each with its own line.
       {"depth", WHITE_SIDE, 0, 32, 15000, false, false, 1},
       {"depth x movetime 50", WHITE_SIDE, 0, 32, 50, false, false, 1},
-      {"wtime btime 4000", BLACK_SIDE, 40, 32, allocateXboardTime(4000, 4000, 0, 40), false, false, 1},
+      {"wtime btime 4000", BLACK_SIDE, 40, 32, hard(4000, 0, {}, 40), false, false, 1},
       {"fast depth 3", WHITE_SIDE, 0, 3, NONE, false, false, 1},
-      {"searchmoves e2e4 d2d4 depth 4", WHITE_SIDE, 0, 4, NONE, false, false, 1},
+      {"searchmoves e2e4 d2d4 depth 4", WHITE_SIDE, 0, 4, NONE, false, false, 0},
       {"mate 3 depth 6", WHITE_SIDE, 0, 6, NONE, false, false, 1},
   };
   for (const GoCase& c : cases) {
     std::vector<std::string> problems;
-    const GoPlan plan = planGoSearch(parseGoParameters(c.args, problems), c.side, c.plies, settings);
+    const GoPlan plan =
+        planGoSearch(parseGoParameters(c.args, problems), c.side, c.plies, settings, OVERHEAD);
     EXPECT_EQ(plan.limits.maxDepth, c.depth) << c.args;
     EXPECT_EQ(plan.limits.maxTimeMs, c.timeMs) << c.args;
     EXPECT_EQ(plan.timeAfterPonderHit, c.timeMs) << c.args;
@@ -244,7 +247,7 @@ TEST(UciGoTest, ParametersGiveTheLimitsOfTheSearch) {
   }
   std::vector<std::string> problems;
   EXPECT_EQ(
-      planGoSearch(parseGoParameters("nodes 99999999999999999999999", problems), WHITE_SIDE, 0, settings)
+      planGoSearch(parseGoParameters("nodes 99999999999999999999999", problems), WHITE_SIDE, 0, settings, 30)
           .limits.maxNodes,
       static_cast<std::uint64_t>(INT64_MAX));
 }
@@ -262,7 +265,8 @@ TEST(UciGoTest, TheBookAnswersOnlyAMoveOfTheEnginesOwnWithTimeToLook) {
   };
   for (const auto& [args, allowed] : cases) {
     std::vector<std::string> problems;
-    EXPECT_EQ(planGoSearch(parseGoParameters(args, problems), WHITE_SIDE, 10, settings).bookAllowed, allowed)
+    EXPECT_EQ(planGoSearch(parseGoParameters(args, problems), WHITE_SIDE, 10, settings, 30).bookAllowed,
+              allowed)
         << args;
   }
 }
@@ -283,8 +287,11 @@ TEST(UciScoreTest, MatesAreGivenInMovesForEitherSide) {
 // The protocol over pipes.
 
 const std::regex INFO_LINE(
-    "info depth ([0-9]+) score (cp -?[0-9]+|mate -?[1-9][0-9]*) nodes [0-9]+ nps [0-9]+ time [0-9]+ "
-    "pv( [a-h][1-8][a-h][1-8][qrbn]?)+");
+    "info depth ([0-9]+) seldepth [0-9]+( multipv [0-9]+)? score (cp -?[0-9]+|mate -?[1-9][0-9]*) nodes "
+    "[0-9]+ "
+    "nps [0-9]+ hashfull [0-9]+ time [0-9]+ pv( [a-h][1-8][a-h][1-8][qrbn]?)+");
+const std::regex CURRMOVE_LINE(
+    "info depth [0-9]+ currmove [a-h][1-8][a-h][1-8][qrbn]? currmovenumber [0-9]+");
 const std::regex BESTMOVE_LINE(
     "bestmove ([a-h][1-8][a-h][1-8][qrbn]?)( ponder ([a-h][1-8][a-h][1-8][qrbn]?))?");
 
@@ -300,17 +307,28 @@ void expectLegalGame(const std::string& moves) {
   playMoves(board, texts);
 }
 
-// Only the exact console word switches; under xboard it is no word at all.
-TEST(UciModeEntryTest, OnlyTheExactConsoleWordSwitches) {
-  KestxSession s(KESTX);
-  ASSERT_TRUE(s.started());
-  for (const std::string line : {"uci now", "ucinewgame", " uci"}) {
-    const std::string answer = s.exchange(line, "wt> ");
-    EXPECT_NE(answer.find("Error (unknown command): "), std::string::npos) << line << ": " << answer;
-    EXPECT_EQ(answer.find("uciok"), std::string::npos) << line;
+// The word "uci" alone switches, also with blanks, tabs or a carriage
+// return around it (an interface that ends its lines with CR LF); longer
+// words and lines do not, and under xboard it is no word at all.
+TEST(UciModeEntryTest, TheWordAloneSwitchesAmongBlanksAndCarriageReturns) {
+  {
+    KestxSession s(KESTX);
+    ASSERT_TRUE(s.started());
+    for (const std::string line : {"uci now", "ucinewgame", "u ci", "uci\rx"}) {
+      const std::string answer = s.exchange(line, "wt> ");
+      EXPECT_NE(answer.find("Error (unknown command): "), std::string::npos) << line << ": " << answer;
+      EXPECT_EQ(answer.find("uciok"), std::string::npos) << line;
+    }
+    ASSERT_TRUE(s.enterXboardMode());
+    EXPECT_EQ(s.reply("uci"), "Error (unknown command): uci\n");
   }
-  ASSERT_TRUE(s.enterXboardMode());
-  EXPECT_EQ(s.reply("uci"), "Error (unknown command): uci\n");
+  for (const std::string line : {"uci\r", " uci", "uci ", "\t uci \r"}) {
+    KestxSession s(KESTX);
+    ASSERT_TRUE(s.started());
+    const std::string answer = s.exchange(line, "uciok\n");
+    EXPECT_NE(answer.find("\nid name Kest 1.3 ZQ\n"), std::string::npos) << line << ": " << answer;
+    EXPECT_EQ(s.exchange("isready\r", "readyok\n"), "readyok\n") << line;
+  }
 }
 
 class UciTest : public ::testing::Test {
@@ -345,7 +363,8 @@ class UciTest : public ::testing::Test {
     EXPECT_FALSE(lines.empty());
     if (lines.empty()) return "";
     for (std::size_t i = 0; i + 1 < lines.size(); ++i)
-      EXPECT_TRUE(std::regex_match(lines[i], INFO_LINE) || lines[i].rfind("info string ", 0) == 0)
+      EXPECT_TRUE(std::regex_match(lines[i], INFO_LINE) || std::regex_match(lines[i], CURRMOVE_LINE) ||
+                  lines[i].rfind("info string ", 0) == 0)
           << lines[i];
     std::smatch m;
     EXPECT_TRUE(std::regex_match(lines.back(), m, BESTMOVE_LINE)) << lines.back();
@@ -380,6 +399,8 @@ TEST_F(UciTest, HandshakeFollowsTheUnfinishedPromptOnItsOwnLines) {
             "option name Ponder type check default false\n"
             "option name OwnBook type check default true\n"
             "option name BookFile type string default book.bk\n"
+            "option name MultiPV type spin default 1 min 1 max 64\n"
+            "option name Move Overhead type spin default 30 min 0 max 5000\n"
             "uciok\n");
   // A second "uci" is answered again, without the line end of the prompt.
   EXPECT_EQ(s.exchange("uci", "uciok\n"), handshake.substr(1));
@@ -531,7 +552,7 @@ TEST_F(UciTest, GoPonderWaitsForPonderhitThenTakesItsTime) {
   s.send("ponderhit");
   bestMove(searchOutput());
   // The clock gives at most a few hundred milliseconds at this move.
-  EXPECT_LT(Clock::now() - hit, milliseconds(allocateXboardTime(4000, 4000, 0, 2) + 500));
+  EXPECT_LT(Clock::now() - hit, milliseconds(UciTimeManager::plan({4000, 0, {}, 2}, 30).hardMs + 500));
   // "stop" ends a ponder search too, and a finished one waits for either.
   s.send("go ponder wtime 4000 btime 4000");
   waitForInfo("info depth ");

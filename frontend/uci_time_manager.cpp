@@ -1,0 +1,36 @@
+#include "frontend/uci_time_manager.h"
+
+#include <algorithm>
+
+namespace kest {
+namespace {
+
+// Saturating arithmetic on clock values an interface may send as anything.
+std::int64_t clampMs(std::int64_t v) { return std::clamp<std::int64_t>(v, 0, std::int64_t{1} << 50); }
+
+}  // namespace
+
+std::int64_t UciTimeManager::movesLeft(const UciClock& clock) {
+  if (clock.movesToGo && *clock.movesToGo > 0) return std::min(*clock.movesToGo, MOST_MOVES_TO_GO);
+  const std::int64_t movesPlayed = std::max(clock.pliesPlayed, 0) / 2;
+  return std::clamp(ESTIMATE_MOVES - movesPlayed / 2, LEAST_ESTIMATE, ESTIMATE_MOVES);
+}
+
+UciTimeBudget UciTimeManager::plan(const UciClock& clock, std::int64_t overheadMs) {
+  const std::int64_t available = clampMs(clampMs(clock.timeMs) - clampMs(overheadMs));
+  const std::int64_t increment = clampMs(clock.incrementMs);
+  const std::int64_t moves = movesLeft(clock);
+  // The share of the clock for this move, with the increment it earns.
+  const std::int64_t target = available / moves + increment;
+  // However the search goes, the clock keeps a quarter of what is left
+  // for the moves after this one (a tenth before a control).
+  const std::int64_t cap = moves == 1 ? available - available / 10 : available - available / 4;
+  UciTimeBudget b;
+  b.hardMs = std::min(3 * target, cap);
+  // An iteration takes about twice the one before: none starts once two
+  // thirds of the target have passed, so that most moves end near it.
+  b.softMs = std::min(2 * target / 3, b.hardMs / 2);
+  return b;
+}
+
+}  // namespace kest
