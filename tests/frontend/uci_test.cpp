@@ -7,7 +7,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <map>
 #include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -16,6 +19,7 @@
 #include "core/hash_keys.h"
 #include "core/legality.h"
 #include "core/libc_random.h"
+#include "core/make_move.h"
 #include "frontend/uci_go.h"
 #include "frontend/uci_input.h"
 #include "frontend/uci_position.h"
@@ -168,6 +172,16 @@ TEST_F(UciPositionTest, RefusedLinesLeaveTheBoardAsItWas) {
       "fen 4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 2 moves e5d6 d5d4",
       "fen 8/P6k/8/8/8/8/6K1/8 w - - 0 1 moves a7a8n h7g6 a8a1",
       "fen 8/P6k/8/8/8/8/6K1/8 w - - 0 1 moves a7a8k",
+      // Placements that are not eight ranks of eight squares.
+      "fen rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNX w KQkq - 0 1",
+      "fen rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNRR w KQkq - 0 1",
+      "fen rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR/8 w KQkq - 0 1",
+      "fen rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR/ w KQkq - 0 1",
+      "fen rnbqkbnr/pppppppp/9/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
+      "fen rnbqkbnr/ppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
+      "fen rnbqkbnr/pppppppp/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
+      "fen rnbqkbnr/pppppppp/8/8//8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
+      "fen 4k3/8/8/8/8/8/8/4K2r0 w - - 0 1",
   };
   for (const std::string& args : refused) {
     Board board(keys);
@@ -281,6 +295,55 @@ TEST(UciScoreTest, MatesAreGivenInMovesForEitherSide) {
       {-9997, "mate -1"}, {-9995, "mate -2"}, {-9998, "mate -1"}, {-9936, "mate -31"},
   };
   for (const auto& [score, text] : cases) EXPECT_EQ(uciScoreText(score), text) << score;
+}
+
+// With its line, a mate score gives the mate the line shows when the line
+// ends in mate, and otherwise no mate nearer than the line's end.
+TEST(UciScoreTest, TheLineDecidesTheMateDistance) {
+  struct Case {
+    Score score;
+    std::size_t plies;
+    bool mates;
+    std::string text;
+  };
+  const std::vector<Case> cases = {
+      {9994, 3, true, "mate 2"},     // a table score from elsewhere, the line mates at once
+      {9998, 5, true, "mate 3"},     // the other way round
+      {9994, 5, true, "mate 3"},     // both agree
+      {-9996, 2, true, "mate -1"},   // the side to move is mated after its reply
+      {-9998, 4, true, "mate -2"},   //
+      {9998, 1, false, "mate 2"},    // a line of one ply without mate: at least three
+      {9998, 0, false, "mate 1"},    // no line: the score's own
+      {9990, 2, false, "mate 5"},    // the score is further than the line: the score
+      {9998, 4, false, "mate 3"},    // four plies without mate: at least five
+      {-9998, 0, false, "mate -1"},  //
+      {-9998, 3, false, "mate -2"},  // three plies without mate: mated on the fourth at the earliest
+      {-9998, 2, false, "mate -2"},  //
+      {35, 3, false, "cp 35"},       // no mate score, whatever the line
+      {35, 3, true, "cp 35"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(uciScoreText(c.score, c.plies, c.mates), c.text) << c.score << " " << c.plies << " " << c.mates;
+}
+
+TEST(UciScoreTest, ALineEndsInMateOnlyWhenTheSideToMoveIsMatedThere) {
+  HashKeys keys;
+  Board board(keys);
+  initBoard<KX>(board);
+  resetGameLine(board, StartRights{});
+  const auto line = [&](std::initializer_list<const char*> texts) {
+    MoveList moves;
+    Board walk = board;
+    for (const char* t : texts) {
+      moves.push_back(legalMove(walk, t));
+      makeMove<KX>(walk, moves.back());
+    }
+    return moves;
+  };
+  EXPECT_TRUE(lineEndsInMate(board, line({"f2f3", "e7e5", "g2g4", "d8h4"})));
+  EXPECT_FALSE(lineEndsInMate(board, line({"f2f3", "e7e5", "g2g4"})));
+  EXPECT_FALSE(lineEndsInMate(board, line({"e2e4", "f7f6", "d1h5"})));  // check only
+  EXPECT_FALSE(lineEndsInMate(board, MoveList{}));
 }
 
 // ---------------------------------------------------------------------------
@@ -574,6 +637,170 @@ TEST_F(UciTest, GoMovetimeEndsOnTime) {
   const auto took = Clock::now() - start;
   EXPECT_GE(took, milliseconds(200));
   EXPECT_LT(took, milliseconds(200 + 150));
+}
+
+// A stop sent with the go, as a GUI's hint analyser does: the first
+// iteration is searched before the move goes out, so the move played does
+// not allow Qxf7 mate, and an info line shows it.
+TEST_F(UciTest, StopRightAfterGoStillPlaysASearchedMove) {
+  const std::string position = "startpos moves e2e4 e7e5 d1h5 b8c6 f1c4";
+  ASSERT_EQ(reply("position " + position), "");
+  s.send("go wtime 60000 btime 60000\nstop");
+  const std::string output = searchOutput();
+  const std::string move = moveOf(bestMove(output));
+  EXPECT_NE(output.find("info depth 1 "), std::string::npos) << output;
+  HashKeys keys;
+  Board board(keys);
+  std::string problem;
+  ASSERT_TRUE(setUciPosition(board, position + " " + move, problem)) << move << ": " << problem;
+  MoveList mate;
+  if (const Move m = findLegalMove<KX>(board, legalMove(board, "h5f7"), mate); !m.isNull()) {
+    EXPECT_FALSE(lineEndsInMate(board, MoveList{m})) << move;
+  }
+  EXPECT_EQ(sync(), "");
+}
+
+// The mate in an info line is the one its line shows, also when the table
+// holds mate scores of earlier searches at other distances.
+TEST_F(UciTest, MateDistancesAgreeWithTheirLines) {
+  const std::string x = "fen r1b1k2r/pp1ppp1p/2n5/P1q3P1/1p4pP/8/2PPB3/bNB1K1Nn b kq - 1 15";
+  const std::vector<std::pair<std::string, std::string>> searches = {
+      {"position " + x, "go depth 6"},
+      {"position " + x + " moves c5g1 e2f1", "go depth 4"},
+      {"position " + x + " moves c5g1 e2f1 g1f2", "go depth 4"},
+      {"position " + x + " moves c5g1", "go depth 4"},
+  };
+  std::size_t mates = 0;
+  for (const auto& [position, go] : searches) {
+    ASSERT_EQ(reply(position), "");
+    s.send(go);
+    const std::string output = searchOutput();
+    bestMove(output);
+    HashKeys keys;
+    Board root(keys);
+    std::string problem;
+    ASSERT_TRUE(setUciPosition(root, position.substr(9), problem)) << problem;
+    for (const std::string& l : linesOf(output)) {
+      std::smatch m;
+      if (!std::regex_match(l, m, INFO_LINE) || m[3].str().rfind("mate ", 0) != 0) continue;
+      ++mates;
+      const int claimed = std::stoi(m[3].str().substr(5));
+      const std::string pv = l.substr(l.find(" pv ") + 4);
+      MoveList line;
+      Board walk = root;
+      for (std::string_view w : uciWords(pv)) {
+        line.push_back(legalMove(walk, std::string(w)));
+        makeMove<KX>(walk, line.back());
+      }
+      const int plies = static_cast<int>(line.size());
+      if (lineEndsInMate(root, line)) {
+        EXPECT_EQ(claimed, plies % 2 == 1 ? (plies + 1) / 2 : -plies / 2) << position << ": " << l;
+      } else {
+        // Not nearer than the line's end.
+        EXPECT_GT(2 * std::abs(claimed) - (claimed > 0 ? 1 : 0), plies) << position << ": " << l;
+      }
+    }
+  }
+  EXPECT_GT(mates, 4u);
+}
+
+// The position set by "position" counts for repetitions: the knight's
+// return repeats it a third time, a draw the side a queen and two rooks
+// down takes.
+TEST_F(UciTest, TheGameLinesStartCountsForRepetition) {
+  ASSERT_EQ(reply("position fen 6nk/8/8/8/8/8/8/RR1QK1N1 w - - 0 1 moves g1f3 g8f6 f3g1 f6g8 g1f3 g8f6 f3g1"),
+            "");
+  s.send("go depth 8");
+  const std::string output = searchOutput();
+  EXPECT_EQ(moveOf(bestMove(output)), "f6g8") << output;
+  const std::vector<std::string> lines = linesOf(output);
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_NE(lines[lines.size() - 2].find(" score cp -80 "), std::string::npos) << output;
+}
+
+// MultiPV 3: each iteration ends with three lines of three different
+// moves, best first; MultiPV 1 prints no multipv field.
+TEST_F(UciTest, MultiPvShowsTheBestLinesOfEachIteration) {
+  ASSERT_EQ(reply("position startpos moves e2e4 e7e5 g1f3"), "");
+  s.send("go depth 3");
+  std::string output = searchOutput();
+  EXPECT_EQ(output.find("multipv"), std::string::npos) << output;
+  ASSERT_EQ(reply("setoption name MultiPV value 3"), "");
+  EXPECT_NE(s.exchange("uci", "uciok\n").find("option name MultiPV type spin default 3 min 1 max 64\n"),
+            std::string::npos);
+  ASSERT_EQ(reply("position startpos moves d2d4 d7d5 c2c4"), "");
+  s.send("go depth 4");
+  output = searchOutput();
+  const std::string best = moveOf(bestMove(output));
+  // Each run of lines from multipv 1 on, with its depth, first moves and
+  // scores.
+  struct Group {
+    int depth;
+    std::vector<std::pair<std::string, int>> lines;
+  };
+  std::vector<Group> groups;
+  for (const std::string& l : linesOf(output)) {
+    std::smatch m;
+    if (!std::regex_match(l, m, INFO_LINE)) continue;
+    ASSERT_TRUE(m[2].matched) << l;
+    const int k = std::stoi(m[2].str().substr(9));
+    if (k == 1) groups.push_back({std::stoi(m[1].str()), {}});
+    ASSERT_FALSE(groups.empty()) << l;
+    EXPECT_EQ(k, static_cast<int>(groups.back().lines.size()) + 1) << l;
+    const std::string pv = l.substr(l.find(" pv ") + 4);
+    ASSERT_EQ(m[3].str().rfind("cp ", 0), 0u) << l;
+    groups.back().lines.emplace_back(pv.substr(0, pv.find(' ')), std::stoi(m[3].str().substr(3)));
+  }
+  std::set<int> depths;
+  for (const Group& g : groups) {
+    if (g.lines.size() == 1) continue;  // the line from the table, before the iterations
+    ASSERT_EQ(g.lines.size(), 3u) << output;
+    depths.insert(g.depth);
+    const auto& l = g.lines;
+    EXPECT_NE(l[0].first, l[1].first);
+    EXPECT_NE(l[1].first, l[2].first);
+    EXPECT_NE(l[0].first, l[2].first);
+    EXPECT_GE(l[0].second, l[1].second);
+    EXPECT_GE(l[1].second, l[2].second);
+  }
+  EXPECT_EQ(depths, (std::set<int>{1, 2, 3, 4})) << output;
+  ASSERT_FALSE(groups.empty());
+  EXPECT_EQ(groups.back().lines[0].first, best);
+  // More lines than moves: one line for the only move.
+  oneMovePosition();
+  s.send("go depth 3");
+  output = searchOutput();
+  EXPECT_EQ(moveOf(bestMove(output)), "h8h7");
+  EXPECT_EQ(output.find("multipv 2"), std::string::npos) << output;
+}
+
+// "go searchmoves" searches only the moves listed; a word that is no legal
+// move is named and left out.
+TEST_F(UciTest, SearchmovesRestrictsTheRootMoves) {
+  ASSERT_EQ(reply("position startpos"), "");
+  s.send("go depth 4 searchmoves a2a3 h2h3 e2e5");
+  const std::string output = searchOutput();
+  const std::string best = moveOf(bestMove(output));
+  EXPECT_TRUE(best == "a2a3" || best == "h2h3") << output;
+  EXPECT_NE(output.find("info string searchmoves: e2e5 is no legal move here, left out\n"), std::string::npos)
+      << output;
+  for (const std::string& l : linesOf(output)) {
+    if (!std::regex_match(l, INFO_LINE)) continue;
+    const std::string first = l.substr(l.find(" pv ") + 4, 4);
+    EXPECT_TRUE(first == "a2a3" || first == "h2h3") << l;
+  }
+}
+
+// On a long search the root move being searched is shown, but at most a
+// few times a second.
+TEST_F(UciTest, CurrmoveIsShownOnLongSearchesOnly) {
+  ASSERT_EQ(reply("position startpos moves e2e4 c7c5"), "");
+  s.send("go movetime 2200");
+  const std::string output = searchOutput();
+  bestMove(output);
+  const int shown = occurrences(output, " currmove ");
+  EXPECT_GE(shown, 1) << output;
+  EXPECT_LE(shown, 1 + 1200 / static_cast<int>(UciReporter::CURRMOVE_EVERY_MS)) << output;
 }
 
 TEST_F(UciTest, NoLegalMoveGivesTheNullMove) {

@@ -353,16 +353,20 @@ TEST_F(SearcherTest, RootMoveIntoAThirdOccurrenceScoresTheDraw) {
 
 // Inside the search the node where a position stands for the third time
 // scores -80 for its side to move (stored exact, without a move); the
-// second occurrence does not.
+// second occurrence does not. The position the game line starts from
+// counts as one of them.
 TEST_F(SearcherTest, ThirdOccurrenceInsideTheSearchScoresTheDraw) {
   struct Case {
     std::size_t shufflePlies;
     bool draw;
   };
-  for (const Case c : {Case{7, true}, Case{3, false}}) {
+  // The game line starts after Ng1-f3, the position Ke7-e8 and Ng1-f3
+  // bring back.
+  const std::vector<std::string> shuffle = {"e8e7", "f3g1", "e7e8", "g1f3", "e8e7", "f3g1"};
+  for (const Case c : {Case{6, true}, Case{2, false}}) {
     SCOPED_TRACE(c.shufflePlies);
-    load(QUEEN_UP);
-    playMoves(board, {SHUFFLE.begin(), SHUFFLE.begin() + static_cast<long>(c.shufflePlies)});
+    load("4k3/8/8/8/8/5N2/8/Q3K3 b - -");
+    playMoves(board, {shuffle.begin(), shuffle.begin() + static_cast<long>(c.shufflePlies)});
     ASSERT_EQ(board.sideToMove(), BLACK_SIDE);
     fresh();
     // Ke7-e8 and Ng1-f3 bring back the position after the first Ng1-f3.
