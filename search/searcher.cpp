@@ -33,11 +33,8 @@ template <Edition E>
 void Searcher<E>::ponderHit(std::int64_t timeMs, std::int64_t softTimeMs) {
   limits_.pondering = false;
   const std::int64_t elapsed = stopwatch_.elapsedMs();
-  const auto later = [&](std::int64_t ms) {
-    return ms > NO_TIME_LIMIT - elapsed ? NO_TIME_LIMIT : elapsed + ms;
-  };
-  limits_.maxTimeMs = later(timeMs);
-  limits_.softTimeMs = later(softTimeMs);
+  limits_.maxTimeMs = ponderHitTimeLimit(elapsed, timeMs);
+  limits_.softTimeMs = ponderHitTimeLimit(elapsed, softTimeMs);
 }
 
 template <Edition E>
