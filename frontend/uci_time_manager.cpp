@@ -22,9 +22,9 @@ UciTimeBudget UciTimeManager::plan(const UciClock& clock, std::int64_t overheadM
   const std::int64_t moves = movesLeft(clock);
   // The share of the clock for this move, with the increment it earns.
   const std::int64_t target = available / moves + increment;
-  // However the search goes, the clock keeps a quarter of what is left
-  // for the moves after this one (a tenth before a control).
-  const std::int64_t cap = moves == 1 ? available - available / 10 : available - available / 4;
+  // However the search goes, the clock keeps half of what is left for the
+  // moves after this one (a tenth at the last move before a control).
+  const std::int64_t cap = moves == 1 ? available - available / 10 : available / 2;
   UciTimeBudget b;
   b.hardMs = std::min(3 * target, cap);
   // An iteration takes about twice the one before: none starts once two

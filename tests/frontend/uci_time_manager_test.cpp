@@ -26,7 +26,10 @@ TEST(UciTimeManagerTest, BudgetsOfTypicalClocks) {
       {20000, 0, 40, 0, 30, 332, 1497},
       // The same clock with 10 moves to go spreads it over ten.
       {20000, 0, 10, 60, 30, 1331, 5991},
-      // The last move before the control may take most of what is left.
+      // Near the control half the clock stays for the moves after this one;
+      // the last move before it may take most of what is left.
+      {2000, 0, 3, 74, 30, 437, 985},
+      {1000, 0, 2, 76, 30, 242, 485},
       {2000, 0, 1, 78, 30, 886, 1773},
       // Sudden death: an estimate of 40 moves left at the start, 20 late on.
       {60000, 0, {}, 0, 30, 999, 4497},
@@ -48,8 +51,9 @@ TEST(UciTimeManagerTest, BudgetsOfTypicalClocks) {
   }
 }
 
-// For any clock: never more than the clock less the overhead, the soft
-// limit below the hard one, neither negative, and moves to go used.
+// For any clock: never more than the clock less the overhead (nor more
+// than half of it with moves to come before the control), the soft limit
+// below the hard one, neither negative, and moves to go used.
 TEST(UciTimeManagerTest, NeverMoreThanTheClockLessTheOverhead) {
   const std::int64_t times[] = {-1, 0, 1, 29, 30, 31, 100, 999, 1000, 5000, 60000, 3600000, INT64_MAX};
   const std::int64_t increments[] = {0, 10, 1000, 100000, INT64_MAX};
@@ -66,6 +70,9 @@ TEST(UciTimeManagerTest, NeverMoreThanTheClockLessTheOverhead) {
                                               << " overhead " << overhead << " plies " << plies);
             EXPECT_GE(b.softMs, 0);
             EXPECT_LE(b.hardMs, available);
+            if (UciTimeManager::movesLeft({t, inc, mtg, plies}) > 1) {
+              EXPECT_LE(b.hardMs, available / 2);
+            }
             if (b.hardMs > 0) {
               EXPECT_LT(b.softMs, b.hardMs);
             } else {
