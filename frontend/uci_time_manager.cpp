@@ -17,11 +17,16 @@ std::int64_t UciTimeManager::movesLeft(const UciClock& clock) {
 }
 
 UciTimeBudget UciTimeManager::plan(const UciClock& clock, std::int64_t overheadMs) {
-  const std::int64_t available = clampMs(clampMs(clock.timeMs) - clampMs(overheadMs));
+  const std::int64_t time = clampMs(clock.timeMs);
+  const std::int64_t overhead = clampMs(overheadMs);
+  const std::int64_t available = clampMs(time - overhead);
   const std::int64_t increment = clampMs(clock.incrementMs);
   const std::int64_t moves = movesLeft(clock);
-  // The share of the clock for this move, with the increment it earns.
-  const std::int64_t target = available / moves + increment;
+  // Every move to come costs the interface's overhead besides the thinking,
+  // and every one but the last before the control brings its increment: what
+  // is left for thinking is shared out evenly.
+  const std::int64_t thinking = clampMs(time + increment * (moves - 1) - overhead * (moves + 1));
+  const std::int64_t target = thinking / moves;
   // However the search goes, the clock keeps half of what is left for the
   // moves after this one (a tenth at the last move before a control).
   const std::int64_t cap = moves == 1 ? available - available / 10 : available / 2;

@@ -1,10 +1,11 @@
 #pragma once
 // The time of one move under a UCI clock. The engine's own clock, its
 // increment and the moves left to the next control (as sent, or an
-// estimate) give a target; the search starts no new iteration past the
-// soft limit and stops at the hard limit. Both stay within the clock less
-// the time held back for the interface and the line to it, so the engine
-// never loses on time by thinking.
+// estimate) give a target: the clock with the increments to come, less the
+// time the interface and the line to it take at every move to come, shared
+// out evenly. The search starts no new iteration past the soft limit and
+// stops at the hard limit. Both stay within the clock less that overhead,
+// so the engine never loses on time by thinking.
 
 #include <cstdint>
 #include <optional>

@@ -22,27 +22,30 @@ struct BudgetCase {
 
 TEST(UciTimeManagerTest, BudgetsOfTypicalClocks) {
   const std::vector<BudgetCase> cases = {
-      // 40 moves in 20 s at the start: 19,970 / 40 = 499 ms a move.
-      {20000, 0, 40, 0, 30, 332, 1497},
+      // 40 moves in 20 s at the start: 20,000 less 41 overheads, over 40.
+      {20000, 0, 40, 0, 30, 312, 1407},
       // The same clock with 10 moves to go spreads it over ten.
-      {20000, 0, 10, 60, 30, 1331, 5991},
+      {20000, 0, 10, 60, 30, 1311, 5901},
       // Near the control half the clock stays for the moves after this one;
       // the last move before it may take most of what is left.
-      {2000, 0, 3, 74, 30, 437, 985},
+      {2000, 0, 3, 74, 30, 417, 985},
       {1000, 0, 2, 76, 30, 242, 485},
       {2000, 0, 1, 78, 30, 886, 1773},
       // Sudden death: an estimate of 40 moves left at the start, 20 late on.
-      {60000, 0, {}, 0, 30, 999, 4497},
-      {60000, 0, {}, 160, 30, 1998, 8994},
-      // The increment is earned with every move.
-      {1000, 10, {}, 20, 30, 24, 111},
+      {60000, 0, {}, 0, 30, 979, 4407},
+      {60000, 0, {}, 160, 30, 1978, 8904},
+      {3000, 0, {}, 0, 30, 29, 132},
+      // The increments of the moves to come count; the overheads of a
+      // fast game take most of its clock.
+      {1000, 10, {}, 20, 30, 4, 21},
+      {1000, 10, {}, 0, 30, 2, 12},
       // Less on the clock than the overhead: nothing beyond the first
       // iteration.
       {20, 10, {}, 20, 30, 0, 0},
       {0, 0, {}, 0, 30, 0, 0},
       {-500, 0, 5, 0, 30, 0, 0},
       // More moves to go than the manager spreads over: 50 at most.
-      {50030, 0, 400, 0, 30, 666, 3000},
+      {50030, 0, 400, 0, 30, 646, 2910},
   };
   for (const BudgetCase& c : cases) {
     const UciTimeBudget b = UciTimeManager::plan({c.time, c.increment, c.movesToGo, c.plies}, c.overhead);
