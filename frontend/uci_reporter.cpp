@@ -61,17 +61,43 @@ bool lineEndsInMate(const Board& position, const MoveList& line) {
   return scratch.empty() && inCheck(board);
 }
 
+MoveList lineToMate(const Board& position, const MoveList& line, const TranspositionTable& table) {
+  Board board = position;
+  MoveList scratch = makeMoveList();
+  MoveList extended = makeMoveList();
+  for (Move m : line) {
+    const Move legal = findLegalMove<KX>(board, m, scratch);
+    if (legal.isNull()) return line;
+    makeMove<KX>(board, legal);
+    extended.push_back(legal);
+  }
+  for (std::size_t added = 0;; ++added) {
+    generateLegalMoves<KX>(board, scratch);
+    if (scratch.empty()) return inCheck(board) ? extended : line;
+    if (added == MATE_LINE_EXTENSION) return line;
+    const auto probe = table.probeEntry(board);
+    if (!probe.found() || !probe.hasMove()) return line;
+    const Move legal = findLegalMove<KX>(board, probe.move(), scratch);
+    if (legal.isNull()) return line;
+    makeMove<KX>(board, legal);
+    extended.push_back(legal);
+  }
+}
+
 void UciReporter::lineFound(const MoveList& line, int depth, Score score, const SearchProgress& progress) {
   const std::int64_t ms = std::max<std::int64_t>(progress.elapsedMs, 0);
   const std::uint64_t nps = ms > 0 ? progress.nodes * 1000 / static_cast<std::uint64_t>(ms) : 0;
+  // A mate is shown with the line that ends in it, when the table has the
+  // rest of that line.
   const bool mate = score > MATE_FOUND || score < -MATE_FOUND;
+  const MoveList shown = mate ? lineToMate(root_, line, table_) : line;
   out_ << "info depth " << depth << " seldepth " << std::max(progress.selDepth, depth);
   if (multiPv_ > 1) out_ << " multipv " << progress.pvIndex;
-  out_ << " score " << uciScoreText(score, line.size(), mate && lineEndsInMate(root_, line)) << " nodes "
+  out_ << " score " << uciScoreText(score, shown.size(), mate && lineEndsInMate(root_, shown)) << " nodes "
        << progress.nodes << " nps " << nps << " hashfull " << table_.permilleUsed() << " time " << ms;
-  if (!line.empty()) {
+  if (!shown.empty()) {
     out_ << " pv";
-    for (Move m : line) out_ << ' ' << coordinateText(m);
+    for (Move m : shown) out_ << ' ' << coordinateText(m);
   }
   out_ << '\n';
   out_.flush();

@@ -36,6 +36,13 @@ std::string uciScoreText(Score score, std::size_t linePlies, bool lineMates);
 // checkmated. Moves that are not legal end the walk (false).
 bool lineEndsInMate(const Board& position, const MoveList& line);
 
+// The line followed on by the table's moves (each legal where it is
+// played, at most MATE_LINE_EXTENSION of them) as far as a checkmate: the
+// search cuts its line at a table record, which may hold the rest of a
+// mate. The line itself when the moves do not end in mate.
+MoveList lineToMate(const Board& position, const MoveList& line, const TranspositionTable& table);
+inline constexpr std::size_t MATE_LINE_EXTENSION = 32;
+
 // Prints one "info" line for every line the search reports, and now and
 // then the root move being searched.
 class UciReporter : public SearchReporter {

@@ -676,6 +676,13 @@ TEST_F(UciTest, MateDistancesAgreeWithTheirLines) {
     s.send(go);
     const std::string output = searchOutput();
     bestMove(output);
+    // After Qg1+ Bf1 black mates in two, whatever the table holds from the
+    // search before; the line shows the mate.
+    if (position == searches[1].first) {
+      const std::vector<std::string> lines = linesOf(output);
+      ASSERT_GE(lines.size(), 2u);
+      EXPECT_NE(lines[lines.size() - 2].find(" score mate 2 "), std::string::npos) << output;
+    }
     HashKeys keys;
     Board root(keys);
     std::string problem;
