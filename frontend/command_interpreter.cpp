@@ -18,6 +18,7 @@
 #include "frontend/benchmark.h"
 #include "frontend/speed_test.h"
 #include "frontend/uci_protocol.h"
+#include "frontend/uci_tokens.h"
 #include "notation/move_text.h"
 
 namespace kest {
@@ -138,12 +139,14 @@ struct CI::Commands {
       {"white", Match::Exact, Mode::Both, &CI::white},
       {"xboard", Match::Exact, Mode::Console, &CI::xboard},
       {"perft", Match::Prefix, Mode::Console, &CI::perft},
-      {"uci", Match::Exact, Mode::Console, &CI::uci},
   };
 };
 
 CommandStatus CommandInterpreter::executeCommand(std::string_view line) {
   const bool xboard = e_.xboardMode();
+  // The handshake word comes with whatever blanks and line end a client
+  // sends around it.
+  if (!xboard && isUciHandshake(line)) return uci(line);
   CommandStatus status = CommandStatus::Continue;
   const Row* row = std::find_if(std::begin(Commands::ROWS), std::end(Commands::ROWS), [&](const Row& r) {
     if (r.mode == (xboard ? Mode::Console : Mode::Xboard)) return false;

@@ -4,9 +4,9 @@
 #include <array>
 
 #include "core/types.h"
+#include "frontend/uci_time_manager.h"
 #include "frontend/uci_tokens.h"
 #include "search/game_controller.h"
-#include "search/time_control.h"
 
 namespace kest {
 namespace {
@@ -35,8 +35,6 @@ bool isParameterWord(std::string_view w) {
   return w == "infinite" || w == "ponder" || w == "searchmoves" || w == "mate";
 }
 
-int clampToInt(std::int64_t v) { return static_cast<int>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX)); }
-
 }  // namespace
 
 GoParameters parseGoParameters(std::string_view args, std::vector<std::string>& problems) {
@@ -53,8 +51,7 @@ GoParameters parseGoParameters(std::string_view args, std::vector<std::string>& 
       continue;
     }
     if (w == "searchmoves") {
-      while (i + 1 < words.size() && !isParameterWord(words[i + 1])) ++i;
-      problems.push_back("searchmoves is not supported: all moves are searched");
+      while (i + 1 < words.size() && !isParameterWord(words[i + 1])) go.searchMoves.emplace_back(words[++i]);
       continue;
     }
     const auto p = std::find_if(NUMBER_PARAMETERS.begin(), NUMBER_PARAMETERS.end(),
@@ -80,7 +77,8 @@ GoParameters parseGoParameters(std::string_view args, std::vector<std::string>& 
   return go;
 }
 
-GoPlan planGoSearch(const GoParameters& go, int sideToMove, int pliesPlayed, const SearchSettings& settings) {
+GoPlan planGoSearch(const GoParameters& go, int sideToMove, int pliesPlayed, const SearchSettings& settings,
+                    std::int64_t overheadMs) {
   GoPlan plan;
   SearchLimits& limits = plan.limits;
   limits.maxDepth =
@@ -90,19 +88,24 @@ GoPlan planGoSearch(const GoParameters& go, int sideToMove, int pliesPlayed, con
 
   const bool white = sideToMove == WHITE_SIDE;
   const std::optional<std::int64_t> own = white ? go.wtime : go.btime;
-  const std::optional<std::int64_t> other = white ? go.btime : go.wtime;
   const std::optional<std::int64_t> increment = white ? go.winc : go.binc;
   std::int64_t time = NO_TIME_LIMIT;
+  std::int64_t soft = NO_TIME_LIMIT;
   if (own) {
-    time = allocateXboardTime(clampToInt(*own), clampToInt(other.value_or(*own)),
-                              clampToInt(std::max<std::int64_t>(increment.value_or(0), 0)), pliesPlayed);
+    const UciTimeBudget budget =
+        UciTimeManager::plan({*own, increment.value_or(0), go.movestogo, pliesPlayed}, overheadMs);
+    time = budget.hardMs;
+    soft = budget.softMs;
   }
   if (go.movetime) time = std::min(time, std::max<std::int64_t>(*go.movetime, 0));
   if (!own && !go.movetime && !go.depth && !go.nodes && !go.infinite) time = settings.maxTime;
+  soft = std::min(soft, time);
 
   plan.infinite = go.infinite;
   plan.timeAfterPonderHit = go.infinite ? NO_TIME_LIMIT : time;
+  plan.softTimeAfterPonderHit = go.infinite ? NO_TIME_LIMIT : soft;
   limits.maxTimeMs = plan.timeAfterPonderHit;
+  limits.softTimeMs = plan.softTimeAfterPonderHit;
   limits.pondering = go.ponder;
   plan.bookAllowed =
       !go.infinite && !go.ponder && GameController<Edition::Kestx>::bookHasTime(limits.maxTimeMs);

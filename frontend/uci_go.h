@@ -1,8 +1,7 @@
 #pragma once
 // The UCI "go" command: its parameters, and the limits of the search they
-// ask for. The time per move under a clock comes from the same allocation
-// as under xboard, fed with the side to move's clock, the other clock and
-// the increment.
+// ask for. The time of a move under a clock comes from the UCI time
+// manager: the side to move's clock, its increment and the moves to go.
 
 #include <cstdint>
 #include <optional>
@@ -21,11 +20,13 @@ struct GoParameters {
   std::optional<std::int64_t> movetime, depth, nodes;
   bool infinite = false;
   bool ponder = false;
+  // The moves after "searchmoves", as sent.
+  std::vector<std::string> searchMoves;
 };
 
 // Reads the words after "go". Words it cannot use (an unknown word, a
-// parameter without its number, "searchmoves" and "mate", which this engine
-// does not offer) are skipped, each with a line in `problems`.
+// parameter without its number, and "mate", which this engine does not
+// offer) are skipped, each with a line in `problems`.
 GoParameters parseGoParameters(std::string_view args, std::vector<std::string>& problems);
 
 // What the search of one "go" may do.
@@ -34,6 +35,7 @@ struct GoPlan {
   // The time limit once "ponderhit" turns a ponder search into the engine's
   // own (NO_TIME_LIMIT for none).
   std::int64_t timeAfterPonderHit = NO_TIME_LIMIT;
+  std::int64_t softTimeAfterPonderHit = NO_TIME_LIMIT;
   // "infinite": the best move goes out only after "stop".
   bool infinite = false;
   // The book may answer: not when pondering or analysing, and, as under
@@ -42,12 +44,12 @@ struct GoPlan {
 };
 
 // The limits for the parameters: the depth given (1 to 64) or the settings'
-// depth; a time from the clocks of the side to move (its own, the other
-// one, or its own again when the other is missing, and its increment),
-// from movetime, or the smaller of the two; nodes as given. Without any
-// limit at all the settings' time per move applies, as for "go" at the
-// console. `movestogo` is not used: the allocation spreads the clock over
-// at least 40 more moves whatever the control.
-GoPlan planGoSearch(const GoParameters& go, int sideToMove, int pliesPlayed, const SearchSettings& settings);
+// depth; the soft and hard time of the UCI time manager for the side to
+// move's clock, increment and moves to go, holding back `overheadMs`; a
+// hard limit of movetime, or the smaller of the two; nodes as given.
+// Without any limit at all the settings' time per move applies, as for
+// "go" at the console.
+GoPlan planGoSearch(const GoParameters& go, int sideToMove, int pliesPlayed, const SearchSettings& settings,
+                    std::int64_t overheadMs);
 
 }  // namespace kest

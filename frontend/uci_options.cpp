@@ -47,6 +47,22 @@ void UciOptions::printDeclarations(std::ostream& out) const {
   out << "option name OwnBook type check default " << checkText(ownBook_) << '\n';
   out << "option name BookFile type string default " << (book.empty() ? std::string(UCI_EMPTY) : book)
       << '\n';
+  out << "option name MultiPV type spin default " << multiPv_ << " min 1 max " << MAX_MULTI_PV << '\n';
+  out << "option name Move Overhead type spin default " << moveOverheadMs_ << " min 0 max "
+      << UciTimeManager::MAX_OVERHEAD_MS << '\n';
+}
+
+std::optional<std::int64_t> UciOptions::spinValue(std::string_view name, std::string_view value,
+                                                  std::int64_t lo, std::int64_t hi, std::ostream& out) {
+  const std::optional<std::int64_t> n = wholeNumber(value);
+  if (!n) {
+    infoString(out, "option " + std::string(name) + " needs a number, not " + std::string(value));
+    return std::nullopt;
+  }
+  const std::int64_t v = std::clamp(*n, lo, hi);
+  if (v != *n)
+    infoString(out, std::string(name) + " is " + std::to_string(v) + ", the nearest value offered");
+  return v;
 }
 
 bool UciOptions::set(std::string_view args, std::ostream& out) {
@@ -77,6 +93,13 @@ bool UciOptions::set(std::string_view args, std::ostream& out) {
     const std::optional<bool> on = hasValue ? checkValue(value) : std::nullopt;
     if (!on) return needsValue("true or false");
     (sameWordIgnoringCase(name, "Ponder") ? ponder_ : ownBook_) = *on;
+  } else if (sameWordIgnoringCase(name, "MultiPV")) {
+    if (!hasValue) return needsValue("a number of lines");
+    if (const auto v = spinValue("MultiPV", value, 1, MAX_MULTI_PV, out)) multiPv_ = static_cast<int>(*v);
+  } else if (sameWordIgnoringCase(name, "Move Overhead")) {
+    if (!hasValue) return needsValue("milliseconds");
+    if (const auto v = spinValue("Move Overhead", value, 0, UciTimeManager::MAX_OVERHEAD_MS, out))
+      moveOverheadMs_ = *v;
   } else if (sameWordIgnoringCase(name, "BookFile")) {
     if (!hasValue) return needsValue("a file name or <empty>");
     return setBookFile(value, out);

@@ -1,13 +1,18 @@
 #pragma once
 // The options the engine offers a UCI interface: Hash (megabytes of the
 // main table, as "hashsize"), Ponder (the interface may ponder), OwnBook
-// (play book moves) and BookFile (the opening book's file). Their "option"
-// lines for the handshake, and "setoption".
+// (play book moves), BookFile (the opening book's file), MultiPV (the
+// number of best lines an analysis shows) and Move Overhead (milliseconds
+// of every move held back for the interface). Their "option" lines for the
+// handshake, and "setoption".
 
+#include <cstdint>
+#include <optional>
 #include <ostream>
 #include <string_view>
 
 #include "frontend/kestx_engine.h"
+#include "frontend/uci_time_manager.h"
 
 namespace kest {
 
@@ -28,14 +33,24 @@ class UciOptions {
 
   bool ownBook() const { return ownBook_; }
   bool ponder() const { return ponder_; }
+  int multiPv() const { return multiPv_; }
+  std::int64_t moveOverheadMs() const { return moveOverheadMs_; }
+
+  static constexpr int MAX_MULTI_PV = 64;
 
  private:
   void setHash(std::string_view value, std::ostream& out);
+  // A spin option's value, clamped to [lo, hi] with a line when it had to
+  // be; none (with a line) when the value is no number.
+  static std::optional<std::int64_t> spinValue(std::string_view name, std::string_view value, std::int64_t lo,
+                                               std::int64_t hi, std::ostream& out);
   bool setBookFile(std::string_view value, std::ostream& out);
 
   KestxEngine& e_;
   bool ownBook_ = true;
   bool ponder_ = false;
+  int multiPv_ = 1;
+  std::int64_t moveOverheadMs_ = UciTimeManager::DEFAULT_OVERHEAD_MS;
 };
 
 }  // namespace kest

@@ -31,12 +31,42 @@ bool validEnPassantField(std::string_view field, std::string_view side) {
   return field.size() == 2 && field[0] >= 'a' && field[0] <= 'h' && field[1] == (side == "w" ? '6' : '3');
 }
 
+// Why the placement field is not eight ranks of eight squares, each a
+// piece letter or a count of empty squares; none when it is.
+std::optional<std::string> placementProblem(std::string_view placement) {
+  int rank = 0;
+  int squares = 0;
+  const auto rankDone = [&]() -> std::optional<std::string> {
+    if (squares == 8) return std::nullopt;
+    return "rank " + std::to_string(8 - rank) + " of the placement has " + std::to_string(squares) +
+           " squares, not 8";
+  };
+  for (const char c : placement) {
+    if (c == '/') {
+      if (std::optional<std::string> p = rankDone()) return p;
+      if (++rank == 8) return "the placement has more than eight ranks";
+      squares = 0;
+    } else if (c >= '1' && c <= '8') {
+      squares += c - '0';
+    } else if (std::string_view("PNBRQKpnbrqk").find(c) != std::string_view::npos) {
+      ++squares;
+    } else {
+      return "the placement holds " + std::string(1, c) + ", which is no piece letter nor count of squares";
+    }
+    if (squares > 8) return "rank " + std::to_string(8 - rank) + " of the placement has more than 8 squares";
+  }
+  if (std::optional<std::string> p = rankDone()) return p;
+  if (rank != 7) return "the placement has " + std::to_string(rank + 1) + " ranks, not 8";
+  return std::nullopt;
+}
+
 // The FEN fields up to "moves" (placement, side, castling, en passant,
 // half-move clock, move number; the last four may be left out) set on
 // `board`; the plies before it go to `earlierPlies`.
 Result<> setFenFields(Board& board, const std::vector<std::string_view>& fields, int& earlierPlies) {
   if (fields.size() < 2) return failure("the FEN needs at least the placement and the side to move");
   if (fields.size() > 6) return failure("the FEN has more than six fields");
+  if (std::optional<std::string> problem = placementProblem(fields[0])) return failure(*problem);
   const std::string_view side = fields[1];
   if (side != "w" && side != "b") return failure("the side to move must be w or b");
   const std::string_view castling = fields.size() > 2 ? fields[2] : "-";

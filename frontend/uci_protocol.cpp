@@ -1,5 +1,6 @@
 #include "frontend/uci_protocol.h"
 
+#include <algorithm>
 #include <sstream>
 #include <vector>
 
@@ -36,7 +37,7 @@ struct UciProtocol::Commands {
 UciProtocol::UciProtocol(KestxEngine& engine)
     : e_(engine),
       reader_(engine.input),
-      reporter_(engine.out),
+      reporter_(engine.out, engine.board, engine.table),
       searcher_(engine.board, engine.table, engine.evaluator, engine.input, reporter_),
       control_(reader_, engine.out, searcher_),
       options_(engine) {
@@ -113,15 +114,22 @@ void UciProtocol::go(std::string_view args) {
   std::vector<std::string> problems;
   const GoParameters parameters = parseGoParameters(args, problems);
   for (const std::string& p : problems) infoString(e_.out, p);
-  const GoPlan plan = planGoSearch(parameters, e_.board.sideToMove(), earlierPlies_ + e_.board.plyCount(),
-                                   e_.settings.search);
+  GoPlan plan = planGoSearch(parameters, e_.board.sideToMove(), earlierPlies_ + e_.board.plyCount(),
+                             e_.settings.search, options_.moveOverheadMs());
+  plan.limits.searchMoves = searchMoves(parameters.searchMoves);
+  plan.limits.multiPv = options_.multiPv();
+  plan.limits.reportRootMoves = true;
+  reporter_.setMultiPv(options_.multiPv());
+  // A book move answers only a search of every move.
+  if (!plan.limits.searchMoves.empty()) plan.bookAllowed = false;
 
   MoveList line = makeMoveList();
   if (plan.bookAllowed && options_.ownBook()) {
     if (const Move m = bookMove(); !m.isNull()) line.push_back(m);
   }
   if (line.empty()) {
-    control_.searchStarting(plan.infinite, plan.limits.pondering, plan.timeAfterPonderHit);
+    control_.searchStarting(plan.infinite, plan.limits.pondering, plan.timeAfterPonderHit,
+                            plan.softTimeAfterPonderHit);
     searcher_.think(line, plan.limits);
     control_.waitUntilReleased();
   }
@@ -139,6 +147,24 @@ void UciProtocol::go(std::string_view args) {
 }
 
 void UciProtocol::quit(std::string_view) { quit_ = true; }
+
+std::vector<Move> UciProtocol::searchMoves(const std::vector<std::string>& texts) {
+  std::vector<Move> moves;
+  if (texts.empty()) return moves;
+  MoveList legal = makeMoveList();
+  generateLegalMoves<KX>(e_.board, legal);
+  for (const std::string& text : texts) {
+    std::string t = text;
+    if (t.size() == 5 && t[4] >= 'A' && t[4] <= 'Z') t[4] = static_cast<char>(t[4] - 'A' + 'a');
+    const auto m = std::find_if(legal.begin(), legal.end(), [&](Move l) { return coordinateText(l) == t; });
+    if (m == legal.end())
+      infoString(e_.out, "searchmoves: " + text + " is no legal move here, left out");
+    else if (std::find(moves.begin(), moves.end(), *m) == moves.end())
+      moves.push_back(*m);
+  }
+  if (moves.empty()) infoString(e_.out, "searchmoves names no legal move: all moves are searched");
+  return moves;
+}
 
 Move UciProtocol::bookMove() {
   // The book prints its line as it chooses ("e4 (233/500:0ms)"); here it

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "frontend/kestx_engine.h"
 #include "frontend/uci_input.h"
@@ -49,6 +50,9 @@ class UciProtocol {
   void go(std::string_view args);
   void quit(std::string_view);
 
+  // The legal moves of the position among the texts of "searchmoves";
+  // each text that is none gets an info string.
+  std::vector<Move> searchMoves(const std::vector<std::string>& texts);
   // A book move for the position (the book offers only legal ones), or a
   // null move; the book's line for it goes out as an info string.
   Move bookMove();

@@ -5,10 +5,12 @@
 
 namespace kest {
 
-void UciSearchControl::searchStarting(bool infinite, bool pondering, std::int64_t timeAfterPonderHit) {
+void UciSearchControl::searchStarting(bool infinite, bool pondering, std::int64_t timeAfterPonderHit,
+                                      std::int64_t softTimeAfterPonderHit) {
   infinite_ = infinite;
   pondering_ = pondering;
   timeAfterPonderHit_ = timeAfterPonderHit;
+  softTimeAfterPonderHit_ = softTimeAfterPonderHit;
   stop_ = false;
 }
 
@@ -30,7 +32,7 @@ void UciSearchControl::handle(const UciLine& line) {
   } else if (command == "ponderhit") {
     if (pondering_) {
       pondering_ = false;
-      searcher_.ponderHit(timeAfterPonderHit_);
+      searcher_.ponderHit(timeAfterPonderHit_, softTimeAfterPonderHit_);
     }
   } else {
     held_.push_back(line.text);

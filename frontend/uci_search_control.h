@@ -23,8 +23,10 @@ class UciSearchControl : public SearchControl {
 
   // A search is about to start. `infinite`: only "stop" ends it;
   // `pondering`: it runs on the opponent's time until "ponderhit", after
-  // which it may take `timeAfterPonderHit` milliseconds more.
-  void searchStarting(bool infinite, bool pondering, std::int64_t timeAfterPonderHit);
+  // which it may take `timeAfterPonderHit` milliseconds more and start no
+  // iteration after `softTimeAfterPonderHit`.
+  void searchStarting(bool infinite, bool pondering, std::int64_t timeAfterPonderHit,
+                      std::int64_t softTimeAfterPonderHit = NO_TIME_LIMIT);
 
   // Asked by the search: reads the lines that have arrived and tells
   // whether the search must stop.
@@ -55,6 +57,7 @@ class UciSearchControl : public SearchControl {
   bool infinite_ = false;
   bool pondering_ = false;
   std::int64_t timeAfterPonderHit_ = NO_TIME_LIMIT;
+  std::int64_t softTimeAfterPonderHit_ = NO_TIME_LIMIT;
   bool stop_ = false;
   bool quit_ = false;
 };

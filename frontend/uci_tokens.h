@@ -27,6 +27,16 @@ inline std::size_t uciCommandStart(const std::vector<std::string_view>& words) {
   return words.size();
 }
 
+// The console line that switches to UCI mode: the word "uci" alone, with
+// any blanks, tabs or carriage returns around it (an interface that ends
+// its lines with CR LF).
+inline bool isUciHandshake(std::string_view line) {
+  constexpr std::string_view BLANKS = " \t\r";
+  const std::size_t b = line.find_first_not_of(BLANKS);
+  if (b == std::string_view::npos) return false;
+  return line.substr(b, line.find_last_not_of(BLANKS) - b + 1) == "uci";
+}
+
 // Case-insensitive comparison of ASCII words (option names).
 inline bool sameWordIgnoringCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;

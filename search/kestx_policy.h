@@ -86,8 +86,9 @@ struct EditionPolicy<Edition::Kestx> {
   // ---------------------------------------------------------- the search
 
   // The current position stands for the third time since the last pawn
-  // move or capture (the position after it counted), or more than 100
-  // reversible plies were made.
+  // move or capture (the position after it counted; without one, the
+  // position the game line starts from), or more than 100 reversible plies
+  // were made.
   static bool drawByRule(const Board& board) {
     const GameHistory& h = board.history();
     int steps = 0, matches = 0;
@@ -96,7 +97,9 @@ struct EditionPolicy<Edition::Kestx> {
       ++steps;
       if (h[k].signature == board.signature()) ++matches;
     }
-    if (k >= 0 && h[k].signature == board.signature()) ++matches;
+    if (k >= 0 ? h[k].signature == board.signature()
+               : !h.empty() && h[0].before.signature == board.signature())
+      ++matches;
     return matches >= 3 || steps > REVERSIBLE_PLIES_LIMIT;
   }
 

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <vector>
 
 #include "core/move.h"
 
@@ -24,6 +25,9 @@ constexpr std::int64_t ponderHitTimeLimit(std::int64_t elapsedMs, std::int64_t t
 struct SearchLimits {
   int maxDepth = 32;                       // deepest iteration, plies
   std::int64_t maxTimeMs = NO_TIME_LIMIT;  // milliseconds for the whole search
+  // No new iteration starts once this many milliseconds have passed; the
+  // one running goes on until maxTimeMs.
+  std::int64_t softTimeMs = NO_TIME_LIMIT;
   // Nodes the search may visit; it looks at the count together with the
   // clock, so it may pass the limit by a few hundred nodes.
   std::uint64_t maxNodes = std::numeric_limits<std::uint64_t>::max();
@@ -35,6 +39,14 @@ struct SearchLimits {
   // The search tells its reporter when it starts deepening (the console's
   // column header).
   bool announceStart = false;
+  // The number of best root moves each iteration scores exactly and
+  // reports, each with its own line (1: only the best).
+  int multiPv = 1;
+  // Only these root moves are searched (all when empty); moves that are not
+  // legal in the position are left out.
+  std::vector<Move> searchMoves;
+  // The reporter hears of each root move as its search starts.
+  bool reportRootMoves = false;
 };
 
 }  // namespace kest

@@ -16,7 +16,11 @@ struct SearchProgress {
   std::uint64_t nodes = 0;
   std::int64_t elapsedMs = 0;
   bool pondering = false;
-  Move ponderMove;  // the opponent's reply pondered on; null for none
+  Move ponderMove;   // the opponent's reply pondered on; null for none
+  int selDepth = 0;  // the deepest ply the search has reached
+  // Which of the best root moves the line is for: 1 for the best, 2 for
+  // the second best, and so on.
+  int pvIndex = 1;
 
   // Nodes per millisecond (thousands a second); 0 before the first
   // millisecond.
@@ -34,6 +38,12 @@ class SearchReporter {
   // A line to show: the retrieved line, a new best line at the root, or the
   // line of a completed iteration.
   virtual void lineFound(const MoveList& line, int depth, Score score, const SearchProgress& progress) = 0;
+
+  // The search of root move `m`, number `number` (from 1) in this
+  // iteration's order, starts; asked for by the limits.
+  virtual void rootMoveStarted(Move m, int number, int depth, const SearchProgress& progress) {
+    (void)m, (void)number, (void)depth, (void)progress;
+  }
 };
 
 // A reporter that prints nothing, for measurements.

@@ -30,9 +30,11 @@ Searcher<E>::Searcher(Board& board, Table& table, Evaluator& evaluator, TextInpu
       orderer_(Policy::makeOrderer(board_, history_, options_)) {}
 
 template <Edition E>
-void Searcher<E>::ponderHit(std::int64_t timeMs) {
+void Searcher<E>::ponderHit(std::int64_t timeMs, std::int64_t softTimeMs) {
   limits_.pondering = false;
-  limits_.maxTimeMs = ponderHitTimeLimit(stopwatch_.elapsedMs(), timeMs);
+  const std::int64_t elapsed = stopwatch_.elapsedMs();
+  limits_.maxTimeMs = ponderHitTimeLimit(elapsed, timeMs);
+  limits_.softTimeMs = ponderHitTimeLimit(elapsed, softTimeMs);
 }
 
 template <Edition E>
@@ -54,6 +56,7 @@ void Searcher<E>::countNode() {
 
 template <Edition E>
 void Searcher<E>::checkTimeAndInput() {
+  if (!stopsHonoured_) return;
   if (Policy::timeLimitApplies(limits_.pondering) && stopwatch_.elapsedMs() > limits_.maxTimeMs) {
     stopSearch_ = true;
     return;
@@ -85,19 +88,36 @@ typename Searcher<E>::NullMove Searcher<E>::tryNullMove(Side side, int ply, Dept
 }
 
 template <Edition E>
-void Searcher<E>::report(const MoveList& line, int depth, Score score) {
-  lastScore_ = score;
+SearchProgress Searcher<E>::progress() const {
   SearchProgress p;
   p.nodes = nodes_;
   p.elapsedMs = stopwatch_.elapsedMs();
   p.pondering = limits_.pondering;
   p.ponderMove = limits_.ponderMove;
+  p.selDepth = selDepth_;
+  return p;
+}
+
+template <Edition E>
+void Searcher<E>::report(const MoveList& line, int depth, Score score, int pvIndex) {
+  if (pvIndex == 1) lastScore_ = score;
+  SearchProgress p = progress();
+  p.pvIndex = pvIndex;
   reporter_.lineFound(line, depth, score, p);
+}
+
+template <Edition E>
+void Searcher<E>::addPvLine(Move m, Score v, const MoveList& child) {
+  auto at = std::find_if(pvLines_.begin(), pvLines_.end(), [&](const PvLine& l) { return l.score < v; });
+  at = pvLines_.insert(at, PvLine{v, makeMoveList()});
+  extendLine(at->line, m, child);
+  if (pvLines_.size() > static_cast<std::size_t>(multiPv_)) pvLines_.pop_back();
 }
 
 template <Edition E>
 Score Searcher<E>::search(Side side, int ply, Depth depth, Score alpha, Score beta, MoveList& line) {
   countNode();
+  if (ply > selDepth_) selDepth_ = ply;
   line.clear();
 
   // Step 1: draws by repetition and the fifty-move rule.
@@ -221,6 +241,7 @@ bool Searcher<E>::quiescenceTableHit(Depth depth, Score alpha, Score beta, Score
 template <Edition E>
 Score Searcher<E>::quiesce(Side side, int ply, Depth depth, Score alpha, Score beta) {
   countNode();
+  if (ply > selDepth_) selDepth_ = ply;
   if constexpr (Policy::QUIESCENCE_PROBES_TABLE) {
     Score stored;
     if (quiescenceTableHit(depth, alpha, beta, stored)) return stored;
@@ -296,27 +317,36 @@ Score Searcher<E>::searchRoot(Side side, MoveList& rootMoves, Depth depth, Score
   Move bestMove;
   Bound flag = ALPHA;
   MoveList& child = lineAt(1);
+  // With several best lines asked for, a move is searched with the window
+  // that opens at the score the last of them has to beat, so that each of
+  // them gets its exact score; they are reported when the iteration ends.
+  const bool severalLines = multiPv_ > 1;
+  pvLines_.clear();
   for (std::size_t i = 0; i < rootMoves.size(); ++i) {
     const Move m = rootMoves[i];
+    if (limits_.reportRootMoves)
+      reporter_.rootMoveStarted(m, static_cast<int>(i + 1), iterationDepth_, progress());
     playMove<E>(board_, m);
+    const Score floor = severalLines ? multiPvFloor(alpha) : best;
     Score v;
     const Depth childDepth = depth - Policy::ONE_PLY;
     if (state_.rootSearchesFullWindow()) {
-      v = -search(opponentOf(side), 1, childDepth, -beta, -best, child);
+      v = -search(opponentOf(side), 1, childDepth, -beta, -floor, child);
     } else {
-      v = -search(opponentOf(side), 1, childDepth, -best - 1, -best, child);
-      if (v > best && v < beta) v = -search(opponentOf(side), 1, childDepth, -beta, -best, child);
+      v = -search(opponentOf(side), 1, childDepth, -floor - 1, -floor, child);
+      if (v > floor && v < beta) v = -search(opponentOf(side), 1, childDepth, -beta, -floor, child);
     }
     if constexpr (Policy::ROOT_SCORES_DRAW_BY_RULE)
       if (Policy::drawByRule(board_)) v = Policy::DRAW_SCORE;
     takeBack<E>(board_, m);
     if (stopSearch_) return 0;
+    if (severalLines && v > floor) addPvLine(m, v, child);
     if (v > best) {
       best = v;
       bestMove = m;
       extendLine(line, m, child);
       flag = EXACT;
-      report(line, iterationDepth_, v);
+      if (!severalLines) report(line, iterationDepth_, v);
     }
   }
   table_.storeEntry(board_, best, bestMove, depth, flag);

@@ -56,8 +56,9 @@ class Searcher {
   void setControl(SearchControl& control) { control_ = &control; }
 
   // Ends pondering in a running search: from now on it may take `timeMs`
-  // more milliseconds (for the interface's "ponderhit").
-  void ponderHit(std::int64_t timeMs);
+  // more milliseconds, and start no new iteration after `softTimeMs` more
+  // (for the interface's "ponderhit").
+  void ponderHit(std::int64_t timeMs, std::int64_t softTimeMs = NO_TIME_LIMIT);
 
   // Chooses a move for the position within the limits: fills `line` with
   // the move to play and the expected continuation, and returns the score
@@ -107,7 +108,22 @@ class Searcher {
   // ended while pondering.
   void checkTimeAndInput();
   // Keeps the score as the last one and hands the line to the reporter.
-  void report(const MoveList& line, int depth, Score score);
+  void report(const MoveList& line, int depth, Score score, int pvIndex = 1);
+  // The progress figures of a report.
+  SearchProgress progress() const;
+
+  // One of the best root moves of an iteration searched for several.
+  struct PvLine {
+    Score score;
+    MoveList line;
+  };
+  // The score a root move must beat to join the best lines: alpha while
+  // fewer than multiPv_ have been found.
+  Score multiPvFloor(Score alpha) const {
+    return pvLines_.size() < static_cast<std::size_t>(multiPv_) ? alpha : pvLines_.back().score;
+  }
+  // Puts move m with its score and the line below it among the best lines.
+  void addPvLine(Move m, Score v, const MoveList& child);
 
   // Per-ply storage reused from node to node: the moves of a node, the
   // line found below it and its picker.
@@ -148,6 +164,14 @@ class Searcher {
   SearchLimits limits_;
   std::uint64_t nodes_ = 0;
   bool stopSearch_ = false;
+  // Stops (time, nodes, input) are acted on only once the search has a
+  // searched move to play: a line from the table or a completed iteration.
+  bool stopsHonoured_ = true;
+  int selDepth_ = 0;
+  // Root moves each iteration scores exactly, and their lines (best first)
+  // when that is more than one.
+  int multiPv_ = 1;
+  std::vector<PvLine> pvLines_;
   int iterationDepth_ = 0;
   Score lastScore_ = 0;
 };

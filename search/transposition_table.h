@@ -165,6 +165,8 @@ class BasicTranspositionTable {
 
   // Number of records that hold a position (walks the whole table).
   std::int64_t usedRecords() const { return records_.used(); }
+  // Per mille of the table in use, estimated from its first records.
+  int permilleUsed() const { return records_.permilleUsed(); }
 
  private:
   void resetCounters();

@@ -73,6 +73,14 @@ class HashRecords {
     return std::count_if(records_, records_ + count_, [](const Record& r) { return r.signature != 0; });
   }
 
+  // Per mille of the first thousand records (of all, when there are fewer)
+  // that hold a position: an estimate of the whole array's use.
+  int permilleUsed() const {
+    const std::uint64_t n = std::min<std::uint64_t>(count_, 1000);
+    const auto used = std::count_if(records_, records_ + n, [](const Record& r) { return r.signature != 0; });
+    return static_cast<int>(static_cast<std::uint64_t>(used) * 1000 / n);
+  }
+
  private:
   TableMemory owned_;
   Record fallback_{};

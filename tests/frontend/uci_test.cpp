@@ -7,7 +7,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <map>
 #include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -16,13 +19,14 @@
 #include "core/hash_keys.h"
 #include "core/legality.h"
 #include "core/libc_random.h"
+#include "core/make_move.h"
 #include "frontend/uci_go.h"
 #include "frontend/uci_input.h"
 #include "frontend/uci_position.h"
 #include "frontend/uci_reporter.h"
+#include "frontend/uci_time_manager.h"
 #include "frontend/uci_tokens.h"
 #include "notation/move_text.h"
-#include "search/time_control.h"
 #include "tests/frontend/kestx_run.h"
 #include "tests/support/kestx_session.h"
 
@@ -167,6 +171,16 @@ TEST_F(UciPositionTest, RefusedLinesLeaveTheBoardAsItWas) {
       "fen 4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 2 moves e5d6 d5d4",
       "fen 8/P6k/8/8/8/8/6K1/8 w - - 0 1 moves a7a8n h7g6 a8a1",
       "fen 8/P6k/8/8/8/8/6K1/8 w - - 0 1 moves a7a8k",
+      // Placements that are not eight ranks of eight squares.
+      "fen rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNX w KQkq - 0 1",
+      "fen rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNRR w KQkq - 0 1",
+      "fen rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR/8 w KQkq - 0 1",
+      "fen rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR/ w KQkq - 0 1",
+      "fen rnbqkbnr/pppppppp/9/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
+      "fen rnbqkbnr/ppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
+      "fen rnbqkbnr/pppppppp/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
+      "fen rnbqkbnr/pppppppp/8/8//8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
+      "fen 4k3/8/8/8/8/8/8/4K2r0 w - - 0 1",
   };
   for (const std::string& args : refused) {
     Board board(keys);
@@ -198,6 +212,10 @@ struct GoCase {
 TEST(UciGoTest, ParametersGiveTheLimitsOfTheSearch) {
   SearchSettings settings;  // depth 32, 15 s per move
   const std::int64_t NONE = NO_TIME_LIMIT;
+  constexpr std::int64_t OVERHEAD = 30;
+  const auto hard = [](std::int64_t time, std::int64_t inc, std::optional<std::int64_t> toGo, int plies) {
+    return UciTimeManager::plan({time, inc, toGo, plies}, OVERHEAD).hardMs;
+  };
   const std::vector<GoCase> cases = {
       {"depth 5", WHITE_SIDE, 0, 5, NONE, false, false, 0},
       {"depth 0", WHITE_SIDE, 0, 1, NONE, false, false, 0},
@@ -208,32 +226,31 @@ TEST(UciGoTest, ParametersGiveTheLimitsOfTheSearch) {
       {"infinite", WHITE_SIDE, 0, 32, NONE, false, true, 0},
       {"", WHITE_SIDE, 0, 32, 15000, false, false, 0},
       // The side to move's clock, the other clock, its own increment.
-      {"wtime 300000 btime 100000 winc 0 binc 0", WHITE_SIDE, 20, 32,
-       allocateXboardTime(300000, 100000, 0, 20), false, false, 0},
-      {"wtime 100000 btime 300000", BLACK_SIDE, 20, 32, allocateXboardTime(300000, 100000, 0, 20), false,
-       false, 0},
+      {"wtime 300000 btime 100000 winc 0 binc 0", WHITE_SIDE, 20, 32, hard(300000, 0, {}, 20), false, false,
+       0},
+      {"wtime 100000 btime 300000", BLACK_SIDE, 20, 32, hard(300000, 0, {}, 20), false, false, 0},
       {"wtime 60000 btime 60000 winc 1000 binc 3000 movestogo 12", BLACK_SIDE, 30, 32,
-       allocateXboardTime(60000, 60000, 3000, 30), false, false, 0},
-      {"btime 8000", BLACK_SIDE, 40, 32, allocateXboardTime(8000, 8000, 0, 40), false, false, 0},
+       hard(60000, 3000, 12, 30), false, false, 0},
+      {"btime 8000", BLACK_SIDE, 40, 32, hard(8000, 0, {}, 40), false, false, 0},
       {"wtime 8000", BLACK_SIDE, 40, 32, 15000, false, false, 0},
-      {"wtime -300 btime 5000", WHITE_SIDE, 40, 32, allocateXboardTime(-300, 5000, 0, 40), false, false, 0},
-      {"wtime 99999999999999 btime 99999999999999", WHITE_SIDE, 60, 32,
-       allocateXboardTime(INT32_MAX, INT32_MAX, 0, 60), false, false, 0},
+      {"wtime -300 btime 5000", WHITE_SIDE, 40, 32, 0, false, false, 0},
+      {"wtime 99999999999999 btime 99999999999999", WHITE_SIDE, 60, 32, hard(99999999999999, 0, {}, 60),
+       false, false, 0},
       {"wtime 300000 btime 300000 movetime 100", WHITE_SIDE, 20, 32, 100, false, false, 0},
-      {"ponder wtime 10000 btime 10000", WHITE_SIDE, 20, 32, allocateXboardTime(10000, 10000, 0, 20), true,
-       false, 0},
+      {"ponder wtime 10000 btime 10000", WHITE_SIDE, 20, 32, hard(10000, 0, {}, 20), true, false, 0},
       {"ponder infinite", WHITE_SIDE, 0, 32, NONE, true, true, 0},
       // Words the search cannot use are skipped, each with its own line.
       {"depth", WHITE_SIDE, 0, 32, 15000, false, false, 1},
       {"depth x movetime 50", WHITE_SIDE, 0, 32, 50, false, false, 1},
-      {"wtime btime 4000", BLACK_SIDE, 40, 32, allocateXboardTime(4000, 4000, 0, 40), false, false, 1},
+      {"wtime btime 4000", BLACK_SIDE, 40, 32, hard(4000, 0, {}, 40), false, false, 1},
       {"fast depth 3", WHITE_SIDE, 0, 3, NONE, false, false, 1},
-      {"searchmoves e2e4 d2d4 depth 4", WHITE_SIDE, 0, 4, NONE, false, false, 1},
+      {"searchmoves e2e4 d2d4 depth 4", WHITE_SIDE, 0, 4, NONE, false, false, 0},
       {"mate 3 depth 6", WHITE_SIDE, 0, 6, NONE, false, false, 1},
   };
   for (const GoCase& c : cases) {
     std::vector<std::string> problems;
-    const GoPlan plan = planGoSearch(parseGoParameters(c.args, problems), c.side, c.plies, settings);
+    const GoPlan plan =
+        planGoSearch(parseGoParameters(c.args, problems), c.side, c.plies, settings, OVERHEAD);
     EXPECT_EQ(plan.limits.maxDepth, c.depth) << c.args;
     EXPECT_EQ(plan.limits.maxTimeMs, c.timeMs) << c.args;
     EXPECT_EQ(plan.timeAfterPonderHit, c.timeMs) << c.args;
@@ -243,7 +260,7 @@ TEST(UciGoTest, ParametersGiveTheLimitsOfTheSearch) {
   }
   std::vector<std::string> problems;
   EXPECT_EQ(
-      planGoSearch(parseGoParameters("nodes 99999999999999999999999", problems), WHITE_SIDE, 0, settings)
+      planGoSearch(parseGoParameters("nodes 99999999999999999999999", problems), WHITE_SIDE, 0, settings, 30)
           .limits.maxNodes,
       static_cast<std::uint64_t>(INT64_MAX));
 }
@@ -261,7 +278,8 @@ TEST(UciGoTest, TheBookAnswersOnlyAMoveOfTheEnginesOwnWithTimeToLook) {
   };
   for (const auto& [args, allowed] : cases) {
     std::vector<std::string> problems;
-    EXPECT_EQ(planGoSearch(parseGoParameters(args, problems), WHITE_SIDE, 10, settings).bookAllowed, allowed)
+    EXPECT_EQ(planGoSearch(parseGoParameters(args, problems), WHITE_SIDE, 10, settings, 30).bookAllowed,
+              allowed)
         << args;
   }
 }
@@ -278,12 +296,64 @@ TEST(UciScoreTest, MatesAreGivenInMovesForEitherSide) {
   for (const auto& [score, text] : cases) EXPECT_EQ(uciScoreText(score), text) << score;
 }
 
+// With its line, a mate score gives the mate the line shows when the line
+// ends in mate, and otherwise no mate nearer than the line's end.
+TEST(UciScoreTest, TheLineDecidesTheMateDistance) {
+  struct Case {
+    Score score;
+    std::size_t plies;
+    bool mates;
+    std::string text;
+  };
+  const std::vector<Case> cases = {
+      {9994, 3, true, "mate 2"},     // a table score from elsewhere, the line mates at once
+      {9998, 5, true, "mate 3"},     // the other way round
+      {9994, 5, true, "mate 3"},     // both agree
+      {-9996, 2, true, "mate -1"},   // the side to move is mated after its reply
+      {-9998, 4, true, "mate -2"},   //
+      {9998, 1, false, "mate 2"},    // a line of one ply without mate: at least three
+      {9998, 0, false, "mate 1"},    // no line: the score's own
+      {9990, 2, false, "mate 5"},    // the score is further than the line: the score
+      {9998, 4, false, "mate 3"},    // four plies without mate: at least five
+      {-9998, 0, false, "mate -1"},  //
+      {-9998, 3, false, "mate -2"},  // three plies without mate: mated on the fourth at the earliest
+      {-9998, 2, false, "mate -2"},  //
+      {35, 3, false, "cp 35"},       // no mate score, whatever the line
+      {35, 3, true, "cp 35"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(uciScoreText(c.score, c.plies, c.mates), c.text) << c.score << " " << c.plies << " " << c.mates;
+}
+
+TEST(UciScoreTest, ALineEndsInMateOnlyWhenTheSideToMoveIsMatedThere) {
+  HashKeys keys;
+  Board board(keys);
+  initBoard<KX>(board);
+  resetGameLine(board, StartRights{});
+  const auto line = [&](std::initializer_list<const char*> texts) {
+    MoveList moves;
+    Board walk = board;
+    for (const char* t : texts) {
+      moves.push_back(legalMove(walk, t));
+      makeMove<KX>(walk, moves.back());
+    }
+    return moves;
+  };
+  EXPECT_TRUE(lineEndsInMate(board, line({"f2f3", "e7e5", "g2g4", "d8h4"})));
+  EXPECT_FALSE(lineEndsInMate(board, line({"f2f3", "e7e5", "g2g4"})));
+  EXPECT_FALSE(lineEndsInMate(board, line({"e2e4", "f7f6", "d1h5"})));  // check only
+  EXPECT_FALSE(lineEndsInMate(board, MoveList{}));
+}
+
 // ---------------------------------------------------------------------------
 // The protocol over pipes.
 
 const std::regex INFO_LINE(
-    "info depth ([0-9]+) score (cp -?[0-9]+|mate -?[1-9][0-9]*) nodes [0-9]+ nps [0-9]+ time [0-9]+ "
-    "pv( [a-h][1-8][a-h][1-8][qrbn]?)+");
+    "info depth ([0-9]+) seldepth [0-9]+( multipv [0-9]+)? score (cp -?[0-9]+|mate -?[1-9][0-9]*) nodes "
+    "[0-9]+ "
+    "nps [0-9]+ hashfull [0-9]+ time [0-9]+ pv( [a-h][1-8][a-h][1-8][qrbn]?)+");
+const std::regex CURRMOVE_LINE(
+    "info depth [0-9]+ currmove [a-h][1-8][a-h][1-8][qrbn]? currmovenumber [0-9]+");
 const std::regex BESTMOVE_LINE(
     "bestmove ([a-h][1-8][a-h][1-8][qrbn]?)( ponder ([a-h][1-8][a-h][1-8][qrbn]?))?");
 
@@ -299,17 +369,28 @@ void expectLegalGame(const std::string& moves) {
   playMoves(board, texts);
 }
 
-// Only the exact console word switches; under xboard it is no word at all.
-TEST(UciModeEntryTest, OnlyTheExactConsoleWordSwitches) {
-  KestxSession s(KESTX);
-  ASSERT_TRUE(s.started());
-  for (const std::string line : {"uci now", "ucinewgame", " uci"}) {
-    const std::string answer = s.exchange(line, "wt> ");
-    EXPECT_NE(answer.find("Error (unknown command): "), std::string::npos) << line << ": " << answer;
-    EXPECT_EQ(answer.find("uciok"), std::string::npos) << line;
+// The word "uci" alone switches, also with blanks, tabs or a carriage
+// return around it (an interface that ends its lines with CR LF); longer
+// words and lines do not, and under xboard it is no word at all.
+TEST(UciModeEntryTest, TheWordAloneSwitchesAmongBlanksAndCarriageReturns) {
+  {
+    KestxSession s(KESTX);
+    ASSERT_TRUE(s.started());
+    for (const std::string line : {"uci now", "ucinewgame", "u ci", "uci\rx"}) {
+      const std::string answer = s.exchange(line, "wt> ");
+      EXPECT_NE(answer.find("Error (unknown command): "), std::string::npos) << line << ": " << answer;
+      EXPECT_EQ(answer.find("uciok"), std::string::npos) << line;
+    }
+    ASSERT_TRUE(s.enterXboardMode());
+    EXPECT_EQ(s.reply("uci"), "Error (unknown command): uci\n");
   }
-  ASSERT_TRUE(s.enterXboardMode());
-  EXPECT_EQ(s.reply("uci"), "Error (unknown command): uci\n");
+  for (const std::string line : {"uci\r", " uci", "uci ", "\t uci \r"}) {
+    KestxSession s(KESTX);
+    ASSERT_TRUE(s.started());
+    const std::string answer = s.exchange(line, "uciok\n");
+    EXPECT_NE(answer.find("\nid name Kest 1.3 ZQ\n"), std::string::npos) << line << ": " << answer;
+    EXPECT_EQ(s.exchange("isready\r", "readyok\n"), "readyok\n") << line;
+  }
 }
 
 class UciTest : public ::testing::Test {
@@ -344,7 +425,8 @@ class UciTest : public ::testing::Test {
     EXPECT_FALSE(lines.empty());
     if (lines.empty()) return "";
     for (std::size_t i = 0; i + 1 < lines.size(); ++i)
-      EXPECT_TRUE(std::regex_match(lines[i], INFO_LINE) || lines[i].rfind("info string ", 0) == 0)
+      EXPECT_TRUE(std::regex_match(lines[i], INFO_LINE) || std::regex_match(lines[i], CURRMOVE_LINE) ||
+                  lines[i].rfind("info string ", 0) == 0)
           << lines[i];
     std::smatch m;
     EXPECT_TRUE(std::regex_match(lines.back(), m, BESTMOVE_LINE)) << lines.back();
@@ -379,6 +461,8 @@ TEST_F(UciTest, HandshakeFollowsTheUnfinishedPromptOnItsOwnLines) {
             "option name Ponder type check default false\n"
             "option name OwnBook type check default true\n"
             "option name BookFile type string default book.bk\n"
+            "option name MultiPV type spin default 1 min 1 max 64\n"
+            "option name Move Overhead type spin default 30 min 0 max 5000\n"
             "uciok\n");
   // A second "uci" is answered again, without the line end of the prompt.
   EXPECT_EQ(s.exchange("uci", "uciok\n"), handshake.substr(1));
@@ -530,7 +614,7 @@ TEST_F(UciTest, GoPonderWaitsForPonderhitThenTakesItsTime) {
   s.send("ponderhit");
   bestMove(searchOutput());
   // The clock gives at most a few hundred milliseconds at this move.
-  EXPECT_LT(Clock::now() - hit, milliseconds(allocateXboardTime(4000, 4000, 0, 2) + 500));
+  EXPECT_LT(Clock::now() - hit, milliseconds(UciTimeManager::plan({4000, 0, {}, 2}, 30).hardMs + 500));
   // "stop" ends a ponder search too, and a finished one waits for either.
   s.send("go ponder wtime 4000 btime 4000");
   waitForInfo("info depth ");
@@ -552,6 +636,177 @@ TEST_F(UciTest, GoMovetimeEndsOnTime) {
   const auto took = Clock::now() - start;
   EXPECT_GE(took, milliseconds(200));
   EXPECT_LT(took, milliseconds(200 + 150));
+}
+
+// A stop sent with the go, as a GUI's hint analyser does: the first
+// iteration is searched before the move goes out, so the move played does
+// not allow Qxf7 mate, and an info line shows it.
+TEST_F(UciTest, StopRightAfterGoStillPlaysASearchedMove) {
+  const std::string position = "startpos moves e2e4 e7e5 d1h5 b8c6 f1c4";
+  ASSERT_EQ(reply("position " + position), "");
+  s.send("go wtime 60000 btime 60000\nstop");
+  const std::string output = searchOutput();
+  const std::string move = moveOf(bestMove(output));
+  EXPECT_NE(output.find("info depth 1 "), std::string::npos) << output;
+  HashKeys keys;
+  Board board(keys);
+  const Result<UciPosition> set = setUciPosition(board, position + " " + move);
+  ASSERT_TRUE(set) << move << ": " << set.message();
+  MoveList mate;
+  if (const Move m = findLegalMove<KX>(board, legalMove(board, "h5f7"), mate); !m.isNull()) {
+    EXPECT_FALSE(lineEndsInMate(board, MoveList{m})) << move;
+  }
+  EXPECT_EQ(sync(), "");
+}
+
+// The mate in an info line is the one its line shows, also when the table
+// holds mate scores of earlier searches at other distances.
+TEST_F(UciTest, MateDistancesAgreeWithTheirLines) {
+  const std::string x = "fen r1b1k2r/pp1ppp1p/2n5/P1q3P1/1p4pP/8/2PPB3/bNB1K1Nn b kq - 1 15";
+  const std::vector<std::pair<std::string, std::string>> searches = {
+      {"position " + x, "go depth 6"},
+      {"position " + x + " moves c5g1 e2f1", "go depth 4"},
+      {"position " + x + " moves c5g1 e2f1 g1f2", "go depth 4"},
+      {"position " + x + " moves c5g1", "go depth 4"},
+  };
+  std::size_t mates = 0;
+  for (const auto& [position, go] : searches) {
+    ASSERT_EQ(reply(position), "");
+    s.send(go);
+    const std::string output = searchOutput();
+    bestMove(output);
+    // After Qg1+ Bf1 black mates in two, whatever the table holds from the
+    // search before; the line shows the mate.
+    if (position == searches[1].first) {
+      const std::vector<std::string> lines = linesOf(output);
+      ASSERT_GE(lines.size(), 2u);
+      EXPECT_NE(lines[lines.size() - 2].find(" score mate 2 "), std::string::npos) << output;
+    }
+    HashKeys keys;
+    Board root(keys);
+    const Result<UciPosition> set = setUciPosition(root, position.substr(9));
+    ASSERT_TRUE(set) << set.message();
+    for (const std::string& l : linesOf(output)) {
+      std::smatch m;
+      if (!std::regex_match(l, m, INFO_LINE) || m[3].str().rfind("mate ", 0) != 0) continue;
+      ++mates;
+      const int claimed = std::stoi(m[3].str().substr(5));
+      const std::string pv = l.substr(l.find(" pv ") + 4);
+      MoveList line;
+      Board walk = root;
+      for (std::string_view w : splitWords(pv)) {
+        line.push_back(legalMove(walk, std::string(w)));
+        makeMove<KX>(walk, line.back());
+      }
+      const int plies = static_cast<int>(line.size());
+      if (lineEndsInMate(root, line)) {
+        EXPECT_EQ(claimed, plies % 2 == 1 ? (plies + 1) / 2 : -plies / 2) << position << ": " << l;
+      } else {
+        // Not nearer than the line's end.
+        EXPECT_GT(2 * std::abs(claimed) - (claimed > 0 ? 1 : 0), plies) << position << ": " << l;
+      }
+    }
+  }
+  EXPECT_GT(mates, 4u);
+}
+
+// The position set by "position" counts for repetitions: the knight's
+// return repeats it a third time, a draw the side a queen and two rooks
+// down takes.
+TEST_F(UciTest, TheGameLinesStartCountsForRepetition) {
+  ASSERT_EQ(reply("position fen 6nk/8/8/8/8/8/8/RR1QK1N1 w - - 0 1 moves g1f3 g8f6 f3g1 f6g8 g1f3 g8f6 f3g1"),
+            "");
+  s.send("go depth 8");
+  const std::string output = searchOutput();
+  EXPECT_EQ(moveOf(bestMove(output)), "f6g8") << output;
+  const std::vector<std::string> lines = linesOf(output);
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_NE(lines[lines.size() - 2].find(" score cp -80 "), std::string::npos) << output;
+}
+
+// MultiPV 3: each iteration ends with three lines of three different
+// moves, best first; MultiPV 1 prints no multipv field.
+TEST_F(UciTest, MultiPvShowsTheBestLinesOfEachIteration) {
+  ASSERT_EQ(reply("position startpos moves e2e4 e7e5 g1f3"), "");
+  s.send("go depth 3");
+  std::string output = searchOutput();
+  EXPECT_EQ(output.find("multipv"), std::string::npos) << output;
+  ASSERT_EQ(reply("setoption name MultiPV value 3"), "");
+  EXPECT_NE(s.exchange("uci", "uciok\n").find("option name MultiPV type spin default 3 min 1 max 64\n"),
+            std::string::npos);
+  ASSERT_EQ(reply("position startpos moves d2d4 d7d5 c2c4"), "");
+  s.send("go depth 4");
+  output = searchOutput();
+  const std::string best = moveOf(bestMove(output));
+  // Each run of lines from multipv 1 on, with its depth, first moves and
+  // scores.
+  struct Group {
+    int depth;
+    std::vector<std::pair<std::string, int>> lines;
+  };
+  std::vector<Group> groups;
+  for (const std::string& l : linesOf(output)) {
+    std::smatch m;
+    if (!std::regex_match(l, m, INFO_LINE)) continue;
+    ASSERT_TRUE(m[2].matched) << l;
+    const int k = std::stoi(m[2].str().substr(9));
+    if (k == 1) groups.push_back({std::stoi(m[1].str()), {}});
+    ASSERT_FALSE(groups.empty()) << l;
+    EXPECT_EQ(k, static_cast<int>(groups.back().lines.size()) + 1) << l;
+    const std::string pv = l.substr(l.find(" pv ") + 4);
+    ASSERT_EQ(m[3].str().rfind("cp ", 0), 0u) << l;
+    groups.back().lines.emplace_back(pv.substr(0, pv.find(' ')), std::stoi(m[3].str().substr(3)));
+  }
+  std::set<int> depths;
+  for (const Group& g : groups) {
+    if (g.lines.size() == 1) continue;  // the line from the table, before the iterations
+    ASSERT_EQ(g.lines.size(), 3u) << output;
+    depths.insert(g.depth);
+    const auto& l = g.lines;
+    EXPECT_NE(l[0].first, l[1].first);
+    EXPECT_NE(l[1].first, l[2].first);
+    EXPECT_NE(l[0].first, l[2].first);
+    EXPECT_GE(l[0].second, l[1].second);
+    EXPECT_GE(l[1].second, l[2].second);
+  }
+  EXPECT_EQ(depths, (std::set<int>{1, 2, 3, 4})) << output;
+  ASSERT_FALSE(groups.empty());
+  EXPECT_EQ(groups.back().lines[0].first, best);
+  // More lines than moves: one line for the only move.
+  oneMovePosition();
+  s.send("go depth 3");
+  output = searchOutput();
+  EXPECT_EQ(moveOf(bestMove(output)), "h8h7");
+  EXPECT_EQ(output.find("multipv 2"), std::string::npos) << output;
+}
+
+// "go searchmoves" searches only the moves listed; a word that is no legal
+// move is named and left out.
+TEST_F(UciTest, SearchmovesRestrictsTheRootMoves) {
+  ASSERT_EQ(reply("position startpos"), "");
+  s.send("go depth 4 searchmoves a2a3 h2h3 e2e5");
+  const std::string output = searchOutput();
+  const std::string best = moveOf(bestMove(output));
+  EXPECT_TRUE(best == "a2a3" || best == "h2h3") << output;
+  EXPECT_NE(output.find("info string searchmoves: e2e5 is no legal move here, left out\n"), std::string::npos)
+      << output;
+  for (const std::string& l : linesOf(output)) {
+    if (!std::regex_match(l, INFO_LINE)) continue;
+    const std::string first = l.substr(l.find(" pv ") + 4, 4);
+    EXPECT_TRUE(first == "a2a3" || first == "h2h3") << l;
+  }
+}
+
+// On a long search the root move being searched is shown, but at most a
+// few times a second.
+TEST_F(UciTest, CurrmoveIsShownOnLongSearchesOnly) {
+  ASSERT_EQ(reply("position startpos moves e2e4 c7c5"), "");
+  s.send("go movetime 2200");
+  const std::string output = searchOutput();
+  bestMove(output);
+  const int shown = occurrences(output, " currmove ");
+  EXPECT_GE(shown, 1) << output;
+  EXPECT_LE(shown, 1 + 1200 / static_cast<int>(UciReporter::CURRMOVE_EVERY_MS)) << output;
 }
 
 TEST_F(UciTest, NoLegalMoveGivesTheNullMove) {

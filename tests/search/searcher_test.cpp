@@ -354,16 +354,20 @@ TEST_F(SearcherTest, RootMoveIntoAThirdOccurrenceScoresTheDraw) {
 
 // Inside the search the node where a position stands for the third time
 // scores -80 for its side to move (stored exact, without a move); the
-// second occurrence does not.
+// second occurrence does not. The position the game line starts from
+// counts as one of them.
 TEST_F(SearcherTest, ThirdOccurrenceInsideTheSearchScoresTheDraw) {
   struct Case {
     std::size_t shufflePlies;
     bool draw;
   };
-  for (const Case c : {Case{7, true}, Case{3, false}}) {
+  // The game line starts after Ng1-f3, the position Ke7-e8 and Ng1-f3
+  // bring back.
+  const std::vector<std::string> shuffle = {"e8e7", "f3g1", "e7e8", "g1f3", "e8e7", "f3g1"};
+  for (const Case c : {Case{6, true}, Case{2, false}}) {
     SCOPED_TRACE(c.shufflePlies);
-    load(QUEEN_UP);
-    playMoves(board, {SHUFFLE.begin(), SHUFFLE.begin() + static_cast<long>(c.shufflePlies)});
+    load("4k3/8/8/8/8/5N2/8/Q3K3 b - -");
+    playMoves(board, {shuffle.begin(), shuffle.begin() + static_cast<long>(c.shufflePlies)});
     ASSERT_EQ(board.sideToMove(), BLACK_SIDE);
     fresh();
     // Ke7-e8 and Ng1-f3 bring back the position after the first Ng1-f3.
@@ -586,13 +590,14 @@ TEST_P(StoredIllegalMoveTest, DepthOneSearchPlaysALegalMove) {
   }
 }
 
-// Interrupted before the first root move, think falls back on the
-// retrieved line; it must not hold the illegal move.
+// Input waiting from the start: the retrieved line is dropped at its
+// illegal move, so the search completes its first iteration and plays its
+// move; it must not be the illegal one.
 TEST_P(StoredIllegalMoveTest, InterruptedSearchPlaysALegalMove) {
   const Move illegal = prepare();
   input.waitFrom = 0;
   MoveList line;
-  EXPECT_EQ(thinkTo(8, line), 0);
+  thinkTo(8, line);
   ASSERT_FALSE(line.empty());
   EXPECT_TRUE(isLegal(line[0]));
   EXPECT_NE(line[0], illegal);
@@ -659,16 +664,24 @@ TEST_F(SearcherTest, StoreLineStopsAtAMoveThatDoesNotFit) {
 
 // ------------------------------------------------------------- input
 
-// Input already waiting when think starts stops the search at its first
-// poll, before any root move: a legal move is still returned, score 0.
-TEST_F(SearcherTest, InputWaitingAtTheStartStillGivesALegalMove) {
+// Input already waiting when think starts (a stop sent right after the
+// search was asked for) is acted on once the first iteration is complete:
+// the move played is that iteration's best, with its score, never a move
+// nobody searched. The line stays in the input for the command loop.
+TEST_F(SearcherTest, InputWaitingAtTheStartStopsAfterTheFirstIteration) {
   const char* positions[] = {
       "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -",
       "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq -",
       "4k3/8/8/8/8/8/8/4K2R b K -",
+      // Qxf7 mates: the first root move in order does not.
+      "r1bqkbnr/pppp1ppp/2n5/4p2Q/2B1P3/8/PPPP1PPP/RNB1K1NR w KQkq -",
   };
   for (const char* fen : positions) {
     SCOPED_TRACE(fen);
+    load(fen);
+    fresh();
+    MoveList expected;
+    const Score depthOne = thinkTo(1, expected);
     load(fen);
     fresh();
     StringInput typed("d\n");  // a line typed ahead
@@ -676,10 +689,13 @@ TEST_F(SearcherTest, InputWaitingAtTheStartStillGivesALegalMove) {
     Searcher<X> s(board, table, evaluator, typed, reporter);
     limits.maxDepth = 10;
     MoveList line;
-    EXPECT_EQ(s.think(line, limits), 0);
+    EXPECT_EQ(s.think(line, limits), depthOne);
     ASSERT_FALSE(line.empty());
+    EXPECT_EQ(line[0], expected[0]);
     EXPECT_TRUE(isLegal(line[0]));
-    EXPECT_LT(s.nodes(), 100u);
+    EXPECT_LT(s.nodes(), 1000u);
+    ASSERT_FALSE(reporter.reports.empty());
+    EXPECT_EQ(reporter.reports.back().depth, 1);
     EXPECT_TRUE(typed.waiting());  // the line stays for the command loop
   }
 }
