@@ -50,6 +50,7 @@ bool initialise(KestxEngine& e, CommandInterpreter& interpreter, int argc, const
   generateKeys(e.keys, e.random);
   e.book.openForReading(e.out, e.keys);
   if (!allocateTables(e)) return false;
+  s.threads = e.threads.setCount(s.threads);
   // Later random choices differ from run to run.
   for (std::int64_t n = wallClockMs() & 255; n > 0; --n) e.random.next();
   e.newGame();

@@ -1,6 +1,6 @@
 #pragma once
 // The options the engine offers a UCI interface: Hash (megabytes of the
-// main table, as "hashsize"), Ponder (the interface may ponder), OwnBook
+// main table, as "hashsize"), Threads (searching threads), Ponder (the interface may ponder), OwnBook
 // (play book moves) and BookFile (the opening book's file). Their "option"
 // lines for the handshake, and "setoption".
 

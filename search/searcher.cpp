@@ -1,6 +1,7 @@
 #include "search/searcher.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "core/attack_test.h"
 #include "core/legality.h"
@@ -59,13 +60,28 @@ void Searcher<E>::checkTimeAndInput() {
     stopSearch_ = true;
     return;
   }
-  if (nodes_ >= limits_.maxNodes) {
+  if (nodes() >= limits_.maxNodes) {
     stopSearch_ = true;
     return;
   }
   // By default a line typed at the console or sent by the interface stops
   // the search; it stays in the input for the command loop.
   if (control_->stopRequested(limits_.pondering)) stopSearch_ = true;
+}
+
+template <Edition E>
+int Searcher<E>::nextIteration(int d) const {
+  // Helper i leaves out depths in runs of SKIP_SIZE[i], shifted by
+  // SKIP_PHASE[i]: at any depth about half the helpers search it and the
+  // others are a ply or more ahead.
+  static constexpr int SKIP_SIZE[] = {1, 1, 2, 2, 2, 2, 3, 3, 3, 3, 3, 3, 4, 4, 4, 4, 4, 4, 4, 4};
+  static constexpr int SKIP_PHASE[] = {0, 1, 0, 1, 2, 3, 0, 1, 2, 3, 4, 5, 0, 1, 2, 3, 4, 5, 6, 7};
+  ++d;
+  if (helperIndex_ > 0) {
+    const std::size_t i = static_cast<std::size_t>(helperIndex_ - 1) % std::size(SKIP_SIZE);
+    while ((d + SKIP_PHASE[i]) / SKIP_SIZE[i] % 2 != 0) ++d;
+  }
+  return d;
 }
 
 template <Edition E>
@@ -88,7 +104,7 @@ template <Edition E>
 void Searcher<E>::report(const MoveList& line, int depth, Score score) {
   lastScore_ = score;
   SearchProgress p;
-  p.nodes = nodes_;
+  p.nodes = nodes();
   p.elapsedMs = stopwatch_.elapsedMs();
   p.pondering = limits_.pondering;
   p.ponderMove = limits_.ponderMove;

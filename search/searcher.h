@@ -17,6 +17,7 @@
 #include "search/editions.h"
 #include "search/evaluation.h"
 #include "search/search_control.h"
+#include "search/search_helpers.h"
 #include "search/search_history.h"
 #include "search/search_limits.h"
 #include "search/search_reporter.h"
@@ -57,6 +58,16 @@ class Searcher {
   // What the search asks, between nodes, whether it must stop.
   void setControl(SearchControl& control) { control_ = &control; }
 
+  // Threads that search beside this one from the first iteration of each
+  // search until it ends (none when null, the default).
+  void setHelpers(SearchHelpers* helpers) { helpers_ = helpers; }
+
+  // Makes this search a helper of another thread's (`index` 1 and up): it
+  // writes no lines into the table, and it leaves out the iteration depths
+  // of its own pattern, so that the helpers spread over the depths around
+  // the main search's.
+  void becomeHelper(int index) { helperIndex_ = index; }
+
   // Ends pondering in a running search: from now on it may take `timeMs`
   // more milliseconds (for the interface's "ponderhit").
   void ponderHit(std::int64_t timeMs);
@@ -87,7 +98,8 @@ class Searcher {
   Options& options() { return options_; }
   const Options& options() const { return options_; }
 
-  std::uint64_t nodes() const { return nodes_; }
+  // Nodes of the current or last search, the helpers' included.
+  std::uint64_t nodes() const { return nodes_ + (helpersRan_ ? helpers_->nodes() : 0); }
   std::int64_t elapsedMs() const { return stopwatch_.elapsedMs(); }
   const SearchHistory& history() const { return history_; }
 
@@ -108,6 +120,9 @@ class Searcher {
   // Sets the stop flag when time is up, input is waiting, or the input has
   // ended while pondering.
   void checkTimeAndInput();
+  // The iteration after depth d: the next depth, for a helper the next one
+  // its pattern does not leave out.
+  int nextIteration(int d) const;
   // Keeps the score as the last one and hands the line to the reporter.
   void report(const MoveList& line, int depth, Score score);
 
@@ -152,6 +167,9 @@ class Searcher {
   bool stopSearch_ = false;
   int iterationDepth_ = 0;
   Score lastScore_ = 0;
+  SearchHelpers* helpers_ = nullptr;
+  bool helpersRan_ = false;  // the helpers searched in this search
+  int helperIndex_ = 0;      // 0 for a main search
 };
 
 }  // namespace kest

@@ -9,6 +9,7 @@ namespace kest {
 template <Edition E>
 Score Searcher<E>::think(MoveList& line, const SearchLimits& limits) {
   limits_ = limits;
+  helpersRan_ = false;
   line.clear();
   MoveList rootMoves = makeMoveList();
   generateLegalMoves<E>(board_, rootMoves);
@@ -42,6 +43,9 @@ Score Searcher<E>::think(MoveList& line, const SearchLimits& limits) {
   iterationDepth_ = d;
   if (d > limits_.maxDepth) return s0;
 
+  // Helper threads search the same root until this search returns.
+  helpersRan_ = helpers_ != nullptr;
+  const HelpersRunning helping(helpers_, board_, limits_);
   for (;;) {
     state_.iterationStarts();
     orderer_.iterationStarts();
@@ -55,10 +59,10 @@ Score Searcher<E>::think(MoveList& line, const SearchLimits& limits) {
       return 0;
     }
     report(line, d, v);
-    if (Policy::storesLines(limits_.pondering)) table_.storeLine(board_, v, line);
+    if (Policy::storesLines(limits_.pondering) && helperIndex_ == 0) table_.storeLine(board_, v, line);
     orderer_.learnLine(line);
     if (v < -Policy::MATE_FOUND || v > Policy::MATE_FOUND) return v;
-    ++d;
+    d = nextIteration(d);
     iterationDepth_ = d;
     if (d > limits_.maxDepth) return v;
   }
