@@ -377,6 +377,7 @@ TEST_F(UciTest, HandshakeFollowsTheUnfinishedPromptOnItsOwnLines) {
             "id name Kest 1.3 ZQ\n"
             "id author the Kest developers\n"
             "option name Hash type spin default 1 min 1 max 512\n"
+            "option name Threads type spin default 1 min 1 max 256\n"
             "option name Ponder type check default false\n"
             "option name OwnBook type check default true\n"
             "option name BookFile type string default book.bk\n"
@@ -453,7 +454,7 @@ TEST_F(UciTest, BadInputIsAnsweredWithAnInfoStringAndChangesNothing) {
       "setoption name Hash value",
       "setoption name Hash value lots",
       "setoption name Hash value 0",
-      "setoption name Threads value 4",
+      "setoption name Threads value many",
       "setoption name OwnBook value maybe",
       "setoption name Ponder",
       "setoption name BookFile",

@@ -64,6 +64,9 @@ class ProgramDriver {
 
   void closeInput();
 
+  // The process id of the running program.
+  int pid() const { return pid_; }
+
   // Closes the input and waits for the exit; the status, or -1 on timeout
   // (the program is then killed).
   int finish(std::chrono::milliseconds timeout = std::chrono::seconds(30));
