@@ -344,7 +344,8 @@ void CommandInterpreter::cc(std::string_view) {
 
 void CommandInterpreter::depth(std::string_view args) {
   int n = 0;
-  if (Arguments(args).number(n)) e_.settings.search.searchDepth = std::clamp(n, 1, 64);
+  if (Arguments(args).number(n))
+    e_.settings.search.searchDepth = std::clamp(n, MIN_SEARCH_DEPTH, MAX_SEARCH_DEPTH);
 }
 
 void CommandInterpreter::toggleHashStats(std::string_view) {
@@ -388,7 +389,7 @@ void CommandInterpreter::ponder(std::string_view) { e_.game.ponder(); }
 
 void CommandInterpreter::resignthreshold(std::string_view args) {
   int n = 0;
-  if (Arguments(args).number(n)) e_.settings.search.resignThreshold = std::min(n, -600);
+  if (Arguments(args).number(n)) e_.settings.search.resignThreshold = std::min(n, MAX_RESIGN_THRESHOLD);
 }
 
 void CommandInterpreter::speedtest(std::string_view) { runSpeedTest(e_.out, e_.board, e_.evaluator); }

@@ -11,9 +11,6 @@
 namespace kest {
 namespace {
 
-constexpr int MIN_DEPTH = 1;
-constexpr int MAX_DEPTH = 64;
-
 // The parameters that take a number, and where each goes.
 struct NumberParameter {
   std::string_view word;
@@ -86,8 +83,9 @@ GoParameters parseGoParameters(std::string_view args, std::vector<std::string>& 
 GoPlan planGoSearch(const GoParameters& go, int sideToMove, int pliesPlayed, const SearchSettings& settings) {
   GoPlan plan;
   SearchLimits& limits = plan.limits;
-  limits.maxDepth = go.depth ? static_cast<int>(std::clamp<std::int64_t>(*go.depth, MIN_DEPTH, MAX_DEPTH))
-                             : settings.searchDepth;
+  limits.maxDepth =
+      go.depth ? static_cast<int>(std::clamp<std::int64_t>(*go.depth, MIN_SEARCH_DEPTH, MAX_SEARCH_DEPTH))
+               : settings.searchDepth;
   if (go.nodes) limits.maxNodes = static_cast<std::uint64_t>(std::max<std::int64_t>(*go.nodes, 1));
 
   const bool white = sideToMove == WHITE_SIDE;

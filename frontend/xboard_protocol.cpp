@@ -8,6 +8,7 @@
 #include "core/text_format.h"
 #include "frontend/command_interpreter.h"
 #include "frontend/startup.h"
+#include "search/game_rules.h"
 
 namespace kest {
 
@@ -38,7 +39,7 @@ void CommandInterpreter::cores(std::string_view args) {
 }
 
 void CommandInterpreter::draw(std::string_view) {
-  if (e_.game.lastScore() <= e_.settings.drawThreshold) e_.out << "offer draw\n";
+  if (offersDraw(e_.game.lastScore(), e_.settings.drawThreshold)) e_.out << "offer draw\n";
 }
 
 void CommandInterpreter::force(std::string_view) { e_.state.computerSide = NO_SIDE; }

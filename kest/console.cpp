@@ -241,7 +241,7 @@ void KestConsole::depth() {
   int n = 0;
   if (!argumentNumber(n)) return;
   e_.out << format("Kest> changed depth from %d ", e_.settings.searchDepth);
-  e_.settings.searchDepth = std::clamp(n, 1, KEST_MAX_DEPTH_SETTING);
+  e_.settings.searchDepth = std::clamp(n, MIN_SEARCH_DEPTH, KEST_MAX_DEPTH_SETTING);
   e_.out << format("to %d", e_.settings.searchDepth) << '\n';
 }
 

@@ -28,7 +28,6 @@ namespace kest {
 
 inline constexpr int KEST_DEFAULT_SEARCH_DEPTH = 32;
 inline constexpr int KEST_DEFAULT_MAX_TIME_MS = 5000;
-inline constexpr int KEST_MAX_DEPTH_SETTING = 31;  // what "depth" and "sd" allow
 
 // The whole state of one run of the earlier program, wired together once.
 struct KestEngine {

@@ -172,7 +172,7 @@ bool KestXboardLoop::execute(const std::string& line) {
   } else if (w == "sd") {
     if (!numberAt(words, 1, n)) return true;
     e_.out << format("Kest> changed depth from %d ", s.searchDepth);
-    s.searchDepth = std::clamp(n, 1, KEST_MAX_DEPTH_SETTING);
+    s.searchDepth = std::clamp(n, MIN_SEARCH_DEPTH, KEST_MAX_DEPTH_SETTING);
     e_.out.flush();
   } else if (w == "setboard") {
     e_.out << "Kestx> Xboard> line = " << line << '\n';

@@ -43,6 +43,17 @@ struct KestTTEntry {
   std::uint32_t unused : 1;
 };
 static_assert(sizeof(KestTTEntry) == 16, "a main-table record is 16 bytes");
+static_assert(
+    [] {
+      KestTTEntry r{};
+      std::uint32_t allOnes = ~std::uint32_t{0};  // not a constant: the fields cut it to their widths
+      r.move = allOnes;
+      r.depth = allOnes;
+      r.flag = allOnes;
+      r.unused = allOnes;
+      return r.move == 0xFFFFFFu && r.depth == 31u && r.flag == 3u && r.unused == 1u;
+    }(),
+    "the move keeps 24 bits, the depth 5, the bound 2");
 
 // The earlier edition's switches and weights, changed by its commands and
 // its tuner between searches.

@@ -16,11 +16,13 @@
 #include <cstdint>
 #include <limits>
 #include <optional>
+#include <type_traits>
 
 #include "core/attack_test.h"
 #include "core/board.h"
 #include "core/move.h"
 #include "search/edition_policy.h"
+#include "search/game_rules.h"
 #include "search/move_ordering.h"
 #include "search/pawn_block.h"
 #include "search/search_history.h"
@@ -42,6 +44,18 @@ struct TTEntry {
   std::uint32_t flag : 8;
 };
 static_assert(sizeof(TTEntry) == 16, "a main-table record is 16 bytes");
+static_assert(std::is_same_v<decltype(TTEntry::value), std::int16_t> &&
+                  std::is_same_v<decltype(TTEntry::depth), std::int16_t>,
+              "value and depth keep 16 signed bits");
+static_assert(
+    [] {
+      TTEntry r{};
+      std::uint32_t allOnes = ~std::uint32_t{0};  // not a constant: the fields cut it to their widths
+      r.move = allOnes;
+      r.flag = allOnes;
+      return r.move == 0xFFFFFFu && r.flag == 0xFFu;
+    }(),
+    "the move keeps 24 bits and the bound 8");
 
 // What the full edition's search can be told beyond its limits: nothing.
 struct NoSearchOptions {};
@@ -160,10 +174,9 @@ struct EditionPolicy<Edition::Kestx> {
 
   // ----------------------------------------------------------- the game
 
-  // "resign" when the last score is at or below the threshold, is no mate
-  // against the engine, and more than a minute is left on its clock.
+  // The resign rule (search/game_rules.h).
   static bool resigns(Score last, const SearchSettings& s) {
-    return last <= s.resignThreshold && last >= -9967 && s.ownTime > 60000;
+    return resignRuleHolds(last, s.resignThreshold, s.ownTime);
   }
   // A new game or a position set up keeps the main table.
   static constexpr bool NEW_POSITION_CLEARS_TABLE = false;

@@ -12,6 +12,14 @@ namespace kest {
 
 inline constexpr std::int64_t NO_TIME_LIMIT = std::numeric_limits<std::int64_t>::max();
 
+// The time limit of a search, counted from its start, once the opponent
+// plays the move it pondered on `elapsedMs` into the search: the time it
+// may take from then on comes on top of the time already spent, and a sum
+// beyond NO_TIME_LIMIT is no limit at all.
+constexpr std::int64_t ponderHitTimeLimit(std::int64_t elapsedMs, std::int64_t timeMs) {
+  return timeMs > NO_TIME_LIMIT - elapsedMs ? NO_TIME_LIMIT : elapsedMs + timeMs;
+}
+
 // The limits of one search.
 struct SearchLimits {
   int maxDepth = 32;                       // deepest iteration, plies

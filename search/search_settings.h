@@ -3,9 +3,9 @@
 // search and to judge resigning. The front end owns them and changes them
 // through its commands.
 
-namespace kest {
+#include "search/scores.h"
 
-inline constexpr int DEFAULT_RESIGN_THRESHOLD = -99999;
+namespace kest {
 
 // Limits, output switches, clocks and the resign threshold.
 struct SearchSettings {

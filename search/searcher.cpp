@@ -33,8 +33,7 @@ Searcher<E>::Searcher(Board& board, Table& table, Evaluator& evaluator, TextInpu
 template <Edition E>
 void Searcher<E>::ponderHit(std::int64_t timeMs) {
   limits_.pondering = false;
-  const std::int64_t elapsed = stopwatch_.elapsedMs();
-  limits_.maxTimeMs = timeMs > NO_TIME_LIMIT - elapsed ? NO_TIME_LIMIT : elapsed + timeMs;
+  limits_.maxTimeMs = ponderHitTimeLimit(stopwatch_.elapsedMs(), timeMs);
 }
 
 template <Edition E>

@@ -16,6 +16,7 @@
 #include "core/text_input.h"
 #include "search/editions.h"
 #include "search/evaluation.h"
+#include "search/scores.h"
 #include "search/search_control.h"
 #include "search/search_helpers.h"
 #include "search/search_history.h"
@@ -25,9 +26,6 @@
 #include "search/transposition_table.h"
 
 namespace kest {
-
-inline constexpr Score INFINITE_SCORE = 99999;
-inline constexpr Score MATE_SCORE = 9999;
 
 // The clock and the input are looked at every POLL_INTERVAL nodes, well
 // under a millisecond of search, so that a search overruns its time and

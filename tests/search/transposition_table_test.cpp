@@ -70,23 +70,6 @@ class TranspositionTableTest : public ::testing::Test {
   int precision = 6;
 };
 
-// ---------------------------------------------------------------- records
-
-TEST(TTEntryLayout, PackedFieldsKeepTheirWidths) {
-  TTEntry e{};
-  e.move = 0xFFFFFFu;
-  e.flag = BETA;
-  e.value = -9998;
-  e.depth = -4;
-  EXPECT_EQ(e.move, 0xFFFFFFu);
-  EXPECT_EQ(e.flag, 3u);
-  EXPECT_EQ(e.value, -9998);
-  EXPECT_EQ(e.depth, -4);
-  EXPECT_EQ(EXACT, 1);
-  EXPECT_EQ(ALPHA, 2);
-  EXPECT_EQ(BETA, 3);
-}
-
 // ------------------------------------------------------ replacement rule
 
 struct ReplacementCase {

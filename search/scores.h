@@ -1,0 +1,31 @@
+#pragma once
+// The named scores of the search and the game rules, and the depths a
+// search may be given.
+
+#include "core/types.h"
+
+namespace kest {
+
+// Above every score the search gives; the root's first window.
+inline constexpr Score INFINITE_SCORE = 99999;
+// A side mated at ply p scores p - MATE_SCORE, the side that mates
+// MATE_SCORE - p. (Each edition's policy says from which score on its
+// deepening takes a mate as found.)
+inline constexpr Score MATE_SCORE = 9999;
+
+// The resign rule (full edition): the engine resigns when its last score
+// is at or below the threshold, unless the score is a mate against it
+// within 32 plies (the game ends on the board then), and only with more
+// than a minute on its clock.
+inline constexpr Score DEFAULT_RESIGN_THRESHOLD = -99999;
+inline constexpr Score MAX_RESIGN_THRESHOLD = -600;  // "resignthreshold" allows no higher
+inline constexpr Score RESIGN_MATED_BOUND = -MATE_SCORE + 32;
+inline constexpr int RESIGN_MIN_CLOCK_MS = 60'000;
+
+// The depths of the "depth" and "sd" commands: 1 to 64 plies in the full
+// program, to 31 in the earlier one (its table keeps five bits of depth).
+inline constexpr int MIN_SEARCH_DEPTH = 1;
+inline constexpr int MAX_SEARCH_DEPTH = 64;
+inline constexpr int KEST_MAX_DEPTH_SETTING = 31;
+
+}  // namespace kest

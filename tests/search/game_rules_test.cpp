@@ -1,0 +1,74 @@
+// The rules that read the engine's last score or the clock, at the values
+// where their answer changes: resigning, offering a draw, and the time a
+// search may take once the move it pondered on is played.
+
+#include "search/game_rules.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+#include "search/search_limits.h"
+
+namespace kest {
+namespace {
+
+TEST(ResignRule, HoldsAtOrBelowTheThresholdWithoutAMateAndWithTimeLeft) {
+  const struct {
+    Score last;
+    Score threshold;
+    int ownTimeMs;
+    bool resigns;
+  } cases[] = {
+      {-700, -600, 60'001, true},       // below the threshold
+      {-600, -600, 60'001, true},       // at it
+      {-599, -600, 60'001, false},      // above it
+      {-9967, -600, 60'001, true},      // the lowest score that is no mate within 32 plies
+      {-9968, -600, 60'001, false},     // a mate against the engine: the board decides
+      {-9998, -600, 60'001, false},     // mated next move
+      {-700, -600, 60'000, false},      // a minute left is not enough
+      {-700, -600, 0, false},           // no clock (the console)
+      {-9967, -9967, 60'001, true},     // threshold and bound meet
+      {-9000, -99999, 600'000, false},  // the default threshold never resigns
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(resignRuleHolds(c.last, c.threshold, c.ownTimeMs), c.resigns)
+        << c.last << " " << c.threshold << " " << c.ownTimeMs;
+  EXPECT_EQ(RESIGN_MATED_BOUND, -9967);
+  EXPECT_FALSE(resignRuleHolds(DEFAULT_RESIGN_THRESHOLD, DEFAULT_RESIGN_THRESHOLD, 600'000));
+}
+
+TEST(DrawOffer, AtOrBelowTheThreshold) {
+  const struct {
+    Score last;
+    Score threshold;
+    bool offers;
+  } cases[] = {{-81, -80, true}, {-80, -80, true}, {-79, -80, false},
+               {0, 0, true},     {1, 0, false},    {-9998, -80, true}};
+  for (const auto& c : cases)
+    EXPECT_EQ(offersDraw(c.last, c.threshold), c.offers) << c.last << " " << c.threshold;
+}
+
+// The time after a ponder hit is counted from the search's start: what was
+// spent pondering comes first.
+TEST(PonderHit, TheTimeLeftComesOnTopOfTheTimeSpent) {
+  const struct {
+    std::int64_t elapsedMs;
+    std::int64_t timeMs;
+    std::int64_t limit;
+  } cases[] = {
+      {0, 500, 500},
+      {1200, 500, 1700},
+      {1200, 0, 1200},
+      {10, NO_TIME_LIMIT - 10, NO_TIME_LIMIT},  // exactly the largest limit
+      {10, NO_TIME_LIMIT - 9, NO_TIME_LIMIT},   // beyond it: no limit, no overflow
+      {10, NO_TIME_LIMIT, NO_TIME_LIMIT},
+      {0, NO_TIME_LIMIT, NO_TIME_LIMIT},
+      {10, NO_TIME_LIMIT - 11, NO_TIME_LIMIT - 1},  // just below it
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(ponderHitTimeLimit(c.elapsedMs, c.timeMs), c.limit) << c.elapsedMs << " + " << c.timeMs;
+}
+
+}  // namespace
+}  // namespace kest
