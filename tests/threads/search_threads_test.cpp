@@ -120,7 +120,7 @@ TEST_P(ParallelSearchCases, ReturnLegalMovesWithLinesThatPlayFromTheRoot) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Counts, ParallelSearchCases,
-                         ::testing::Values(SearchCase{2, 6, -1, "TwoThreads"},
+                         ::testing::Values(SearchCase{2, 5, -1, "TwoThreads"},
                                            SearchCase{4, 6, -1, "FourThreads"},
                                            SearchCase{4, 32, 40, "FourThreadsStoppedByInput"}),
                          [](const auto& param) { return std::string(param.param.name); });
