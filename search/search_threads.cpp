@@ -8,6 +8,9 @@
 
 namespace kest {
 
+// The deepest iteration of a helper: the deepest a main search may go.
+constexpr int HELPER_MAX_DEPTH = 64;
+
 // One helper thread with everything its search changes.
 template <Edition E>
 struct SearchThreads<E>::Helper {
@@ -106,8 +109,10 @@ void SearchThreads<E>::start(const Board& board, const SearchLimits& limits) {
   for (const std::unique_ptr<Helper>& h : helpers_) {
     h->board = board;
     h->table.shareRecordsOf(table_);
+    // A helper goes on deepening until the main search ends: past the main
+    // search's last depth its records still answer the main search's probes.
     h->limits = SearchLimits{};
-    h->limits.maxDepth = limits.maxDepth;
+    h->limits.maxDepth = std::max(limits.maxDepth, HELPER_MAX_DEPTH);
     h->nodes.store(0, std::memory_order_relaxed);
   }
   stop_.store(false, std::memory_order_relaxed);
