@@ -134,8 +134,10 @@ void setUpSquares(Board& pos, const Piece (&squares)[64], int sideToMove) {
     f.signature ^= keys.KEY_BLACK_TO_MOVE;
     if constexpr (E == Edition::Kest) f.psignature ^= keys.KEY_BLACK_TO_MOVE;
   }
-  pos.kingLocation_[0] = firstOne(pos.pieces_[WHITE_KING]);
-  pos.kingLocation_[1] = firstOne(pos.pieces_[BLACK_KING]);
+  for (int c : {WHITE_SIDE, BLACK_SIDE}) {
+    const Bitboard king = pos.pieces_[makePiece(c, KING)];
+    pos.kingLocation_[c] = king ? firstOne(king) : NO_SQUARE;
+  }
   pos.castled_[0] = (pos.pieces_[WHITE_KING] & bit(E1)) ? 0 : 1;
   pos.castled_[1] = (pos.pieces_[BLACK_KING] & bit(E8)) ? 0 : 1;
 }

@@ -20,8 +20,6 @@ constexpr int CASTLE_BLACK_OO = 4;
 constexpr int CASTLE_BLACK_OOO = 8;
 constexpr int CASTLE_ALL = 15;
 
-constexpr Square NO_SQUARE = -1;
-
 // Rights of the position a game line starts from: a new game has all four
 // castling rights and no en-passant square; a FEN brings its own fields.
 struct StartRights {
@@ -136,7 +134,7 @@ class Board {
   RestoredFields restored_;      // occupancies, signatures, piece-square sums, castling rights
   int sideToMove_ = WHITE_SIDE;
   int pieceCount_[16] = {};
-  Square kingLocation_[2] = {127, 127};
+  Square kingLocation_[2] = {NO_SQUARE, NO_SQUARE};
   int valMat_[2] = {};
   int minors_[2] = {};
   int majors_[2] = {};

@@ -21,19 +21,10 @@ bool keepsKingSafe(Board& pos, Move m) {
   return safe;
 }
 
-// Makes a pseudo-legal move and keeps it when the mover's king is safe;
-// otherwise takes it back. True when the move stands.
-template <Edition E>
-inline bool makeIfLegal(Board& pos, Move m) {
-  makeMove<E>(pos, m);
-  if (!moverKingAttacked(pos, m)) return true;
-  unmakeMove<E>(pos, m);
-  return false;
-}
-
-// The same, handing the move to the other side in either edition (the
-// earlier edition's makeMove leaves that to its callers): the move stands
-// as a move of the game when the mover's king is safe.
+// Makes a pseudo-legal move and keeps it when the mover's king is safe,
+// otherwise takes it back; true when the move stands. The move is handed
+// to the other side in either edition (the earlier edition's makeMove
+// leaves that to its callers), as a move of the game.
 template <Edition E>
 [[gnu::always_inline]] inline bool playIfLegal(Board& pos, Move m) {
   makeMove<E>(pos, m);

@@ -20,6 +20,13 @@ constexpr int WHITE_SIDE = 0;
 constexpr int BLACK_SIDE = 1;
 constexpr int NO_SIDE = 2;  // the side an engine plays when it plays neither
 
+// The side to move in the search, kept apart from the plies, depths and
+// scores it is passed with. The board's tables take its index.
+enum class Side : std::uint8_t { White = WHITE_SIDE, Black = BLACK_SIDE };
+constexpr int indexOf(Side s) { return static_cast<int>(s); }
+constexpr Side sideOf(int index) { return static_cast<Side>(index); }  // WHITE_SIDE or BLACK_SIDE
+constexpr Side opponentOf(Side s) { return static_cast<Side>(static_cast<int>(s) ^ 1); }
+
 constexpr Piece WHITE = 0;
 constexpr Piece BLACK = 8;
 
@@ -57,6 +64,10 @@ constexpr int fileOf(Square s) { return (s & 7) + 1; }
 constexpr int rankOf(Square s) { return (s >> 3) + 1; }
 constexpr Square squareAt(int file, int rank) { return 8 * (rank - 1) + file - 1; }
 constexpr Bitboard bit(Square s) { return Bitboard{1} << s; }
+
+// The one "no square": no en-passant square, no king of that colour.
+constexpr Square NO_SQUARE = -1;
+constexpr bool isSquare(Square s) { return s >= 0 && s < 64; }
 
 enum SquareName : int {
   A1,

@@ -15,6 +15,7 @@
 #include "core/board.h"
 #include "core/move.h"
 #include "core/types.h"
+#include "search/bound.h"
 #include "search/move_picker.h"
 #include "search/search_history.h"
 #include "search/search_settings.h"
@@ -28,7 +29,6 @@ struct EditionPolicy;
 // The figures in which the editions' main tables differ.
 struct TableRules {
   std::int64_t defaultEntries;
-  int flagOffset;             // EXACT, ALPHA, BETA = record flag + this
   Depth depthPerMove;         // one ply in the edition's depth unit
   std::size_t maxLine;        // the longest line retrieveLine follows
   std::size_t minStoredLine;  // the shortest line storeLine writes
@@ -59,7 +59,7 @@ concept MoveOrdering = requires(O& o, const MoveList& line, std::span<Move> move
 // score, or nothing when no null move was tried.
 template <class S, class Options>
 concept PolicySearchState = std::default_initializable<S> &&
-    requires(S& s, const S& cs, const Board& board, int side, Depth depth, bool checked,
+    requires(S& s, const S& cs, const Board& board, Side side, Depth depth, bool checked,
              const Options& options, Score (*searchNull)(Depth, Score)) {
   s.iterationStarts();
   s.leafReached();
@@ -95,7 +95,7 @@ concept SearchPolicy = requires {
     PolicySearchState<typename P::SearchState, typename P::Options>&& requires(
         const Board& board, Board& writable, SearchHistory& history, const typename P::Options& options,
         typename P::TableRecord& record, const typename P::TableRecord& stored, Key key, std::int64_t n,
-        Move m, int flag, int side, bool pondering, Score score, const SearchSettings& settings) {
+        Move m, Bound flag, int side, bool pondering, Score score, const SearchSettings& settings) {
   // The rules.
   { P::drawByRule(board) } -> std::same_as<bool>;
   { P::extension(board, side, side) } -> std::same_as<Depth>;
@@ -107,6 +107,7 @@ concept SearchPolicy = requires {
   { P::makeOrderer(board, history, options) } -> std::same_as<typename P::Orderer>;
   // How the main table writes its records.
   P::writeRecord(record, key, n, m, n, flag);
+  { P::boundOf(stored) } -> std::same_as<Bound>;
   { P::keepsRecord(stored, side, n, n, flag) } -> std::same_as<bool>;
 };
 

@@ -72,12 +72,11 @@ struct EditionPolicy<Edition::Kest> {
   // ------------------------------------------------------------ figures
   static constexpr Depth ONE_PLY = 1;
   static constexpr Score DRAW_SCORE = 0;
-  static constexpr Score MATE_FOUND = 9968;          // deepening stops beyond this
+  static constexpr Score MATE_FOUND = KEST_MATE_FOUND;
   static constexpr int REPETITIONS_BEFORE_DRAW = 2;  // a draw once the position stood more often
   static constexpr std::size_t PAWN_TABLE_ENTRIES = 400'000;
   static constexpr TableRules TABLE_RULES = {
       .defaultEntries = 10'000'000,
-      .flagOffset = 1,  // the record keeps EXACT, ALPHA, BETA as 0, 1, 2
       .depthPerMove = ONE_PLY,
       .maxLine = 32,
       .minStoredLine = 2,
@@ -127,7 +126,7 @@ struct EditionPolicy<Edition::Kest> {
     bool rootSearchesFullWindow() const { return true; }
 
     template <class SearchNull>
-    std::optional<Score> tryNullMove(const Board&, int, Depth depth, bool checked, const Options& options,
+    std::optional<Score> tryNullMove(const Board&, Side, Depth depth, bool checked, const Options& options,
                                      SearchNull&& searchNull) {
       const TunableWeights& w = options.weights;
       if (!options.nullMoveEnabled || nullOnPath_ || checked || depth <= w.MOVE_DEPTH_REDUCTION)
@@ -165,16 +164,18 @@ struct EditionPolicy<Edition::Kest> {
   // pondering) is kept as its low bits, 0. Quiescence depths below 0 are
   // kept as 0 rather than as their low bits, which would turn -1 into 31.
   static void writeRecord(KestTTEntry& r, Key signature, std::int64_t value, Move move, std::int64_t depth,
-                          int flag) {
+                          Bound flag) {
     r.signature = signature;
     r.value = static_cast<std::int32_t>(std::clamp<std::int64_t>(
         value, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
     r.move = move.uInt & 0xFFFFFF;
     r.depth = static_cast<std::uint32_t>(std::max<std::int64_t>(depth, 0)) & 31;
-    r.flag = static_cast<std::uint32_t>(flag - TABLE_RULES.flagOffset) & 3;
+    r.flag = static_cast<std::uint32_t>(static_cast<int>(flag) - 1) & 3;
     r.unused = 0;
   }
-  static bool keepsRecord(const KestTTEntry&, int, std::int64_t, std::int64_t, int) { return false; }
+  // The record keeps EXACT, ALPHA, BETA as 0, 1, 2.
+  static Bound boundOf(const KestTTEntry& r) { return static_cast<Bound>(r.flag + 1); }
+  static bool keepsRecord(const KestTTEntry&, int, std::int64_t, std::int64_t, Bound) { return false; }
 };
 
 static_assert(SearchPolicy<EditionPolicy<Edition::Kest>>);

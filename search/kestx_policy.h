@@ -69,15 +69,14 @@ struct EditionPolicy<Edition::Kestx> {
 
   // ------------------------------------------------------------ figures
   static constexpr Depth ONE_PLY = 4;
-  static constexpr Score DRAW_SCORE = -80;   // repetition and fifty-move draws
-  static constexpr Score MATE_FOUND = 9935;  // deepening stops beyond this
+  static constexpr Score DRAW_SCORE = -80;  // repetition and fifty-move draws
+  static constexpr Score MATE_FOUND = KESTX_MATE_FOUND;
   static constexpr Depth NULL_MOVE_REDUCTION = 12;
   static constexpr int NULL_MOVE_MIN_PIECES = 9;  // more than this, pawns not counted
   static constexpr int REVERSIBLE_PLIES_LIMIT = 100;
   static constexpr std::size_t PAWN_TABLE_ENTRIES = 100'000;
   static constexpr TableRules TABLE_RULES = {
       .defaultEntries = 8'120'000,
-      .flagOffset = 0,
       .depthPerMove = ONE_PLY,
       .maxLine = 64,
       .minStoredLine = 1,
@@ -144,13 +143,14 @@ struct EditionPolicy<Edition::Kestx> {
     bool rootSearchesFullWindow() const { return onFirstPath_; }
 
     template <class SearchNull>
-    std::optional<Score> tryNullMove(const Board& board, int side, Depth depth, bool checked, const Options&,
+    std::optional<Score> tryNullMove(const Board& board, Side side, Depth depth, bool checked, const Options&,
                                      SearchNull&& searchNull) {
       if (nullMoveMade_) {
         nullMoveMade_ = false;
         return std::nullopt;
       }
-      if (onFirstPath_ || board.totalPieces(side) <= NULL_MOVE_MIN_PIECES || checked) return std::nullopt;
+      if (onFirstPath_ || board.totalPieces(indexOf(side)) <= NULL_MOVE_MIN_PIECES || checked)
+        return std::nullopt;
       nullMoveMade_ = true;
       return searchNull(depth - NULL_MOVE_REDUCTION, Score{1});
     }
@@ -185,23 +185,25 @@ struct EditionPolicy<Edition::Kestx> {
 
   // Value and depth are clamped to their 16 bits.
   static void writeRecord(TTEntry& r, Key signature, std::int64_t value, Move move, std::int64_t depth,
-                          int flag) {
+                          Bound flag) {
     r.signature = signature;
     r.value = valueField(value);
     r.depth = depthField(depth);
     r.move = move.uInt & 0xFFFFFF;
-    r.flag = static_cast<std::uint32_t>(flag) & 0xFF;
+    r.flag = static_cast<std::uint32_t>(flag);
   }
+  // The record keeps the bound as it is named.
+  static Bound boundOf(const TTEntry& r) { return static_cast<Bound>(r.flag); }
 
   // Whether a store for the record's own position leaves the record as it
   // is: a deeper record is kept, a shallower one replaced, a different
   // bound replaced, and with equal depth and bound the value better for the
   // side to move (higher for white, lower for black) is kept.
   static bool keepsRecord(const TTEntry& r, int sideToMove, std::int64_t value, std::int64_t depth,
-                          int flag) {
+                          Bound flag) {
     const std::int16_t newDepth = depthField(depth);
     if (r.depth != newDepth) return r.depth > newDepth;
-    if (static_cast<int>(r.flag) != (flag & 0xFF)) return false;
+    if (boundOf(r) != flag) return false;
     const std::int16_t newValue = valueField(value);
     return sideToMove == WHITE_SIDE ? r.value >= newValue : r.value <= newValue;
   }

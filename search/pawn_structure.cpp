@@ -119,7 +119,7 @@ int kingShelter(const Board& b) {
 
 template <Edition E>
 void computePawnBlock(const Board& b, PawnBlockOf<E>& block) {
-  assert(b.kingLocation(WHITE_SIDE) < 64 && b.kingLocation(BLACK_SIDE) < 64);
+  assert(isSquare(b.kingLocation(WHITE_SIDE)) && isSquare(b.kingLocation(BLACK_SIDE)));
   const PawnScores white = scorePawns<E, WHITE_SIDE>(b);
   const PawnScores black = scorePawns<E, BLACK_SIDE>(b);
   if constexpr (E == Edition::Kestx) {

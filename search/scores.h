@@ -9,9 +9,13 @@ namespace kest {
 // Above every score the search gives; the root's first window.
 inline constexpr Score INFINITE_SCORE = 99999;
 // A side mated at ply p scores p - MATE_SCORE, the side that mates
-// MATE_SCORE - p. (Each edition's policy says from which score on its
-// deepening takes a mate as found.)
+// MATE_SCORE - p.
 inline constexpr Score MATE_SCORE = 9999;
+
+// Beyond these the deepening takes a mate as found and stops: a mate
+// within 64 plies in the full edition, within 31 in the earlier one.
+inline constexpr Score KESTX_MATE_FOUND = MATE_SCORE - 64;
+inline constexpr Score KEST_MATE_FOUND = MATE_SCORE - 31;
 
 // The resign rule (full edition): the engine resigns when its last score
 // is at or below the threshold, unless the score is a mate against it

@@ -84,12 +84,13 @@ int Searcher<E>::nextIteration(int d) const {
 }
 
 template <Edition E>
-typename Searcher<E>::NullMove Searcher<E>::tryNullMove(int side, int ply, Depth depth, Score beta,
+typename Searcher<E>::NullMove Searcher<E>::tryNullMove(Side side, int ply, Depth depth, Score beta,
                                                         bool checked) {
   const std::optional<Score> v =
       state_.tryNullMove(board_, side, depth, checked, options_, [&](Depth reduced, Score window) {
         switchSide<E>(board_);
-        const Score nullScore = -search(side ^ 1, ply + 1, reduced, -beta, -beta + window, discardedLine_);
+        const Score nullScore =
+            -search(opponentOf(side), ply + 1, reduced, -beta, -beta + window, discardedLine_);
         switchSide<E>(board_);
         return nullScore;
       });
@@ -111,7 +112,7 @@ void Searcher<E>::report(const MoveList& line, int depth, Score score) {
 }
 
 template <Edition E>
-Score Searcher<E>::search(int side, int ply, Depth depth, Score alpha, Score beta, MoveList& line) {
+Score Searcher<E>::search(Side side, int ply, Depth depth, Score alpha, Score beta, MoveList& line) {
   countNode();
   line.clear();
 
@@ -164,7 +165,7 @@ Score Searcher<E>::search(int side, int ply, Depth depth, Score alpha, Score bet
 
   // Step 5: the moves, in order.
   MoveBuffer& moves = movesAt(ply);
-  generateMoves<E>(board_, side, allTargets(board_, side), moves);
+  generateMoves<E>(board_, indexOf(side), allTargets(board_, indexOf(side)), moves);
   MovePicker& picker = pickerAt(ply);
   orderer_.pickMoves(ply, moves, hashMove, picker);
   // The records of the positions after the moves are fetched while the
@@ -173,7 +174,7 @@ Score Searcher<E>::search(int side, int ply, Depth depth, Score alpha, Score bet
 
   MoveList& child = lineAt(ply + 1);
   Move bestMove;
-  int flag = ALPHA;
+  Bound flag = ALPHA;
   bool anyLegal = false;
   bool fullWindow = true;
   for (Move m; picker.next(m);) {
@@ -181,10 +182,10 @@ Score Searcher<E>::search(int side, int ply, Depth depth, Score alpha, Score bet
     const Depth childDepth = depth - Policy::ONE_PLY + Policy::extension(board_, ply, iterationDepth_);
     Score v;
     if (fullWindow) {
-      v = -search(side ^ 1, ply + 1, childDepth, -beta, -alpha, child);
+      v = -search(opponentOf(side), ply + 1, childDepth, -beta, -alpha, child);
     } else {
-      v = -search(side ^ 1, ply + 1, childDepth, -alpha - 1, -alpha, child);
-      if (v > alpha && v < beta) v = -search(side ^ 1, ply + 1, childDepth, -beta, -alpha, child);
+      v = -search(opponentOf(side), ply + 1, childDepth, -alpha - 1, -alpha, child);
+      if (v > alpha && v < beta) v = -search(opponentOf(side), ply + 1, childDepth, -beta, -alpha, child);
     }
     takeBack<E>(board_, m);
     if (stopSearch_) return 0;
@@ -234,7 +235,7 @@ bool Searcher<E>::quiescenceTableHit(Depth depth, Score alpha, Score beta, Score
 }
 
 template <Edition E>
-Score Searcher<E>::quiesce(int side, int ply, Depth depth, Score alpha, Score beta) {
+Score Searcher<E>::quiesce(Side side, int ply, Depth depth, Score alpha, Score beta) {
   countNode();
   if constexpr (Policy::QUIESCENCE_PROBES_TABLE) {
     Score stored;
@@ -260,20 +261,21 @@ Score Searcher<E>::quiesce(int side, int ply, Depth depth, Score alpha, Score be
   // Captures, then every promotion of a pawn on its seventh rank (capture
   // promotions therefore twice).
   MoveBuffer& moves = movesAt(ply);
-  generateMoves<E>(board_, side, captureTargets(board_, side), moves);
-  const Piece pawn = makePiece(side, PAWN);
-  const Bitboard seventh = side == WHITE_SIDE ? 0x00FF000000000000ull : 0x000000000000FF00ull;
-  const int forward = side == WHITE_SIDE ? 8 : -8;
+  const int us = indexOf(side);
+  generateMoves<E>(board_, us, captureTargets(board_, us), moves);
+  const Piece pawn = makePiece(us, PAWN);
+  const Bitboard seventh = side == Side::White ? 0x00FF000000000000ull : 0x000000000000FF00ull;
+  const int forward = side == Side::White ? 8 : -8;
   for (Bitboard men = board_.pieces(pawn) & seventh; men;) {
     const Square s = popFirst(men);
     Bitboard targets = 0;
     if (board_.square(s + forward) == EMPTY) targets |= bit(s + forward);
-    const Bitboard attacks = side == WHITE_SIDE ? WHITE_PAWN_ATTACKS[s] : BLACK_PAWN_ATTACKS[s];
-    targets |= attacks & board_.sidePieces(side ^ 1);
+    const Bitboard attacks = side == Side::White ? WHITE_PAWN_ATTACKS[s] : BLACK_PAWN_ATTACKS[s];
+    targets |= attacks & board_.sidePieces(indexOf(opponentOf(side)));
     while (targets) {
       const Square t = popFirst(targets);
       for (int kind : {QUEEN, ROOK, BISHOP, KNIGHT})
-        moves.push_back(Move{s, t, pawn, board_.square(t), makePiece(side, kind)});
+        moves.push_back(Move{s, t, pawn, board_.square(t), makePiece(us, kind)});
     }
   }
   MovePicker& picker = pickerAt(ply);
@@ -283,10 +285,10 @@ Score Searcher<E>::quiesce(int side, int ply, Depth depth, Score alpha, Score be
   for (Move m : moves) table_.prefetch(signatureAfter(board_, m));
 
   Move bestMove;
-  int flag = ALPHA;
+  Bound flag = ALPHA;
   for (Move m; picker.next(m);) {
     if (!playIfLegal<E>(board_, m)) continue;
-    Score v = -quiesce(side ^ 1, ply + 1, depth - Policy::ONE_PLY, -beta, -alpha);
+    Score v = -quiesce(opponentOf(side), ply + 1, depth - Policy::ONE_PLY, -beta, -alpha);
     takeBack<E>(board_, m);
     if (stopSearch_) return 0;
     if (v > alpha) {
@@ -304,11 +306,11 @@ Score Searcher<E>::quiesce(int side, int ply, Depth depth, Score alpha, Score be
 }
 
 template <Edition E>
-Score Searcher<E>::searchRoot(int side, MoveList& rootMoves, Depth depth, Score alpha, Score beta,
+Score Searcher<E>::searchRoot(Side side, MoveList& rootMoves, Depth depth, Score alpha, Score beta,
                               MoveList& line) {
   Score best = alpha;
   Move bestMove;
-  int flag = ALPHA;
+  Bound flag = ALPHA;
   MoveList& child = lineAt(1);
   for (std::size_t i = 0; i < rootMoves.size(); ++i) {
     const Move m = rootMoves[i];
@@ -316,10 +318,10 @@ Score Searcher<E>::searchRoot(int side, MoveList& rootMoves, Depth depth, Score 
     Score v;
     const Depth childDepth = depth - Policy::ONE_PLY;
     if (state_.rootSearchesFullWindow()) {
-      v = -search(side ^ 1, 1, childDepth, -beta, -best, child);
+      v = -search(opponentOf(side), 1, childDepth, -beta, -best, child);
     } else {
-      v = -search(side ^ 1, 1, childDepth, -best - 1, -best, child);
-      if (v > best && v < beta) v = -search(side ^ 1, 1, childDepth, -beta, -best, child);
+      v = -search(opponentOf(side), 1, childDepth, -best - 1, -best, child);
+      if (v > best && v < beta) v = -search(opponentOf(side), 1, childDepth, -beta, -best, child);
     }
     if constexpr (Policy::ROOT_SCORES_DRAW_BY_RULE)
       if (Policy::drawByRule(board_)) v = Policy::DRAW_SCORE;

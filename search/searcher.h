@@ -102,14 +102,14 @@ class Searcher {
   const SearchHistory& history() const { return history_; }
 
  private:
-  Score searchRoot(int side, MoveList& rootMoves, Depth depth, Score alpha, Score beta, MoveList& line);
-  Score search(int side, int ply, Depth depth, Score alpha, Score beta, MoveList& line);
-  Score quiesce(int side, int ply, Depth depth, Score alpha, Score beta);
+  Score searchRoot(Side side, MoveList& rootMoves, Depth depth, Score alpha, Score beta, MoveList& line);
+  Score search(Side side, int ply, Depth depth, Score alpha, Score beta, MoveList& line);
+  Score quiesce(Side side, int ply, Depth depth, Score alpha, Score beta);
 
   // The null move of the node, when the policy's rule tries one; a null
   // move that refutes the node has stored its bound.
   enum class NullMove { NotTried, Fails, Refutes };
-  NullMove tryNullMove(int side, int ply, Depth depth, Score beta, bool checked);
+  NullMove tryNullMove(Side side, int ply, Depth depth, Score beta, bool checked);
   // The policy's quiescence step before standing pat: the position's
   // record ends the node, or a side in check tries every reply.
   bool quiescenceTableHit(Depth depth, Score alpha, Score beta, Score& value);

@@ -50,7 +50,7 @@ Score Searcher<E>::think(MoveList& line, const SearchLimits& limits) {
     state_.iterationStarts();
     orderer_.iterationStarts();
     orderer_.orderMoves(0, rootMoves, line.empty() ? Move{} : line[0]);
-    const Score v = searchRoot(board_.sideToMove(), rootMoves, Policy::ONE_PLY * d, -INFINITE_SCORE,
+    const Score v = searchRoot(sideOf(board_.sideToMove()), rootMoves, Policy::ONE_PLY * d, -INFINITE_SCORE,
                                INFINITE_SCORE, line);
     if (stopSearch_) {
       // Interrupted before any root move was searched: the first move in

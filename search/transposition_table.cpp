@@ -37,7 +37,7 @@ void printFormatted(std::ostream& out, const char* format, auto... values) {
   out << text;
 }
 
-const char* boundText(int flag) {
+const char* boundText(Bound flag) {
   switch (flag) {
     case EXACT:
       return "flag         = EXACT \n";

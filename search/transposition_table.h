@@ -17,6 +17,7 @@
 #include "core/board.h"
 #include "core/move.h"
 #include "core/types.h"
+#include "search/bound.h"
 #include "search/editions.h"
 #include "search/transposition_table_records.h"
 
@@ -25,9 +26,6 @@ namespace kest {
 // Bound types of a stored score, as the search of either edition names
 // them. Each edition's record keeps them in its own code (the full edition
 // 1, 2, 3 with 0 for an empty record; the earlier edition 0, 1, 2).
-constexpr int EXACT = 1;  // the score itself
-constexpr int ALPHA = 2;  // upper bound: the true score is at most the value
-constexpr int BETA = 3;   // lower bound: the true score is at least the value
 
 // What probeEntry found: a copy of the record at the position's index as it
 // was read, in the edition's units. The values mean something only when
@@ -41,8 +39,9 @@ class TableProbe {
   bool found() const { return found_; }
   Score value() const { return record_.value; }
   Depth depth() const { return static_cast<Depth>(record_.depth); }  // the edition's own unit
-  // EXACT, ALPHA or BETA (0 or 4 for a bound no store writes).
-  int flag() const { return static_cast<int>(record_.flag) + Policy::TABLE_RULES.flagOffset; }
+  // EXACT, ALPHA or BETA (a value without a name for a record no store
+  // wrote).
+  Bound flag() const { return Policy::boundOf(record_); }
   Move move() const { return Move{record_.move}; }
   bool hasMove() const { return record_.move != 0; }
 
@@ -110,7 +109,7 @@ class BasicTranspositionTable {
   // depth and bound the value better for the side to move (higher for
   // white, lower for black) is kept. Every write counts a store, a write
   // over another position also a collision.
-  void storeEntry(const Board& board, Score value, Move move, Depth depth, int flag) {
+  void storeEntry(const Board& board, Score value, Move move, Depth depth, Bound flag) {
     Record r = records_.load(board.signature());
     if (r.signature == board.signature()) {
       if (Policy::keepsRecord(r, board.sideToMove(), value, depth, flag)) return;

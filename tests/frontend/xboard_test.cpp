@@ -249,11 +249,28 @@ TEST_F(XboardTest, OwnClockDecidesResigning) {
 
 // A pawn down the engine scores about -1.5 pawns: below the default draw
 // threshold of -80, above the -342 that ratings of 2100 against 0 give.
+// The offer stands when the score is at the threshold, not when it is one
+// below.
 TEST_F(XboardTest, DrawOffersFollowTheRatings) {
   EXPECT_EQ(s.reply("draw"), "");  // the last score of a new game is 0
-  silently({"easy", "sd 2", "time 1000", "otim 1000"});
+  silently({"easy", "post", "sd 2", "time 1000", "otim 1000"});
   EXPECT_EQ(s.reply("setboard 4k3/8/8/8/8/8/P7/4K3 b - - 0 1"), diagram("4k3/8/8/8/8/8/P7/4K3", "b"));
-  engineMove("go");
+  s.send("go");
+  const std::string analysis = s.collect("move ");
+  s.collect("\n");
+  // The score of the last analysis line is the engine's last score.
+  static const std::regex LINE("([0-9]+) (-?[0-9]+) [0-9]+ [0-9]+ [^\n]*\n");
+  int last = 0;
+  bool scored = false;
+  for (std::sregex_iterator i(analysis.begin(), analysis.end(), LINE), end; i != end; ++i) {
+    last = std::stoi((*i)[2].str());
+    scored = true;
+  }
+  ASSERT_TRUE(scored) << analysis;
+  ASSERT_LT(last, -80) << analysis;
+  ASSERT_GT(last, -342) << analysis;
+  // Ratings of own against 500 give a threshold of (500 - own) / 8 - 80.
+  const int ownAtTheScore = 500 - 8 * (last + 80);
   const std::vector<std::pair<std::string, std::string>> cases = {
       {"", "offer draw\n"},
       {"rating 2100 1500", "offer draw\n"},  // the opponent is rated
@@ -261,9 +278,11 @@ TEST_F(XboardTest, DrawOffersFollowTheRatings) {
       {"rating 1000 0", "offer draw\n"},  // own rating outside 1001..3899
       {"rating 3900 0", "offer draw\n"},
       {"rating 2100 x", "offer draw\n"},
-      {"rating 2100 0", ""},                // (0 - 2100) / 8 - 80 = -342
-      {"rating 2100 999", ""},              // -217
-      {"rating 1001 999", "offer draw\n"},  // -2 / 8 truncates to 0: -80
+      {"rating 2100 0", ""},                                                 // (0 - 2100) / 8 - 80 = -342
+      {"rating 2100 999", ""},                                               // -217
+      {"rating 1001 999", "offer draw\n"},                                   // -2 / 8 truncates to 0: -80
+      {"rating " + std::to_string(ownAtTheScore) + " 500", "offer draw\n"},  // the threshold is the score
+      {"rating " + std::to_string(ownAtTheScore + 8) + " 500", ""},          // one below it
   };
   for (const auto& [rating, answer] : cases) {
     if (!rating.empty()) {

@@ -140,7 +140,7 @@ struct LineRecord {
   Score value;
   const char* move;  // coordinate text, "" for none
   Depth depth;
-  int flag;
+  Bound flag;
 };
 struct RetrievalCase {
   const char* name;
@@ -175,7 +175,7 @@ struct LookupCase {
   Score value;
   const char* move;  // coordinate text, "" for none
   Depth depth;
-  int flag;
+  Bound flag;
   int precision;  // of the stream, which the full edition's value follows
   const char* expected;
 };

@@ -160,7 +160,7 @@ template <class State, class Options>
 bool tried(State& state, const Board& board, Depth depth, bool checked, const Options& options,
            NullSearch& seen) {
   return state
-      .tryNullMove(board, board.sideToMove(), depth, checked, options,
+      .tryNullMove(board, sideOf(board.sideToMove()), depth, checked, options,
                    [&](Depth d, Score window) {
                      ++seen.calls;
                      seen.depth = d;
@@ -245,7 +245,7 @@ TEST(EditionPolicy, EarlierEditionNullMove) {
 
   // Below a null move the path tries none.
   bool nestedTried = true;
-  const auto nested = state.tryNullMove(board, WHITE_SIDE, 8, false, options, [&](Depth, Score) {
+  const auto nested = state.tryNullMove(board, Side::White, 8, false, options, [&](Depth, Score) {
     NullSearch inner;
     nestedTried = tried(state, board, 8, false, options, inner);
     return Score{0};

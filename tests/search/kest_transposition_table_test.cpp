@@ -43,7 +43,7 @@ class KestTableTest : public ::testing::Test {
 TEST(KestTTEntryLayout, DepthInFiveBitsAndTheBoundInTwo) {
   using Policy = EditionPolicy<Edition::Kest>;
   const struct {
-    int flag;
+    Bound flag;
     std::uint32_t code;
   } bounds[] = {{EXACT, 0}, {ALPHA, 1}, {BETA, 2}};
   for (const auto& b : bounds) {
@@ -166,7 +166,7 @@ TEST_F(KestTableTest, LookupDisplay) {
       {"beta", 9998, "g1f3", 32, BETA, 1,
        "Hash entry found:\nbest move    = Nf3\nsearch depth = 0 \nvalue        = +99.98\nflag         = BETA "
        "\n"},
-      {"a bound no search writes", 0, "", 1, BETA + 1, 1,
+      {"a bound no search writes", 0, "", 1, static_cast<Bound>(4), 1,
        "Hash entry found:\nbest move    = - - -\nsearch depth = 1 \nvalue        =  +0.00\nflag unknown \n"},
   };
   for (const auto& c : cases) {

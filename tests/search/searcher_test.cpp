@@ -709,6 +709,23 @@ TEST_F(SearcherTest, PonderSearchesAfterTheExpectedReplyUntilInput) {
   EXPECT_EQ(reporter.starts, 0);  // no column header while pondering
 }
 
+// A ponder search takes no notice of a time limit that has run out: the
+// limit counts from the ponder hit. The same search in the engine's own
+// time stops at its first look at the clock.
+TEST_F(SearcherTest, APonderSearchIgnoresTheTimeLimit) {
+  load("r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq -");
+  for (bool pondering : {true, false}) {
+    SCOPED_TRACE(pondering);
+    fresh();
+    limits.pondering = pondering;
+    limits.maxTimeMs = 0;
+    MoveList line;
+    thinkTo(5, line);
+    ASSERT_FALSE(line.empty());
+    EXPECT_EQ(!reporter.reports.empty() && reporter.reports.back().depth == 5, pondering);
+  }
+}
+
 // ------------------------------------------------- big positions, deep searches
 
 // Fifteen queens against a full army: more quiet moves than the 128 the

@@ -44,7 +44,7 @@ class TranspositionTableTest : public ::testing::Test {
   // Stores one record in the position reached by `path` (coordinate moves
   // from the current position); the board is restored.
   void storeAfter(const std::vector<std::string>& path, Score value, const std::string& move, Depth depth,
-                  int flag) {
+                  Bound flag) {
     MoveList made = play(path);
     table.storeEntry(board, value, move.empty() ? Move{} : legal(move), depth, flag);
     takeBackAll(made);
@@ -76,10 +76,10 @@ struct ReplacementCase {
   const char* name;
   int side;
   Depth firstDepth;
-  int firstFlag;
+  Bound firstFlag;
   Score firstValue;
   Depth secondDepth;
-  int secondFlag;
+  Bound secondFlag;
   Score secondValue;
   bool secondWins;
 };
@@ -178,55 +178,49 @@ TEST(HashEntriesForMegabytes, ClampsAndNeverOverflows) {
   for (const auto& c : cases) EXPECT_EQ(hashEntriesForMegabytes(c.megabytes), c.records) << c.megabytes;
 }
 
-TEST_F(TranspositionTableTest, ResizeGivesTheClampedSizeAndKeepsOnlyStores) {
-  table.storeEntry(board, 5, Move{}, 4, EXACT);
-  table.countHit();
-  table.countMiss();
-  ASSERT_TRUE(table.allocate(1));
-  table.storeEntry(board, 5, Move{}, 4, EXACT);
-  play({"e2e4"});
-  table.storeEntry(board, 5, Move{}, 4, EXACT);
-  table.countHit();
-  table.countMiss();
-  ASSERT_EQ(table.stores(), 2);
-  ASSERT_EQ(table.collisions(), 1);
+// Resizing, allocating and clearing each empty the records and zero the
+// counters; only a resize keeps the count of stores.
+TEST_F(TranspositionTableTest, ResizeAllocateAndClearEmptyTheRecordsAndZeroTheCounters) {
+  const struct {
+    const char* name;
+    bool (*change)(TranspositionTable&);
+    std::int64_t entries;
+    std::int64_t stores;
+  } cases[] = {
+      {"resize(0)", [](TranspositionTable& t) { return t.resize(0); }, 65'536, 2},  // the smallest size
+      {"allocate(1000)", [](TranspositionTable& t) { return t.allocate(1000); }, 1000, 0},
+      {"clear()",
+       [](TranspositionTable& t) {
+         t.clear();
+         return true;
+       },
+       1, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    // Two positions in one record: two stores, a collision, a hit and a miss.
+    ASSERT_TRUE(table.allocate(1));
+    table.storeEntry(board, 5, Move{}, 4, EXACT);
+    const MoveList e4 = play({"e2e4"});
+    table.storeEntry(board, 5, Move{}, 4, EXACT);
+    table.countHit();
+    table.countMiss();
+    ASSERT_EQ(table.stores(), 2);
+    ASSERT_EQ(table.collisions(), 1);
+    ASSERT_EQ(table.usedRecords(), 1);
 
-  ASSERT_TRUE(table.resize(0));
-  EXPECT_EQ(table.hashEntries(), 65'536);
-  EXPECT_EQ(table.bytesPerRecord(), 16);
-  EXPECT_EQ(table.stores(), 2);
-  EXPECT_EQ(table.hits(), 0);
-  EXPECT_EQ(table.misses(), 0);
-  EXPECT_EQ(table.collisions(), 0);
-  EXPECT_EQ(table.usedRecords(), 0);
-  EXPECT_FALSE(table.probeEntry(board).found());
-}
-
-TEST_F(TranspositionTableTest, AllocateStartsEmptyWithZeroCounters) {
-  table.storeEntry(board, 5, Move{}, 4, EXACT);
-  table.countHit();
-  ASSERT_TRUE(table.allocate(1000));
-  EXPECT_EQ(table.hashEntries(), 1000);
-  EXPECT_EQ(table.usedRecords(), 0);
-  EXPECT_EQ(table.stores(), 0);
-  EXPECT_EQ(table.hits(), 0);
-  EXPECT_FALSE(table.probeEntry(board).found());
-}
-
-TEST_F(TranspositionTableTest, ClearZeroesRecordsAndAllCounters) {
-  storeAfter({}, 5, "e2e4", 4, EXACT);
-  storeAfter({"e2e4"}, 5, "e7e5", 4, EXACT);
-  table.countHit();
-  table.countMiss();
-  ASSERT_EQ(table.usedRecords(), 2);
-  table.clear();
-  EXPECT_EQ(table.hashEntries(), 1 << 16);
-  EXPECT_EQ(table.usedRecords(), 0);
-  EXPECT_EQ(table.stores(), 0);
-  EXPECT_EQ(table.hits(), 0);
-  EXPECT_EQ(table.misses(), 0);
-  EXPECT_EQ(table.collisions(), 0);
-  EXPECT_FALSE(table.probeEntry(board).found());
+    ASSERT_TRUE(c.change(table));
+    EXPECT_EQ(table.hashEntries(), c.entries);
+    EXPECT_EQ(table.bytesPerRecord(), 16);
+    EXPECT_EQ(table.stores(), c.stores);
+    EXPECT_EQ(table.hits(), 0);
+    EXPECT_EQ(table.misses(), 0);
+    EXPECT_EQ(table.collisions(), 0);
+    EXPECT_EQ(table.usedRecords(), 0);
+    EXPECT_FALSE(table.probeEntry(board).found());
+    takeBackAll(e4);
+    EXPECT_FALSE(table.probeEntry(board).found());
+  }
 }
 
 // ------------------------------------------------------- lines of play
@@ -360,7 +354,7 @@ TEST_F(TranspositionTableTest, LookupDisplay) {
       {"beta, precision 1", 9998, "g1f3", -4, BETA, 1,
        "Hash entry found:\nbest move    = Nf3\nsearch depth = -4\nvalue        = 100.0\nflag         = BETA "
        "\n"},
-      {"flag unknown", 0, "", 8, 0, 1,
+      {"flag unknown", 0, "", 8, static_cast<Bound>(0), 1,
        "Hash entry found:\nbest move    = - - -\nsearch depth = 8\nvalue        = 0.0\nflag unknown \n"},
   };
   for (const auto& c : cases) {
