@@ -7,6 +7,8 @@
 #include <cstdint>
 
 #include "core/board.h"
+#include "core/move.h"
+#include "core/types.h"
 #include "search/search_limits.h"
 
 namespace kest {
@@ -26,6 +28,16 @@ class SearchHelpers {
   // as far as each has told (every few hundred microseconds); after stop,
   // exactly.
   virtual std::uint64_t nodes() const = 0;
+
+  // The deepest iteration any helper has completed in the current search,
+  // as far as they have told (0 for none).
+  virtual int deepestCompleted() const = 0;
+
+  // After stop: when a helper completed an iteration deeper than `depth`,
+  // the line and score of the deepest one (the first helper of that
+  // depth) into `line` and `score`, and its depth; otherwise 0, and both
+  // stay as they were.
+  virtual int deeperLine(int depth, MoveList& line, Score& score) const = 0;
 };
 
 // Runs the helpers for as long as it lives; none when `helpers` is null.

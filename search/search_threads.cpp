@@ -15,23 +15,22 @@ constexpr int HELPER_MAX_DEPTH = 64;
 template <Edition E>
 struct SearchThreads<E>::Helper {
   // The helper's search stops when the main search says so, and tells the
-  // main thread its node count each time it asks.
+  // main thread its node count and its deepest completed iteration each
+  // time it asks.
   class Control : public SearchControl {
    public:
-    Control(const std::atomic<bool>& stop, const Searcher<E>& searcher, std::atomic<std::uint64_t>& nodes)
-        : stop_(stop), searcher_(searcher), nodes_(nodes) {}
+    Control(const std::atomic<bool>& stop, Helper& helper) : stop_(stop), helper_(helper) {}
     bool stopRequested(bool) override {
-      nodes_.store(searcher_.nodes(), std::memory_order_relaxed);
+      helper_.tell();
       return stop_.load(std::memory_order_relaxed);
     }
 
    private:
     const std::atomic<bool>& stop_;
-    const Searcher<E>& searcher_;
-    std::atomic<std::uint64_t>& nodes_;
+    Helper& helper_;
   };
 
-  Helper(int index, const std::atomic<bool>& stop) : control(stop, searcher, nodes) {
+  Helper(int index, const std::atomic<bool>& stop) : control(stop, *this) {
     searcher.becomeHelper(index);
     searcher.setControl(control);
   }
@@ -44,7 +43,13 @@ struct SearchThreads<E>::Helper {
   StringInput noInput{""};
   SilentReporter reporter;
   Searcher<E> searcher{board, table, evaluator, noInput, reporter};
+  void tell() {
+    nodes.store(searcher.nodes(), std::memory_order_relaxed);
+    completed.store(searcher.completedDepth(), std::memory_order_relaxed);
+  }
+
   std::atomic<std::uint64_t> nodes{0};  // as far as told
+  std::atomic<int> completed{0};        // as far as told
   Control control;
   SearchLimits limits;
   MoveList line = makeMoveList();
@@ -96,7 +101,7 @@ void SearchThreads<E>::run(Helper& h) {
     h.seen = generation_;
     lock.unlock();
     h.searcher.think(h.line, h.limits);
-    h.nodes.store(h.searcher.nodes(), std::memory_order_relaxed);
+    h.tell();
     lock.lock();
     if (--searching_ == 0) finished_.notify_all();
   }
@@ -114,6 +119,7 @@ void SearchThreads<E>::start(const Board& board, const SearchLimits& limits) {
     h->limits = SearchLimits{};
     h->limits.maxDepth = std::max(limits.maxDepth, HELPER_MAX_DEPTH);
     h->nodes.store(0, std::memory_order_relaxed);
+    h->completed.store(0, std::memory_order_relaxed);
   }
   stop_.store(false, std::memory_order_relaxed);
   {
@@ -139,6 +145,26 @@ std::uint64_t SearchThreads<E>::nodes() const {
   std::uint64_t total = 0;
   for (const std::unique_ptr<Helper>& h : helpers_) total += h->nodes.load(std::memory_order_relaxed);
   return total;
+}
+
+template <Edition E>
+int SearchThreads<E>::deepestCompleted() const {
+  int deepest = 0;
+  for (const std::unique_ptr<Helper>& h : helpers_)
+    deepest = std::max(deepest, h->completed.load(std::memory_order_relaxed));
+  return deepest;
+}
+
+template <Edition E>
+int SearchThreads<E>::deeperLine(int depth, MoveList& line, Score& score) const {
+  const Helper* deepest = nullptr;
+  for (const std::unique_ptr<Helper>& h : helpers_)
+    if (h->searcher.completedDepth() > (deepest ? deepest->searcher.completedDepth() : depth))
+      deepest = h.get();
+  if (deepest == nullptr) return 0;
+  line = deepest->searcher.completedLine();
+  score = deepest->searcher.completedScore();
+  return deepest->searcher.completedDepth();
 }
 
 template class SearchThreads<Edition::Kestx>;

@@ -47,6 +47,8 @@ class SearchThreads final : public SearchHelpers {
   void start(const Board& board, const SearchLimits& limits) override;
   void stop() override;
   std::uint64_t nodes() const override;
+  int deepestCompleted() const override;
+  int deeperLine(int depth, MoveList& line, Score& score) const override;
 
  private:
   struct Helper;

@@ -63,6 +63,11 @@ void Searcher<E>::checkTimeAndInput() {
     stopSearch_ = true;
     return;
   }
+  // A helper has completed the deepest iteration asked for.
+  if (helpersRan_ && helpers_->deepestCompleted() >= limits_.maxDepth) {
+    stopSearch_ = true;
+    return;
+  }
   // By default a line typed at the console or sent by the interface stops
   // the search; it stays in the input for the command loop.
   if (control_->stopRequested(limits_.pondering)) stopSearch_ = true;
@@ -81,6 +86,27 @@ int Searcher<E>::nextIteration(int d) const {
     while ((d + SKIP_PHASE[i]) / SKIP_SIZE[i] % 2 != 0) ++d;
   }
   return d;
+}
+
+template <Edition E>
+void Searcher<E>::iterationCompleted(int d, Score v, const MoveList& line) {
+  completedDepth_ = d;
+  if (helperIndex_ > 0) {
+    completedScore_ = v;
+    completedLine_ = line;
+  }
+}
+
+template <Edition E>
+Score Searcher<E>::resultWithHelpers(MoveList& line, Score v) {
+  if (!helpersRan_) return v;
+  helpers_->stop();
+  Score score = v;
+  const int depth = helpers_->deeperLine(completedDepth_, line, score);
+  if (depth == 0) return v;
+  report(line, depth, score);
+  if (Policy::storesLines(limits_.pondering)) table_.storeLine(board_, score, line);
+  return score;
 }
 
 template <Edition E>

@@ -96,6 +96,12 @@ class Searcher {
   Options& options() { return options_; }
   const Options& options() const { return options_; }
 
+  // The deepest iteration the current or last search completed (0 for
+  // none), and for a helper its line and score.
+  int completedDepth() const { return completedDepth_; }
+  const MoveList& completedLine() const { return completedLine_; }
+  Score completedScore() const { return completedScore_; }
+
   // Nodes of the current or last search, the helpers' included.
   std::uint64_t nodes() const { return nodes_ + (helpersRan_ ? helpers_->nodes() : 0); }
   std::int64_t elapsedMs() const { return stopwatch_.elapsedMs(); }
@@ -121,6 +127,12 @@ class Searcher {
   // The iteration after depth d: the next depth, for a helper the next one
   // its pattern does not leave out.
   int nextIteration(int d) const;
+  // Iteration d has ended with score v and `line`.
+  void iterationCompleted(int d, Score v, const MoveList& line);
+  // The result of a search that ends with `line` and score v: when its
+  // helpers completed a deeper iteration than it did, the line and score
+  // of the deepest (shown, and stored as the line of an iteration is).
+  Score resultWithHelpers(MoveList& line, Score v);
   // Keeps the score as the last one and hands the line to the reporter.
   void report(const MoveList& line, int depth, Score score);
 
@@ -165,6 +177,9 @@ class Searcher {
   bool stopSearch_ = false;
   int iterationDepth_ = 0;
   Score lastScore_ = 0;
+  int completedDepth_ = 0;
+  Score completedScore_ = 0;
+  MoveList completedLine_ = makeMoveList();
   SearchHelpers* helpers_ = nullptr;
   bool helpersRan_ = false;  // the helpers searched in this search
   int helperIndex_ = 0;      // 0 for a main search

@@ -10,6 +10,7 @@ template <Edition E>
 Score Searcher<E>::think(MoveList& line, const SearchLimits& limits) {
   limits_ = limits;
   helpersRan_ = false;
+  completedDepth_ = 0;
   line.clear();
   MoveList rootMoves = makeMoveList();
   generateLegalMoves<E>(board_, rootMoves);
@@ -56,15 +57,16 @@ Score Searcher<E>::think(MoveList& line, const SearchLimits& limits) {
       // Interrupted before any root move was searched: the first move in
       // search order is still a legal move to play.
       if (line.empty()) line.push_back(rootMoves[0]);
-      return 0;
+      return resultWithHelpers(line, 0);
     }
     report(line, d, v);
+    iterationCompleted(d, v, line);
     if (Policy::storesLines(limits_.pondering) && helperIndex_ == 0) table_.storeLine(board_, v, line);
     orderer_.learnLine(line);
-    if (v < -Policy::MATE_FOUND || v > Policy::MATE_FOUND) return v;
+    if (v < -Policy::MATE_FOUND || v > Policy::MATE_FOUND) return resultWithHelpers(line, v);
     d = nextIteration(d);
     iterationDepth_ = d;
-    if (d > limits_.maxDepth) return v;
+    if (d > limits_.maxDepth) return resultWithHelpers(line, v);
   }
 }
 
