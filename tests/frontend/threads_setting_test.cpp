@@ -17,6 +17,7 @@ namespace {
 
 using testing::KESTX;
 using testing::ProgramDriver;
+using testing::RunResult;
 using testing::TempDirectory;
 
 // The number of threads of a running process.
@@ -112,6 +113,26 @@ TEST(ThreadsSetting, UciThreadsOptionSetsTheCountAndShowsIt) {
   kestx.sendLine("uci");
   ASSERT_TRUE(kestx.waitFor("option name Threads type spin default 1 min 1 max 256\n"));
   EXPECT_EQ(threadsOf(kestx.pid()), 1);
+}
+
+TEST(ThreadsSetting, BenchWithAThreadCountMeasuresTheParallelSearch) {
+  TempDirectory dir;
+  RunResult r = ProgramDriver::run(KESTX, {"bench", "3", "2"}, dir.path(), "");
+  EXPECT_EQ(r.exitStatus, 0);
+  EXPECT_EQ(r.output.rfind("Threads: 2\n", 0), 0u) << r.output;
+  EXPECT_TRUE(std::regex_search(r.output, std::regex("\nNodes searched: [0-9]+\nTime \\(ms\\): [0-9]+\n"
+                                                     "Nodes/second: [0-9]+\n$")))
+      << r.output;
+  for (const char* threads : {"0", "257", "x"}) {
+    r = ProgramDriver::run(KESTX, {"bench", "3", threads}, dir.path(), "");
+    EXPECT_EQ(r.exitStatus, 1) << threads;
+    EXPECT_EQ(r.output, "usage: kestx bench [depth 1-64] [threads 1-256]\n") << threads;
+  }
+  // The earlier edition has one thread: a count after the depth is ignored.
+  r = ProgramDriver::run(std::string(KEST_PATH), {"bench", "3", "4"}, dir.path(), "");
+  EXPECT_EQ(r.exitStatus, 0);
+  EXPECT_EQ(r.output.find("Threads"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("\nNodes searched: "), std::string::npos) << r.output;
 }
 
 }  // namespace
