@@ -16,7 +16,6 @@ namespace kest {
 inline constexpr int DEFAULT_HASH_ENTRIES = 8120000;
 inline constexpr int DEFAULT_SEARCH_DEPTH = 32;
 inline constexpr int DEFAULT_MAX_TIME_MS = 15000;
-inline constexpr int DEFAULT_DRAW_THRESHOLD = -80;
 
 // The settings of the full program, from their defaults, the command line,
 // the settings file and the commands.

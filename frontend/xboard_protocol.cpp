@@ -93,8 +93,8 @@ void CommandInterpreter::rating(std::string_view args) {
   e_.state.ownRating = own;
   e_.state.opponentRating = opponent;
   e_.gameFile.write(format("kest rating = %d, opponent rating = %d\n", own, opponent));
-  if (own >= 1001 && own <= 3899 && opponent < 1000)
-    e_.settings.drawThreshold = static_cast<int>((static_cast<std::int64_t>(opponent) - own) / 8 - 80);
+  if (const std::optional<Score> threshold = ratingDrawThreshold(own, opponent))
+    e_.settings.drawThreshold = *threshold;
 }
 
 void CommandInterpreter::result(std::string_view args) {

@@ -26,6 +26,15 @@ inline constexpr Score MAX_RESIGN_THRESHOLD = -600;  // "resignthreshold" allows
 inline constexpr Score RESIGN_MATED_BOUND = -MATE_SCORE + 32;
 inline constexpr int RESIGN_MIN_CLOCK_MS = 60'000;
 
+// The draw offer: the engine offers a draw when its last score is at or
+// below the threshold; "rating" moves the threshold by an eighth of the
+// rating difference when the own rating is within 1001 to 3899 and the
+// opponent's below 1000.
+inline constexpr Score DEFAULT_DRAW_THRESHOLD = -80;
+inline constexpr int MIN_RATED_OWN = 1001;
+inline constexpr int MAX_RATED_OWN = 3899;
+inline constexpr int MAX_RATED_OPPONENT = 999;
+
 // The depths of the "depth" and "sd" commands: 1 to 64 plies in the full
 // program, to 31 in the earlier one (its table keeps five bits of depth).
 inline constexpr int MIN_SEARCH_DEPTH = 1;

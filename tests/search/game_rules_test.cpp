@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <optional>
 
 #include "search/search_limits.h"
 
@@ -47,6 +48,21 @@ TEST(DrawOffer, AtOrBelowTheThreshold) {
                {0, 0, true},     {1, 0, false},    {-9998, -80, true}};
   for (const auto& c : cases)
     EXPECT_EQ(offersDraw(c.last, c.threshold), c.offers) << c.last << " " << c.threshold;
+}
+
+// "rating own opponent": an eighth of the difference below -80, truncated
+// towards zero, for an own rating of 1001 to 3899 against one below 1000.
+TEST(DrawOffer, ThresholdFromTheRatings) {
+  const struct {
+    int own, opponent;
+    std::optional<Score> threshold;
+  } cases[] = {
+      {2100, 0, -342},         {2100, 999, -217},       {1001, 999, -80},  // -2 / 8 truncates to 0
+      {1001, 994, -80},        {1001, 993, -81},        {3899, 0, -567},    {2100, 1000, std::nullopt},
+      {1000, 0, std::nullopt}, {3900, 0, std::nullopt}, {2100, -800, -442},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(ratingDrawThreshold(c.own, c.opponent), c.threshold) << c.own << " " << c.opponent;
 }
 
 // The time after a ponder hit is counted from the search's start: what was
