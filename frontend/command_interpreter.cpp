@@ -86,6 +86,7 @@ struct CI::Commands {
       {"bk", Match::Exact, Mode::Both, &CI::nothing},
       {"black", Match::Exact, Mode::Both, &CI::black},
       {"computer", Match::Exact, Mode::Xboard, &CI::nothing},
+      {"cores", Match::Prefix, Mode::Xboard, &CI::cores},
       {"book", Match::Exact, Mode::Console, &CI::book},
       {"cc", Match::Exact, Mode::Console, &CI::cc},
       {"db", Match::Exact, Mode::Console, &CI::displayBitmaps},

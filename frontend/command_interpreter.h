@@ -91,6 +91,7 @@ class CommandInterpreter {
 
   // Words of the xboard protocol.
   void moveNow(std::string_view);
+  void cores(std::string_view args);
   void draw(std::string_view);
   void force(std::string_view);
   void ics(std::string_view args);

@@ -14,6 +14,7 @@
 #include "frontend/console_loop.h"
 #include "frontend/startup.h"
 #include "search/bench_signature.h"
+#include "search/search_threads.h"
 
 namespace {
 
@@ -42,7 +43,7 @@ int main(int argc, char** argv) {
   std::signal(SIGINT, SIG_IGN);
   std::cout << std::fixed;
   if (std::optional<int> status =
-          kest::runBenchCommand<kest::Edition::Kestx>(std::cout, argc, argv, "kestx", 64))
+          kest::runBenchCommand<kest::Edition::Kestx>(std::cout, argc, argv, "kestx", 64, kest::MAX_THREADS))
     return *status;
   kest::StdinInput input;
   auto engine = std::make_unique<kest::KestxEngine>(input, std::cout);

@@ -1,8 +1,10 @@
 #include "frontend/settings.h"
 
+#include <algorithm>
 #include <climits>
 
 #include "core/command_arguments.h"
+#include "search/search_threads.h"
 
 namespace kest {
 namespace {
@@ -52,6 +54,8 @@ void applySettingsLine(const std::string& line, EngineSettings& settings, Settin
     if (parseLeadingInt(l.substr(11), n)) *targets.bookSelectivity = n;
   } else if (startsWith(l, "memory")) {
     if (parseLeadingInt(l.substr(6), n)) settings.hashEntries = hashEntriesForMemory(n);
+  } else if (startsWith(l, "threads")) {
+    if (parseLeadingInt(l.substr(7), n)) settings.threads = std::clamp(n, MIN_THREADS, MAX_THREADS);
   } else if (startsWith(l, "time") || startsWith(l, "depth") || l == "easy" || l == "hard" ||
              startsWith(l, "resignthreshold") || startsWith(l, "endgame")) {
     targets.run(line);

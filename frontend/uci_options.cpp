@@ -43,6 +43,8 @@ void UciOptions::printDeclarations(std::ostream& out) const {
   const std::string& book = e_.book.bookFileName;
   out << "option name Hash type spin default " << mb << " min " << TranspositionTable::MIN_MEGABYTES
       << " max " << TranspositionTable::MAX_MEGABYTES << '\n';
+  out << "option name Threads type spin default " << e_.threads.count() << " min " << MIN_THREADS << " max "
+      << MAX_THREADS << '\n';
   out << "option name Ponder type check default " << checkText(ponder_) << '\n';
   out << "option name OwnBook type check default " << checkText(ownBook_) << '\n';
   out << "option name BookFile type string default " << (book.empty() ? std::string(UCI_EMPTY) : book)
@@ -89,6 +91,12 @@ bool UciOptions::set(std::string_view args, std::ostream& out) {
   if (sameWordIgnoringCase(name, "Hash")) {
     if (!hasValue) return needsValue("megabytes");
     setHash(value, out);
+  } else if (sameWordIgnoringCase(name, "Threads")) {
+    const std::optional<std::int64_t> n = hasValue ? wholeNumber(value) : std::nullopt;
+    if (!n) return needsValue("a number of threads");
+    const int wanted = static_cast<int>(std::clamp<std::int64_t>(*n, MIN_THREADS, MAX_THREADS));
+    e_.settings.threads = e_.threads.setCount(wanted);
+    if (e_.settings.threads != *n) infoString(out, "Threads is " + std::to_string(e_.settings.threads));
   } else if (sameWordIgnoringCase(name, "Ponder") || sameWordIgnoringCase(name, "OwnBook")) {
     const std::optional<bool> on = hasValue ? checkValue(value) : std::nullopt;
     if (!on) return needsValue("true or false");

@@ -42,6 +42,7 @@ UciProtocol::UciProtocol(KestxEngine& engine)
       control_(reader_, engine.out, searcher_),
       options_(engine) {
   searcher_.setControl(control_);
+  searcher_.setHelpers(&engine.threads);
 }
 
 void UciProtocol::run() {

@@ -31,6 +31,13 @@ void CommandInterpreter::xboard(std::string_view) {
 
 void CommandInterpreter::moveNow(std::string_view) { e_.searcher.stopNow(); }
 
+// The number of searching threads (1 ... 256; a count outside is taken to
+// the nearest end).
+void CommandInterpreter::cores(std::string_view args) {
+  int n = 0;
+  if (Arguments(args).number(0, n)) e_.settings.threads = e_.threads.setCount(n);
+}
+
 void CommandInterpreter::draw(std::string_view) {
   if (offersDraw(e_.game.lastScore(), e_.settings.drawThreshold)) e_.out << "offer draw\n";
 }

@@ -11,6 +11,7 @@
 #include "core/text_format.h"
 #include "core/text_input.h"
 #include "notation/move_text.h"
+#include "search/search_threads.h"
 #include "search/searcher.h"
 
 namespace kest {
@@ -54,7 +55,7 @@ constexpr const char* BENCH_POSITIONS[] = {
 }  // namespace
 
 template <Edition E>
-std::uint64_t runBenchSignature(std::ostream& out, int depth) {
+std::uint64_t runBenchSignature(std::ostream& out, int depth, std::optional<int> threads) {
   constexpr std::int64_t BENCH_TABLE_ENTRIES = 1 << 20;  // 16 MB of records
   HashKeys keys;
   LibcRandom random;
@@ -72,6 +73,11 @@ std::uint64_t runBenchSignature(std::ostream& out, int depth) {
   limits.maxDepth = depth;
   SilentReporter reporter;
   Searcher<E> searcher(board, table, evaluator, noInput, reporter);
+  SearchThreads<E> helpers(table);
+  if (threads) {
+    out << "Threads: " << helpers.setCount(*threads) << '\n';
+    searcher.setHelpers(&helpers);
+  }
   MoveList line = makeMoveList();
   std::uint64_t total = 0;
   Stopwatch watch;
@@ -95,6 +101,7 @@ std::uint64_t runBenchSignature(std::ostream& out, int depth) {
   }
   const std::int64_t ms = watch.elapsedMs();
   out << "Nodes searched: " << total << '\n';
+  if (threads) out << "Time (ms): " << ms << '\n';
   out << "Nodes/second: " << total * 1000 / static_cast<std::uint64_t>(ms < 1 ? 1 : ms) << '\n';
   out.flush();
   return total;
@@ -102,22 +109,27 @@ std::uint64_t runBenchSignature(std::ostream& out, int depth) {
 
 template <Edition E>
 std::optional<int> runBenchCommand(std::ostream& out, int argc, const char* const* argv, const char* program,
-                                   int maxDepth) {
+                                   int maxDepth, int maxThreads) {
   if (argc < 2 || std::string_view(argv[1]) != "bench") return std::nullopt;
   int depth = BENCH_DEFAULT_DEPTH;
-  if (argc > 2 && (!parseLeadingInt(argv[2], depth) || depth < 1 || depth > maxDepth)) {
-    out << "usage: " << program << " bench [depth 1-" << maxDepth << "]\n";
+  int threads = 1;
+  const bool threadsGiven = maxThreads > 1 && argc > 3;
+  if ((argc > 2 && (!parseLeadingInt(argv[2], depth) || depth < 1 || depth > maxDepth)) ||
+      (threadsGiven && (!parseLeadingInt(argv[3], threads) || threads < 1 || threads > maxThreads))) {
+    out << "usage: " << program << " bench [depth 1-" << maxDepth << "]";
+    if (maxThreads > 1) out << " [threads 1-" << maxThreads << "]";
+    out << '\n';
     return 1;
   }
-  runBenchSignature<E>(out, depth);
+  runBenchSignature<E>(out, depth, threadsGiven ? std::optional<int>(threads) : std::nullopt);
   return 0;
 }
 
-template std::uint64_t runBenchSignature<Edition::Kestx>(std::ostream&, int);
-template std::uint64_t runBenchSignature<Edition::Kest>(std::ostream&, int);
+template std::uint64_t runBenchSignature<Edition::Kestx>(std::ostream&, int, std::optional<int>);
+template std::uint64_t runBenchSignature<Edition::Kest>(std::ostream&, int, std::optional<int>);
 template std::optional<int> runBenchCommand<Edition::Kestx>(std::ostream&, int, const char* const*,
-                                                            const char*, int);
+                                                            const char*, int, int);
 template std::optional<int> runBenchCommand<Edition::Kest>(std::ostream&, int, const char* const*,
-                                                           const char*, int);
+                                                           const char*, int, int);
 
 }  // namespace kest

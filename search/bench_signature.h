@@ -16,16 +16,19 @@ inline constexpr int BENCH_DEFAULT_DEPTH = 6;
 
 // Searches the built-in positions to `depth` plies and prints each node
 // count with the best move, then the total ("Nodes searched:") and the
-// speed ("Nodes/second:"). Returns the total.
+// speed ("Nodes/second:"). Returns the total. With `threads` given (a
+// parallel search: the counts are then those of one run, not a signature)
+// it says so first and prints the time ("Time (ms):") before the speed.
 template <Edition E>
-std::uint64_t runBenchSignature(std::ostream& out, int depth);
+std::uint64_t runBenchSignature(std::ostream& out, int depth, std::optional<int> threads = std::nullopt);
 
-// The command line "PROGRAM bench [depth]": runs the signature (depth 1 to
-// `maxDepth`, default BENCH_DEFAULT_DEPTH) and gives the exit status, or
-// prints the usage and gives 1 for another depth. Nothing, and nothing
-// printed, when the first argument is not "bench".
+// The command line "PROGRAM bench [depth [threads]]": runs the signature
+// (depth 1 to `maxDepth`, default BENCH_DEFAULT_DEPTH; threads 1 to
+// `maxThreads`, read only when `maxThreads` is above 1) and gives the exit
+// status, or prints the usage and gives 1 for another depth or count.
+// Nothing, and nothing printed, when the first argument is not "bench".
 template <Edition E>
 std::optional<int> runBenchCommand(std::ostream& out, int argc, const char* const* argv, const char* program,
-                                   int maxDepth);
+                                   int maxDepth, int maxThreads = 1);
 
 }  // namespace kest

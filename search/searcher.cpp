@@ -1,6 +1,7 @@
 #include "search/searcher.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "core/attack_test.h"
 #include "core/legality.h"
@@ -61,13 +62,57 @@ void Searcher<E>::checkTimeAndInput() {
     stopSearch_ = true;
     return;
   }
-  if (nodes_ >= limits_.maxNodes) {
+  if (nodes() >= limits_.maxNodes) {
+    stopSearch_ = true;
+    return;
+  }
+  // A helper has completed the deepest iteration asked for (a search of
+  // several best lines goes on to show them all at that depth).
+  if (helpersRan_ && multiPv_ == 1 && helpers_->deepestCompleted() >= limits_.maxDepth) {
     stopSearch_ = true;
     return;
   }
   // By default a line typed at the console or sent by the interface stops
   // the search; it stays in the input for the command loop.
   if (control_->stopRequested(limits_.pondering)) stopSearch_ = true;
+}
+
+template <Edition E>
+int Searcher<E>::nextIteration(int d) const {
+  // Helper i leaves out depths in runs of SKIP_SIZE[i], shifted by
+  // SKIP_PHASE[i]: at any depth about half the helpers search it and the
+  // others are a ply or more ahead.
+  static constexpr int SKIP_SIZE[] = {1, 1, 2, 2, 2, 2, 3, 3, 3, 3, 3, 3, 4, 4, 4, 4, 4, 4, 4, 4};
+  static constexpr int SKIP_PHASE[] = {0, 1, 0, 1, 2, 3, 0, 1, 2, 3, 4, 5, 0, 1, 2, 3, 4, 5, 6, 7};
+  ++d;
+  if (helperIndex_ > 0) {
+    const std::size_t i = static_cast<std::size_t>(helperIndex_ - 1) % std::size(SKIP_SIZE);
+    while ((d + SKIP_PHASE[i]) / SKIP_SIZE[i] % 2 != 0) ++d;
+  }
+  return d;
+}
+
+template <Edition E>
+void Searcher<E>::iterationCompleted(int d, Score v, const MoveList& line) {
+  completedDepth_ = d;
+  if (helperIndex_ > 0) {
+    completedScore_ = v;
+    completedLine_ = line;
+  }
+}
+
+template <Edition E>
+Score Searcher<E>::resultWithHelpers(MoveList& line, Score v) {
+  if (!helpersRan_) return v;
+  helpers_->stop();
+  // Several best lines are the main search's own: a helper's line is one.
+  if (multiPv_ > 1) return v;
+  Score score = v;
+  const int depth = helpers_->deeperLine(completedDepth_, line, score);
+  if (depth == 0) return v;
+  report(line, depth, score);
+  if (Policy::storesLines(limits_.pondering)) table_.storeLine(board_, score, line);
+  return score;
 }
 
 template <Edition E>
@@ -90,7 +135,7 @@ typename Searcher<E>::NullMove Searcher<E>::tryNullMove(Side side, int ply, Dept
 template <Edition E>
 SearchProgress Searcher<E>::progress() const {
   SearchProgress p;
-  p.nodes = nodes_;
+  p.nodes = nodes();
   p.elapsedMs = stopwatch_.elapsedMs();
   p.pondering = limits_.pondering;
   p.ponderMove = limits_.ponderMove;

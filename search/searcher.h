@@ -18,6 +18,7 @@
 #include "search/evaluation.h"
 #include "search/scores.h"
 #include "search/search_control.h"
+#include "search/search_helpers.h"
 #include "search/search_history.h"
 #include "search/search_limits.h"
 #include "search/search_reporter.h"
@@ -55,6 +56,16 @@ class Searcher {
   // What the search asks, between nodes, whether it must stop.
   void setControl(SearchControl& control) { control_ = &control; }
 
+  // Threads that search beside this one from the first iteration of each
+  // search until it ends (none when null, the default).
+  void setHelpers(SearchHelpers* helpers) { helpers_ = helpers; }
+
+  // Makes this search a helper of another thread's (`index` 1 and up): it
+  // writes no lines into the table, and it leaves out the iteration depths
+  // of its own pattern, so that the helpers spread over the depths around
+  // the main search's.
+  void becomeHelper(int index) { helperIndex_ = index; }
+
   // Ends pondering in a running search: from now on it may take `timeMs`
   // more milliseconds, and start no new iteration after `softTimeMs` more
   // (for the interface's "ponderhit").
@@ -86,7 +97,14 @@ class Searcher {
   Options& options() { return options_; }
   const Options& options() const { return options_; }
 
-  std::uint64_t nodes() const { return nodes_; }
+  // The deepest iteration the current or last search completed (0 for
+  // none), and for a helper its line and score.
+  int completedDepth() const { return completedDepth_; }
+  const MoveList& completedLine() const { return completedLine_; }
+  Score completedScore() const { return completedScore_; }
+
+  // Nodes of the current or last search, the helpers' included.
+  std::uint64_t nodes() const { return nodes_ + (helpersRan_ ? helpers_->nodes() : 0); }
   std::int64_t elapsedMs() const { return stopwatch_.elapsedMs(); }
   const SearchHistory& history() const { return history_; }
 
@@ -107,6 +125,15 @@ class Searcher {
   // Sets the stop flag when time is up, input is waiting, or the input has
   // ended while pondering.
   void checkTimeAndInput();
+  // The iteration after depth d: the next depth, for a helper the next one
+  // its pattern does not leave out.
+  int nextIteration(int d) const;
+  // Iteration d has ended with score v and `line`.
+  void iterationCompleted(int d, Score v, const MoveList& line);
+  // The result of a search that ends with `line` and score v: when its
+  // helpers completed a deeper iteration than it did, the line and score
+  // of the deepest (shown, and stored as the line of an iteration is).
+  Score resultWithHelpers(MoveList& line, Score v);
   // Keeps the score as the last one and hands the line to the reporter.
   void report(const MoveList& line, int depth, Score score, int pvIndex = 1);
   // The progress figures of a report.
@@ -174,6 +201,12 @@ class Searcher {
   std::vector<PvLine> pvLines_;
   int iterationDepth_ = 0;
   Score lastScore_ = 0;
+  int completedDepth_ = 0;
+  Score completedScore_ = 0;
+  MoveList completedLine_ = makeMoveList();
+  SearchHelpers* helpers_ = nullptr;
+  bool helpersRan_ = false;  // the helpers searched in this search
+  int helperIndex_ = 0;      // 0 for a main search
 };
 
 }  // namespace kest

@@ -23,6 +23,8 @@ void restrictRootMoves(MoveList& rootMoves, const std::vector<Move>& wanted) {
 template <Edition E>
 Score Searcher<E>::think(MoveList& line, const SearchLimits& limits) {
   limits_ = limits;
+  helpersRan_ = false;
+  completedDepth_ = 0;
   line.clear();
   MoveList rootMoves = makeMoveList();
   generateLegalMoves<E>(board_, rootMoves);
@@ -51,7 +53,9 @@ Score Searcher<E>::think(MoveList& line, const SearchLimits& limits) {
   }
   // Until the first iteration completes, only the table's line is a move
   // that has been searched.
-  stopsHonoured_ = !line.empty();
+  // A helper's move is played only from an iteration deeper than the main
+  // search completed, so a helper stops whenever it is told to.
+  stopsHonoured_ = !line.empty() || helperIndex_ > 0;
   int d = Policy::firstIteration(line.size());
   if (!line.empty()) {
     report(line, d, s0);
@@ -66,6 +70,9 @@ Score Searcher<E>::think(MoveList& line, const SearchLimits& limits) {
   iterationDepth_ = d;
   if (d > limits_.maxDepth) return s0;
 
+  // Helper threads search the same root until this search returns.
+  helpersRan_ = helpers_ != nullptr;
+  const HelpersRunning helping(helpers_, board_, limits_);
   for (;;) {
     state_.iterationStarts();
     orderer_.iterationStarts();
@@ -76,7 +83,7 @@ Score Searcher<E>::think(MoveList& line, const SearchLimits& limits) {
       // Interrupted before any root move was searched: the first move in
       // search order is still a legal move to play.
       if (line.empty()) line.push_back(rootMoves[0]);
-      return 0;
+      return resultWithHelpers(line, 0);
     }
     if (multiPv_ > 1) {
       for (std::size_t k = 0; k < pvLines_.size(); ++k)
@@ -84,19 +91,21 @@ Score Searcher<E>::think(MoveList& line, const SearchLimits& limits) {
     } else {
       report(line, d, v);
     }
-    if (Policy::storesLines(limits_.pondering)) table_.storeLine(board_, v, line);
+    iterationCompleted(d, v, line);
+    if (Policy::storesLines(limits_.pondering) && helperIndex_ == 0) table_.storeLine(board_, v, line);
     orderer_.learnLine(line);
-    if (v < -Policy::MATE_FOUND || v > Policy::MATE_FOUND) return v;
-    ++d;
+    if (v < -Policy::MATE_FOUND || v > Policy::MATE_FOUND) return resultWithHelpers(line, v);
+    d = nextIteration(d);
     iterationDepth_ = d;
-    if (d > limits_.maxDepth) return v;
+    if (d > limits_.maxDepth) return resultWithHelpers(line, v);
     // A stop that came during the first iteration is acted on now.
     if (!stopsHonoured_) {
       stopsHonoured_ = true;
       checkTimeAndInput();
-      if (stopSearch_) return v;
+      if (stopSearch_) return resultWithHelpers(line, v);
     }
-    if (Policy::timeLimitApplies(limits_.pondering) && stopwatch_.elapsedMs() >= limits_.softTimeMs) return v;
+    if (Policy::timeLimitApplies(limits_.pondering) && stopwatch_.elapsedMs() >= limits_.softTimeMs)
+      return resultWithHelpers(line, v);
   }
 }
 

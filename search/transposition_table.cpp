@@ -108,7 +108,9 @@ void BasicTranspositionTable<E>::storeLine(Board& board, Score score, const Move
     if (move.isNull()) break;
     const std::int64_t value = made % 2 == 0 ? score : -static_cast<std::int64_t>(score);
     const std::int64_t depth = static_cast<std::int64_t>(n - made) * Policy::TABLE_RULES.depthPerMove;
-    Policy::writeRecord(records_.at(board.signature()), board.signature(), value, move, depth, EXACT);
+    Record r{};
+    Policy::writeRecord(r, board.signature(), value, move, depth, EXACT);
+    records_.store(board.signature(), r);
     playMove<E>(board, move);
   }
   for (std::size_t i = made; i-- > 0;) takeBack<E>(board, line[i]);

@@ -27,26 +27,26 @@ namespace kest {
 // them. Each edition's record keeps them in its own code (the full edition
 // 1, 2, 3 with 0 for an empty record; the earlier edition 0, 1, 2).
 
-// What probeEntry found: the record at the position's index, read in the
-// edition's units. The values mean something only when found(); they are
-// read from the table when asked, so a store in between shows.
+// What probeEntry found: a copy of the record at the position's index as it
+// was read, in the edition's units. The values mean something only when
+// found().
 template <Edition E>
 class TableProbe {
  public:
   using Policy = EditionPolicy<E>;
-  TableProbe(const typename Policy::TableRecord& r, bool found) : record_(&r), found_(found) {}
+  TableProbe(const typename Policy::TableRecord& r, bool found) : record_(r), found_(found) {}
 
   bool found() const { return found_; }
-  Score value() const { return record_->value; }
-  Depth depth() const { return static_cast<Depth>(record_->depth); }  // the edition's own unit
+  Score value() const { return record_.value; }
+  Depth depth() const { return static_cast<Depth>(record_.depth); }  // the edition's own unit
   // EXACT, ALPHA or BETA (a value without a name for a record no store
   // wrote).
-  Bound flag() const { return Policy::boundOf(*record_); }
-  Move move() const { return Move{record_->move}; }
-  bool hasMove() const { return record_->move != 0; }
+  Bound flag() const { return Policy::boundOf(record_); }
+  Move move() const { return Move{record_.move}; }
+  bool hasMove() const { return record_.move != 0; }
 
  private:
-  const typename Policy::TableRecord* record_;
+  typename Policy::TableRecord record_;
   bool found_;
 };
 using TTProbe = TableProbe<Edition::Kestx>;
@@ -64,6 +64,12 @@ inline std::int64_t hashTableMegabytes(std::int64_t entries) { return (16 * entr
 // allocation and clearing. A table that has not been allocated, or whose
 // allocation failed, holds a single empty record so that probes and stores
 // stay valid.
+//
+// Several threads may probe and store at once (see SharedRecords): each
+// searching thread goes through a table of its own that shares the records
+// of the main one (shareRecordsOf) and keeps its own counters, which are
+// added to the main table's when the search ends (addCountsOf). Allocation,
+// clearing, lines and displays are for one thread, while no other searches.
 template <Edition E>
 class BasicTranspositionTable {
  public:
@@ -104,7 +110,7 @@ class BasicTranspositionTable {
   // white, lower for black) is kept. Every write counts a store, a write
   // over another position also a collision.
   void storeEntry(const Board& board, Score value, Move move, Depth depth, Bound flag) {
-    Record& r = records_.at(board.signature());
+    Record r = records_.load(board.signature());
     if (r.signature == board.signature()) {
       if (Policy::keepsRecord(r, board.sideToMove(), value, depth, flag)) return;
     } else if (r.signature != 0) {
@@ -112,12 +118,13 @@ class BasicTranspositionTable {
     }
     ++stores_;
     Policy::writeRecord(r, board.signature(), value, move, depth, flag);
+    records_.store(board.signature(), r);
   }
 
   // The record at the position's index and whether its signature is the
   // position's. Counts nothing: the search decides what a hit is.
   Probe probeEntry(const Board& board) const {
-    const Record& r = records_.at(board.signature());
+    const Record r = records_.load(board.signature());
     return Probe(r, r.signature == board.signature());
   }
 
@@ -129,6 +136,25 @@ class BasicTranspositionTable {
   // any other a miss.
   void countHit() { ++hits_; }
   void countMiss() { ++misses_; }
+
+  // From now on probes and stores go to the records of `main` (until the
+  // next allocate, resize or share), counted here; the counters start from
+  // 0. For the tables of helper threads: `main` keeps its records while they
+  // are used.
+  void shareRecordsOf(const BasicTranspositionTable& main) {
+    records_.share(main.records_);
+    resetCounters();
+  }
+
+  // Adds the hits, misses, stores and collisions counted by `view` (a
+  // helper thread's table) to this table's, and sets those of `view` to 0.
+  void addCountsOf(BasicTranspositionTable& view) {
+    hits_ += view.hits_;
+    misses_ += view.misses_;
+    stores_ += view.stores_;
+    collisions_ += view.collisions_;
+    view.resetCounters();
+  }
 
   // Writes the records of a whole line from the current position without
   // the replacement rule and without counting: exact scores alternating in
@@ -171,7 +197,7 @@ class BasicTranspositionTable {
  private:
   void resetCounters();
 
-  HashRecords<Record> records_;
+  SharedRecords<Record> records_;
   std::int64_t hits_ = 0;
   std::int64_t misses_ = 0;
   std::int64_t stores_ = 0;

@@ -458,6 +458,7 @@ TEST_F(UciTest, HandshakeFollowsTheUnfinishedPromptOnItsOwnLines) {
             "id name Kest 1.3 ZQ\n"
             "id author the Kest developers\n"
             "option name Hash type spin default 1 min 1 max 512\n"
+            "option name Threads type spin default 1 min 1 max 256\n"
             "option name Ponder type check default false\n"
             "option name OwnBook type check default true\n"
             "option name BookFile type string default book.bk\n"
@@ -536,7 +537,7 @@ TEST_F(UciTest, BadInputIsAnsweredWithAnInfoStringAndChangesNothing) {
       "setoption name Hash value",
       "setoption name Hash value lots",
       "setoption name Hash value 0",
-      "setoption name Threads value 4",
+      "setoption name Threads value many",
       "setoption name OwnBook value maybe",
       "setoption name Ponder",
       "setoption name BookFile",
@@ -778,6 +779,32 @@ TEST_F(UciTest, MultiPvShowsTheBestLinesOfEachIteration) {
   output = searchOutput();
   EXPECT_EQ(moveOf(bestMove(output)), "h8h7");
   EXPECT_EQ(output.find("multipv 2"), std::string::npos) << output;
+}
+
+// With helper threads the several best lines and the listed root moves stay
+// the main search's: the last iteration shows all its lines, and the move
+// played is one of those listed.
+TEST_F(UciTest, HelperThreadsKeepMultiPvAndSearchmoves) {
+  ASSERT_EQ(reply("setoption name Threads value 4"), "");
+  ASSERT_EQ(reply("setoption name MultiPV value 3"), "");
+  ASSERT_EQ(reply("position startpos moves d2d4 d7d5 c2c4"), "");
+  s.send("go depth 7");
+  std::string output = searchOutput();
+  const std::string best = moveOf(bestMove(output));
+  std::vector<std::string> lastDepth;
+  for (const std::string& l : linesOf(output)) {
+    std::smatch m;
+    if (std::regex_match(l, m, INFO_LINE) && m[1].str() == "7") lastDepth.push_back(l);
+  }
+  ASSERT_EQ(lastDepth.size(), 3u) << output;
+  EXPECT_NE(lastDepth[0].find(" multipv 1 "), std::string::npos) << output;
+  EXPECT_NE(lastDepth[0].find(" pv " + best), std::string::npos) << output;
+  ASSERT_EQ(reply("setoption name MultiPV value 1"), "");
+  ASSERT_EQ(reply("position startpos"), "");
+  s.send("go depth 8 searchmoves a2a3 h2h3");
+  output = searchOutput();
+  const std::string played = moveOf(bestMove(output));
+  EXPECT_TRUE(played == "a2a3" || played == "h2h3") << output;
 }
 
 // "go searchmoves" searches only the moves listed; a word that is no legal

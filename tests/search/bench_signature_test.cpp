@@ -43,5 +43,14 @@ INSTANTIATE_TEST_SUITE_P(Editions, BenchSignature,
                                   "Depth" + std::to_string(param.param.depth);
                          });
 
+// One thread of the parallel search, its helpers' seam in place, is the
+// search of the signature.
+TEST(BenchSignature, OneThreadOfTheParallelSearchGivesTheSameTotal) {
+  std::ostringstream out;
+  EXPECT_EQ(runBenchSignature<Edition::Kestx>(out, 4, 1), 543026u) << out.str();
+  EXPECT_EQ(out.str().rfind("Threads: 1\n", 0), 0u) << out.str();
+  EXPECT_NE(out.str().find("\nTime (ms): "), std::string::npos) << out.str();
+}
+
 }  // namespace
 }  // namespace kest

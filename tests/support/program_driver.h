@@ -88,6 +88,9 @@ class ProgramDriver {
   // character at the start of a line.
   void closeInput();
 
+  // The process id of the running program.
+  int pid() const { return pid_; }
+
   // Closes the input and waits for the exit; the status, or -1 on timeout
   // (the program is then killed).
   int finish(std::chrono::milliseconds timeout = std::chrono::seconds(30));

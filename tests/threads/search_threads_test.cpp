@@ -1,0 +1,207 @@
+// The parallel search: helper threads beside the main search on one shared
+// table. Whatever the count, a search returns a legal move with a line that
+// plays from the root, the node total includes the helpers', the table's
+// records are never used torn, and each thread's table counters reach the
+// main table's displays. These tests also run under ThreadSanitizer.
+
+#include "search/search_threads.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/legality.h"
+#include "core/make_move.h"
+#include "notation/move_text.h"
+#include "search/searcher.h"
+#include "tests/core/board_fixture.h"
+
+namespace kest {
+namespace {
+
+constexpr Edition X = Edition::Kestx;
+
+// Input that waits from the `polls`-th look at it on (never when
+// negative): it stops the main search like a line sent by an interface.
+class InputAfterPolls : public TextInput {
+ public:
+  explicit InputAfterPolls(int polls) : polls_(polls) {}
+  int get() override { return -1; }
+  void unget(std::string_view) override {}
+  bool waiting() override { return polls_ >= 0 && ++looks > polls_; }
+  bool ended() const override { return false; }
+
+  int looks = 0;
+
+ private:
+  int polls_;
+};
+
+// A main search with its helpers on a small table.
+struct ParallelSearch {
+  explicit ParallelSearch(int threads, int inputAfterPolls = -1) : input(inputAfterPolls) {
+    EXPECT_TRUE(table.allocate(1 << 16));
+    EXPECT_TRUE(pawnTable.allocate());
+    EXPECT_EQ(helpers.setCount(threads), threads);
+    searcher.setHelpers(&helpers);
+  }
+
+  TranspositionTable table;
+  PawnTable pawnTable;
+  Evaluator evaluator{pawnTable};
+  InputAfterPolls input;
+  SilentReporter reporter;
+  Board board{testing::generatedKeys()};
+  Searcher<X> searcher{board, table, evaluator, input, reporter};
+  SearchThreads<X> helpers{table};
+};
+
+// Every move of `line` is legal in the position its predecessors reach.
+void expectPlaysFromTheRoot(Board& board, const MoveList& line, const std::string& what) {
+  MoveList scratch = makeMoveList();
+  std::size_t played = 0;
+  for (; played < line.size(); ++played) {
+    const Move m = findLegalMove<X>(board, line[played], scratch);
+    EXPECT_FALSE(m.isNull()) << what << ": move " << played + 1 << " " << shortMoveText(line[played]);
+    if (m.isNull()) break;
+    playMove<X>(board, m);
+  }
+  for (std::size_t i = played; i-- > 0;) takeBack<X>(board, line[i]);
+}
+
+// Castling rights, en passant, promotions, a check to answer and a bare
+// endgame: the positions whose moves the table's signature does not tell
+// apart, and those with few moves to share.
+constexpr const char* POSITIONS[] = {
+    "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq -",
+    "rnbqkbnr/ppp1p1pp/8/3pPp2/8/8/PPPP1PPP/RNBQKBNR w KQkq f6",
+    "r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq -",
+    "rnbqk1nr/pppp1ppp/8/4p3/1b1P4/8/PPP1PPPP/RNBQKBNR w KQkq -",
+    "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - -",
+};
+
+struct SearchCase {
+  int threads;
+  int depth;
+  int inputAfterPolls;  // -1: no input
+  const char* name;
+};
+
+class ParallelSearchCases : public ::testing::TestWithParam<SearchCase> {};
+
+TEST_P(ParallelSearchCases, ReturnLegalMovesWithLinesThatPlayFromTheRoot) {
+  const SearchCase& c = GetParam();
+  ParallelSearch p(c.threads, c.inputAfterPolls);
+  MoveList line = makeMoveList();
+  for (const char* fen : POSITIONS) {
+    testing::loadFen(p.board, fen);
+    const Key root = p.board.signature();
+    SearchLimits limits;
+    limits.maxDepth = c.depth;
+    p.input.looks = 0;
+    p.searcher.think(line, limits);
+    ASSERT_FALSE(line.empty()) << fen;
+    EXPECT_EQ(p.board.signature(), root) << fen;
+    expectPlaysFromTheRoot(p.board, line, fen);
+    // The table's expected line, which the next search, "hint" and
+    // pondering start from, plays from the root too.
+    MoveList expected = makeMoveList();
+    p.table.retrieveLine(p.board, expected);
+    expectPlaysFromTheRoot(p.board, expected, std::string(fen) + " (table)");
+    if (c.threads > 1 && c.inputAfterPolls < 0) {
+      // The total counts the helpers' nodes and the main search's.
+      EXPECT_GT(p.helpers.nodes(), 0u) << fen;
+      EXPECT_GT(p.searcher.nodes(), p.helpers.nodes()) << fen;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Counts, ParallelSearchCases,
+                         ::testing::Values(SearchCase{2, 5, -1, "TwoThreads"},
+                                           SearchCase{4, 6, -1, "FourThreads"},
+                                           SearchCase{4, 32, 40, "FourThreadsStoppedByInput"}),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+TEST(SearchThreads, CountIsClampedAndHelpersComeAndGoBetweenSearches) {
+  ParallelSearch p(1);
+  EXPECT_EQ(p.helpers.setCount(0), 1);
+  EXPECT_EQ(p.helpers.setCount(-5), 1);
+  MoveList line = makeMoveList();
+  SearchLimits limits;
+  limits.maxDepth = 4;
+  for (int threads : {3, 1, 2}) {
+    EXPECT_EQ(p.helpers.setCount(threads), threads);
+    testing::loadFen(p.board, POSITIONS[0]);
+    p.searcher.think(line, limits);
+    ASSERT_FALSE(line.empty()) << threads << " threads";
+    if (threads == 1) {
+      EXPECT_EQ(p.helpers.nodes(), 0u);
+    }
+  }
+}
+
+TEST(SearchThreads, EachThreadCountsInItsOwnTableAndTheTotalsReachTheMainOne) {
+  ParallelSearch p(1);
+  TranspositionTable view;
+  view.shareRecordsOf(p.table);
+  testing::loadFen(p.board, POSITIONS[0]);
+  view.storeEntry(p.board, 37, Move{}, 8, EXACT);
+  view.countHit();
+  view.countMiss();
+  view.countMiss();
+  // The record went to the shared records; the count stayed with the view.
+  const TTProbe probe = p.table.probeEntry(p.board);
+  ASSERT_TRUE(probe.found());
+  EXPECT_EQ(probe.value(), 37);
+  EXPECT_EQ(p.table.stores(), 0);
+  p.table.addCountsOf(view);
+  EXPECT_EQ(p.table.stores(), 1);
+  EXPECT_EQ(p.table.hits(), 1);
+  EXPECT_EQ(p.table.misses(), 2);
+  EXPECT_EQ(view.stores() + view.hits() + view.misses(), 0);
+}
+
+// Two writers store records of two positions into the one record of a
+// table while a reader probes it: every record found must be one that was
+// written whole, never the signature of one with the data of the other.
+TEST(SharedRecords, ARecordMixedByTwoWritersIsNeverFound) {
+  SharedRecords<TTEntry> records;
+  ASSERT_TRUE(records.allocate(1));
+  constexpr Key A = 0x0123456789ABCDEFull, B = 0xFEDCBA9876543210ull;
+  const auto recordOf = [](Key signature, std::int16_t n) {
+    TTEntry r{};
+    r.signature = signature;
+    r.value = n;
+    r.depth = n;
+    r.move = static_cast<std::uint32_t>(n) * 0x010101u;
+    r.flag = static_cast<std::uint32_t>(n);
+    return r;
+  };
+  constexpr int STORES = 200'000;
+  std::atomic<int> writing{2};
+  const auto writer = [&](Key signature, std::int16_t n) {
+    const TTEntry r = recordOf(signature, n);
+    for (int i = 0; i < STORES; ++i) records.store(signature, r);
+    writing.fetch_sub(1);
+  };
+  std::thread a(writer, A, std::int16_t{1});
+  std::thread b(writer, B, std::int16_t{2});
+  int found = 0, mixed = 0;
+  while (writing.load() > 0) {
+    const TTEntry r = records.load(A);
+    if (r.signature != A && r.signature != B) continue;
+    ++found;
+    const TTEntry whole = recordOf(r.signature, r.signature == A ? 1 : 2);
+    if (r.value != whole.value || r.depth != whole.depth || r.move != whole.move || r.flag != whole.flag)
+      ++mixed;
+  }
+  a.join();
+  b.join();
+  EXPECT_EQ(mixed, 0) << "of " << found << " records found";
+}
+
+}  // namespace
+}  // namespace kest
