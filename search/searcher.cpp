@@ -78,21 +78,6 @@ void Searcher<E>::checkTimeAndInput() {
 }
 
 template <Edition E>
-int Searcher<E>::nextIteration(int d) const {
-  // Helper i leaves out depths in runs of SKIP_SIZE[i], shifted by
-  // SKIP_PHASE[i]: at any depth about half the helpers search it and the
-  // others are a ply or more ahead.
-  static constexpr int SKIP_SIZE[] = {1, 1, 2, 2, 2, 2, 3, 3, 3, 3, 3, 3, 4, 4, 4, 4, 4, 4, 4, 4};
-  static constexpr int SKIP_PHASE[] = {0, 1, 0, 1, 2, 3, 0, 1, 2, 3, 4, 5, 0, 1, 2, 3, 4, 5, 6, 7};
-  ++d;
-  if (helperIndex_ > 0) {
-    const std::size_t i = static_cast<std::size_t>(helperIndex_ - 1) % std::size(SKIP_SIZE);
-    while ((d + SKIP_PHASE[i]) / SKIP_SIZE[i] % 2 != 0) ++d;
-  }
-  return d;
-}
-
-template <Edition E>
 void Searcher<E>::iterationCompleted(int d, Score v, const MoveList& line) {
   completedDepth_ = d;
   if (helperIndex_ > 0) {

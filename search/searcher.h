@@ -125,9 +125,6 @@ class Searcher {
   // Sets the stop flag when time is up, input is waiting, or the input has
   // ended while pondering.
   void checkTimeAndInput();
-  // The iteration after depth d: the next depth, for a helper the next one
-  // its pattern does not leave out.
-  int nextIteration(int d) const;
   // Iteration d has ended with score v and `line`.
   void iterationCompleted(int d, Score v, const MoveList& line);
   // The result of a search that ends with `line` and score v: when its

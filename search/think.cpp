@@ -57,6 +57,9 @@ Score Searcher<E>::think(MoveList& line, const SearchLimits& limits) {
   // search completed, so a helper stops whenever it is told to.
   stopsHonoured_ = !line.empty() || helperIndex_ > 0;
   int d = Policy::firstIteration(line.size());
+  // Half of the helpers search one ply ahead of the others: to a fixed
+  // depth this finishes sooner than helpers that leave depths out.
+  if (helperIndex_ % 2 == 1) ++d;
   if (!line.empty()) {
     report(line, d, s0);
     orderer_.learnLine(line);
@@ -95,7 +98,7 @@ Score Searcher<E>::think(MoveList& line, const SearchLimits& limits) {
     if (Policy::storesLines(limits_.pondering) && helperIndex_ == 0) table_.storeLine(board_, v, line);
     orderer_.learnLine(line);
     if (v < -Policy::MATE_FOUND || v > Policy::MATE_FOUND) return resultWithHelpers(line, v);
-    d = nextIteration(d);
+    ++d;
     iterationDepth_ = d;
     if (d > limits_.maxDepth) return resultWithHelpers(line, v);
     // A stop that came during the first iteration is acted on now.
