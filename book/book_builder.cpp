@@ -314,6 +314,7 @@ int runMakeBook(BookContext& c, const std::vector<std::string>& args,
   const std::unique_ptr<BookBuildLock> lock = BookBuildLock::acquire(c.book.bookFileName, out);
   if (!lock) return 1;
   BookBuildOptions options;
+  if (c.buildThreads > 0) options.threads = c.buildThreads;
   if (threads > 0) options.threads = static_cast<unsigned>(threads);
   if (megabytes > 0) options.memoryBytes = static_cast<std::size_t>(megabytes) << 20;
   if (isatty(STDERR_FILENO)) {

@@ -29,6 +29,10 @@ struct BookContext {
   TranspositionTable* table = nullptr;  // none when the program only builds a book
   PawnTable* pawnTable = nullptr;
   const BoardOrientation* orientation = nullptr;  // how the board is shown; none: the normal way up
+  // Threads a book build reads and sorts on when its command names none:
+  // the settings' searching threads when the settings file gives them, 0
+  // for the processor's threads.
+  unsigned buildThreads = 0;
 };
 
 // The board in the initial position with an empty game line, as the book

@@ -122,7 +122,9 @@ void createBook(BookContext& c) {
   if (!lock) return;
   const std::int64_t t0 = monotonicMs();
   ShrunkTables tables(c);
-  buildBook(c, *lock, pgn.file.get(), pgn.name, *depth, *type);
+  BookBuildOptions options;
+  if (c.buildThreads > 0) options.threads = c.buildThreads;
+  buildBook(c, *lock, pgn.file.get(), pgn.name, *depth, *type, options);
   tables.restore();
   c.book.openForReading(c.out, c.keys);
   c.out << "time required to create book: " << (monotonicMs() - t0) / 1000 << " s\n";

@@ -55,7 +55,10 @@ void applySettingsLine(const std::string& line, EngineSettings& settings, Settin
   } else if (startsWith(l, "memory")) {
     if (parseLeadingInt(l.substr(6), n)) settings.hashEntries = hashEntriesForMemory(n);
   } else if (startsWith(l, "threads")) {
-    if (parseLeadingInt(l.substr(7), n)) settings.threads = std::clamp(n, MIN_THREADS, MAX_THREADS);
+    if (parseLeadingInt(l.substr(7), n)) {
+      settings.threads = std::clamp(n, MIN_THREADS, MAX_THREADS);
+      settings.threadsGiven = true;
+    }
   } else if (startsWith(l, "time") || startsWith(l, "depth") || l == "easy" || l == "hard" ||
              startsWith(l, "resignthreshold") || startsWith(l, "endgame")) {
     targets.run(line);

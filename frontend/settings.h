@@ -27,7 +27,8 @@ struct EngineSettings {
   int pawnHashEntries = static_cast<int>(DEFAULT_PAWN_HASH_ENTRIES);
   SearchSettings search;  // depth, time per move, post, xboard mode and clocks
   bool ponderEnabled = true;
-  int threads = 1;  // searching threads, settings line "threads" (1 ... 256)
+  int threads = 1;            // searching threads, settings line "threads" (1 ... 256)
+  bool threadsGiven = false;  // the settings file has a "threads" line
   int drawThreshold = DEFAULT_DRAW_THRESHOLD;
 };
 

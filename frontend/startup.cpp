@@ -37,6 +37,8 @@ void readSettingsFile(KestxEngine& e, CommandInterpreter& interpreter) {
   }
   // A last line without its line feed still counts.
   if (!buffer.empty()) applyBufferedLine();
+  // A book build reads on the threads the settings give, if they give any.
+  if (s.threadsGiven) e.bookContext.buildThreads = static_cast<unsigned>(s.threads);
 }
 
 Result<> initialise(KestxEngine& e, CommandInterpreter& interpreter, int argc, const char* const* argv) {

@@ -29,12 +29,16 @@ int threadsOf(int pid) {
 }
 
 TEST(ThreadsSetting, SettingsLineIsClampedToItsRange) {
+  // `given`: the line counts as the settings' thread count, which book
+  // builds read on as well.
   struct Case {
     const char* line;
     int threads;
+    bool given;
   } cases[] = {
-      {"threads 8", 8},     {"threads 0", 1}, {"threads -3", 1}, {"threads 1000", 256},
-      {"threads 256", 256}, {"threads x", 5}, {"threads", 5},
+      {"threads 8", 8, true},      {"threads 0", 1, true},     {"threads -3", 1, true},
+      {"threads 1000", 256, true}, {"threads 256", 256, true}, {"threads x", 5, false},
+      {"threads", 5, false},
   };
   for (const Case& c : cases) {
     EngineSettings settings;
@@ -42,6 +46,7 @@ TEST(ThreadsSetting, SettingsLineIsClampedToItsRange) {
     SettingsTargets targets{nullptr, nullptr, nullptr, [](const std::string&) {}};
     applySettingsLine(c.line, settings, targets);
     EXPECT_EQ(settings.threads, c.threads) << c.line;
+    EXPECT_EQ(settings.threadsGiven, c.given) << c.line;
   }
 }
 
