@@ -64,11 +64,15 @@ install(FILES "${kest_dist}/kestx.ini" DESTINATION "${CMAKE_INSTALL_DOCDIR}/exam
 install(FILES "${kest_dist}/kestx.eng" DESTINATION "${KEST_INSTALL_PLUGINDIR}/xboard")
 # kest's registration holds its full path under the prefix the
 # installation goes to, known only then.
+# Its first line is the one of kestx's registration: xboard lists an engine
+# only when its file starts with that header line, word for word.
+file(STRINGS "${kest_dist}/kestx.eng" kest_registration_header LIMIT_COUNT 1)
 install(CODE "set(kest_bindir \"${KEST_INSTALL_BINDIR}\")
 set(kest_plugindir \"${KEST_INSTALL_PLUGINDIR}\")
-set(kest_registration \"${kest_dist_build}/kest.eng\")")
+set(kest_registration \"${kest_dist_build}/kest.eng\")
+set(kest_registration_header \"${kest_registration_header}\")")
 install(CODE [[
-file(WRITE "${kest_registration}" "plugin spec 0.0\n${CMAKE_INSTALL_PREFIX}/${kest_bindir}/kest\nchess\n")
+file(WRITE "${kest_registration}" "${kest_registration_header}\n${CMAKE_INSTALL_PREFIX}/${kest_bindir}/kest\nchess\n")
 file(INSTALL DESTINATION "${CMAKE_INSTALL_PREFIX}/${kest_plugindir}/xboard" TYPE FILE FILES "${kest_registration}")
 # The registrations get the time of the installation, so that xboard takes
 # them even when its settings are newer than the files (the package does
