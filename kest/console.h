@@ -9,6 +9,7 @@
 
 #include "core/command_status.h"
 #include "core/move.h"
+#include "kest/command_row.h"
 #include "kest/kest_engine.h"
 
 namespace kest {
@@ -40,13 +41,7 @@ class KestConsole {
   // what the loop is to do.
   using Handler = void (KestConsole::*)();
   using EndingHandler = CommandStatus (KestConsole::*)();
-  struct Row {
-    constexpr Row(std::string_view w, Handler h) : word(w), handler(h) {}
-    constexpr Row(std::string_view w, EndingHandler h) : word(w), ending(h) {}
-    std::string_view word;
-    Handler handler = nullptr;
-    EndingHandler ending = nullptr;
-  };
+  using Row = CommandRow<Handler, EndingHandler>;
   struct Commands;  // the table of words, in console.cpp
 
   void help();

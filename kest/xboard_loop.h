@@ -9,6 +9,7 @@
 #include "core/command_arguments.h"
 #include "core/command_status.h"
 #include "core/move.h"
+#include "kest/command_row.h"
 #include "kest/kest_engine.h"
 
 namespace kest {
@@ -36,13 +37,7 @@ class KestXboardLoop {
   // to do. Handlers take the words of the line.
   using Handler = void (KestXboardLoop::*)(const Arguments& words);
   using EndingHandler = CommandStatus (KestXboardLoop::*)(const Arguments& words);
-  struct Row {
-    constexpr Row(std::string_view w, Handler h) : word(w), handler(h) {}
-    constexpr Row(std::string_view w, EndingHandler h) : word(w), ending(h) {}
-    std::string_view word;
-    Handler handler = nullptr;
-    EndingHandler ending = nullptr;
-  };
+  using Row = CommandRow<Handler, EndingHandler>;
   struct Commands;  // the table of words, in xboard_loop.cpp
 
   // The engine's move on its turn; when the game is over it stops playing.
