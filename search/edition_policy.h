@@ -106,9 +106,10 @@ concept SearchPolicy = requires {
   { P::resigns(score, settings) } -> std::same_as<bool>;
   { P::makeOrderer(board, history, options) } -> std::same_as<typename P::Orderer>;
   // How the main table writes its records.
-  P::writeRecord(record, key, n, m, n, flag);
+  P::writeRecord(record, key, n, m, n, flag, std::uint32_t{});
   { P::boundOf(stored) } -> std::same_as<Bound>;
   { P::keepsRecord(stored, side, n, n, flag) } -> std::same_as<bool>;
+  { P::keepsOtherRecord(stored, n, std::uint32_t{}) } -> std::same_as<bool>;
 };
 
 }  // namespace kest

@@ -164,7 +164,7 @@ struct EditionPolicy<Edition::Kest> {
   // pondering) is kept as its low bits, 0. Quiescence depths below 0 are
   // kept as 0 rather than as their low bits, which would turn -1 into 31.
   static void writeRecord(KestTTEntry& r, Key signature, std::int64_t value, Move move, std::int64_t depth,
-                          Bound flag) {
+                          Bound flag, std::uint32_t /*search*/) {
     r.signature = signature;
     r.value = static_cast<std::int32_t>(std::clamp<std::int64_t>(
         value, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
@@ -176,6 +176,8 @@ struct EditionPolicy<Edition::Kest> {
   // The record keeps EXACT, ALPHA, BETA as 0, 1, 2.
   static Bound boundOf(const KestTTEntry& r) { return static_cast<Bound>(r.flag + 1); }
   static bool keepsRecord(const KestTTEntry&, int, std::int64_t, std::int64_t, Bound) { return false; }
+  // The earlier edition searches on one thread.
+  static bool keepsOtherRecord(const KestTTEntry&, std::int64_t, std::uint32_t) { return false; }
 };
 
 static_assert(SearchPolicy<EditionPolicy<Edition::Kest>>);

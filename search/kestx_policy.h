@@ -35,7 +35,9 @@ namespace kest {
 // A full-edition record of the main table: the position's signature (0
 // marks an empty record), the score from the point of view of the side to
 // move there, the remaining depth in quarter plies, the low 24 bits of the
-// best move (0 = none) and the bound (1, 2, 3; 0 in an empty record).
+// best move (0 = none), and in `flag` the bound (1, 2, 3; 0 in an empty
+// record) in the low two bits with the number of the search that wrote the
+// record (modulo 64) above them.
 struct TTEntry {
   std::uint64_t signature;
   std::int16_t value;
@@ -55,7 +57,7 @@ static_assert(
       r.flag = allOnes;
       return r.move == 0xFFFFFFu && r.flag == 0xFFu;
     }(),
-    "the move keeps 24 bits and the bound 8");
+    "the move keeps 24 bits and the bound byte 8");
 
 // What the full edition's search can be told beyond its limits: nothing.
 struct NoSearchOptions {};
@@ -186,17 +188,28 @@ struct EditionPolicy<Edition::Kestx> {
 
   // ------------------------------------------------------ table records
 
-  // Value and depth are clamped to their 16 bits.
+  // Value and depth are clamped to their 16 bits; `search` is the number
+  // of the search that writes the record.
   static void writeRecord(TTEntry& r, Key signature, std::int64_t value, Move move, std::int64_t depth,
-                          Bound flag) {
+                          Bound flag, std::uint32_t search) {
     r.signature = signature;
     r.value = valueField(value);
     r.depth = depthField(depth);
     r.move = move.uInt & 0xFFFFFF;
-    r.flag = static_cast<std::uint32_t>(flag);
+    r.flag = static_cast<std::uint32_t>(flag) | (search % SEARCH_NUMBERS) << BOUND_BITS;
   }
   // The record keeps the bound as it is named.
-  static Bound boundOf(const TTEntry& r) { return static_cast<Bound>(r.flag); }
+  static Bound boundOf(const TTEntry& r) { return static_cast<Bound>(r.flag & BOUND_MASK); }
+
+  // While several threads search, a store for another position leaves a
+  // record of the current search in place when it was searched at least
+  // one ply deeper than the store would be. Every thread stores every node,
+  // leaves included, so that several of them push out in a fraction of a
+  // second the records of subtrees whose results the others are about to
+  // ask for. A record of an earlier search is replaced as always.
+  static bool keepsOtherRecord(const TTEntry& r, std::int64_t depth, std::uint32_t search) {
+    return r.flag >> BOUND_BITS == search % SEARCH_NUMBERS && r.depth >= depthField(depth) + ONE_PLY;
+  }
 
   // Whether a store for the record's own position leaves the record as it
   // is: a deeper record is kept, a shallower one replaced, a different
@@ -212,6 +225,10 @@ struct EditionPolicy<Edition::Kestx> {
   }
 
  private:
+  static constexpr std::uint32_t BOUND_BITS = 2;
+  static constexpr std::uint32_t BOUND_MASK = (1u << BOUND_BITS) - 1;
+  static constexpr std::uint32_t SEARCH_NUMBERS = 1u << (8 - BOUND_BITS);
+
   // Search scores and depths stay far inside 16 bits; anything outside is
   // pinned to the edge instead of wrapping round to the other sign.
   static std::int16_t valueField(std::int64_t value) {

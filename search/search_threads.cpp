@@ -89,6 +89,7 @@ int SearchThreads<E>::setCount(int threads) {
     helper->thread = std::thread([this, h = helper.get()] { run(*h); });
     helpers_.push_back(std::move(helper));
   }
+  table_.setThreadsShare(!helpers_.empty());
   return count();
 }
 

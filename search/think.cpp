@@ -35,6 +35,7 @@ Score Searcher<E>::think(MoveList& line, const SearchLimits& limits) {
     return inCheck(board_) ? -MATE_SCORE : 0;
   }
 
+  if (helperIndex_ == 0) table_.newSearch();
   if (limits_.announceStart) reporter_.searchStarted();
   nodes_ = 0;
   selDepth_ = 0;

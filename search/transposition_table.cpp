@@ -109,7 +109,7 @@ void BasicTranspositionTable<E>::storeLine(Board& board, Score score, const Move
     const std::int64_t value = made % 2 == 0 ? score : -static_cast<std::int64_t>(score);
     const std::int64_t depth = static_cast<std::int64_t>(n - made) * Policy::TABLE_RULES.depthPerMove;
     Record r{};
-    Policy::writeRecord(r, board.signature(), value, move, depth, EXACT);
+    Policy::writeRecord(r, board.signature(), value, move, depth, EXACT, search_);
     records_.store(board.signature(), r);
     playMove<E>(board, move);
   }

@@ -107,17 +107,20 @@ class BasicTranspositionTable {
   // overwritten; for the same position a deeper record is kept, a
   // shallower one replaced, a different bound replaced, and with equal
   // depth and bound the value better for the side to move (higher for
-  // white, lower for black) is kept. Every write counts a store, a write
-  // over another position also a collision.
+  // white, lower for black) is kept. While several threads search, the
+  // edition may also keep the record of another position (see the
+  // policy's keepsOtherRecord). Every write counts a store, a write over
+  // another position also a collision.
   void storeEntry(const Board& board, Score value, Move move, Depth depth, Bound flag) {
     Record r = records_.load(board.signature());
     if (r.signature == board.signature()) {
       if (Policy::keepsRecord(r, board.sideToMove(), value, depth, flag)) return;
     } else if (r.signature != 0) {
+      if (threadsShare_ && Policy::keepsOtherRecord(r, depth, search_)) return;
       ++collisions_;
     }
     ++stores_;
-    Policy::writeRecord(r, board.signature(), value, move, depth, flag);
+    Policy::writeRecord(r, board.signature(), value, move, depth, flag, search_);
     records_.store(board.signature(), r);
   }
 
@@ -138,13 +141,22 @@ class BasicTranspositionTable {
   void countMiss() { ++misses_; }
 
   // From now on probes and stores go to the records of `main` (until the
-  // next allocate, resize or share), counted here; the counters start from
-  // 0. For the tables of helper threads: `main` keeps its records while they
-  // are used.
+  // next allocate, resize or share), counted here, under main's search
+  // number and rule for several threads; the counters start from 0. For the
+  // tables of helper threads: `main` keeps its records while they are used.
   void shareRecordsOf(const BasicTranspositionTable& main) {
     records_.share(main.records_);
+    search_ = main.search_;
+    threadsShare_ = main.threadsShare_;
     resetCounters();
   }
+
+  // A new search begins: its stores carry the next search number.
+  void newSearch() { ++search_; }
+
+  // Whether several threads search through this table's records (the rule
+  // for the records of other positions is then the edition's for threads).
+  void setThreadsShare(bool shared) { threadsShare_ = shared; }
 
   // Adds the hits, misses, stores and collisions counted by `view` (a
   // helper thread's table) to this table's, and sets those of `view` to 0.
@@ -198,6 +210,8 @@ class BasicTranspositionTable {
   void resetCounters();
 
   SharedRecords<Record> records_;
+  std::uint32_t search_ = 0;   // the number of the current search
+  bool threadsShare_ = false;  // several threads search
   std::int64_t hits_ = 0;
   std::int64_t misses_ = 0;
   std::int64_t stores_ = 0;

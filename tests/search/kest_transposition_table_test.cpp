@@ -48,7 +48,7 @@ TEST(KestTTEntryLayout, DepthInFiveBitsAndTheBoundInTwo) {
   } bounds[] = {{EXACT, 0}, {ALPHA, 1}, {BETA, 2}};
   for (const auto& b : bounds) {
     KestTTEntry r{};
-    Policy::writeRecord(r, 77, -123456, Move(0xABCDEF), 31, b.flag);
+    Policy::writeRecord(r, 77, -123456, Move(0xABCDEF), 31, b.flag, 0);
     EXPECT_EQ(r.signature, 77u);
     EXPECT_EQ(r.value, -123456);
     EXPECT_EQ(r.move, 0xABCDEFu);

@@ -152,6 +152,57 @@ TEST_F(TranspositionTableTest, AnotherPositionIsAlwaysReplacedAndCountsACollisio
   EXPECT_EQ(table.collisions(), 2);
 }
 
+// While several threads search, a store for another position leaves a
+// record of the current search in place when that record was searched at
+// least a ply deeper; one thread keeps the rule above.
+struct SharedReplacementCase {
+  const char* name;
+  bool threadsShare;
+  bool laterSearch;  // a new search begins between the two stores
+  Depth storedDepth;
+  Depth newDepth;
+  bool replaced;
+};
+
+constexpr SharedReplacementCase SHARED_REPLACEMENT_CASES[] = {
+    {"one thread replaces a deeper record", false, false, 40, -8, true},
+    {"a record a ply deeper stays", true, false, 40, 36, false},
+    {"a record less than a ply deeper goes", true, false, 40, 37, true},
+    {"a shallower record goes", true, false, 8, 12, true},
+    {"a leaf never pushes out a searched node", true, false, 4, -4, false},
+    {"a record of an earlier search goes", true, true, 40, -8, true},
+};
+
+TEST_F(TranspositionTableTest, WhileThreadsShareADeeperRecordOfThisSearchStays) {
+  for (const SharedReplacementCase& c : SHARED_REPLACEMENT_CASES) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(table.allocate(1));  // every position shares the one record
+    table.setThreadsShare(c.threadsShare);
+    table.newSearch();
+    table.storeEntry(board, 50, legal("e2e4"), c.storedDepth, EXACT);
+    if (c.laterSearch) table.newSearch();
+    MoveList made = play({"g1f3"});
+    table.storeEntry(board, -7, Move{}, c.newDepth, ALPHA);
+    EXPECT_EQ(table.probeEntry(board).found(), c.replaced);
+    EXPECT_EQ(table.stores(), c.replaced ? 2 : 1);
+    EXPECT_EQ(table.collisions(), c.replaced ? 1 : 0);
+    takeBackAll(made);
+    EXPECT_EQ(table.probeEntry(board).found(), !c.replaced);
+  }
+}
+
+// The number of the search shares its byte with the bound: every bound
+// reads back as stored whatever the number.
+TEST_F(TranspositionTableTest, BoundsReadBackUnderAnySearchNumber) {
+  for (int search = 0; search < 70; ++search) {
+    table.newSearch();
+    for (Bound flag : {EXACT, ALPHA, BETA}) {
+      table.storeEntry(board, 5, legal("e2e4"), 400 + search * 4 + static_cast<int>(flag), flag);
+      ASSERT_EQ(table.probeEntry(board).flag(), flag) << "search " << search;
+    }
+  }
+}
+
 TEST_F(TranspositionTableTest, StoredMoveKeepsOnlyItsLow24Bits) {
   Move m = legal("e2e4");
   Move wide;

@@ -143,6 +143,29 @@ TEST(SearchThreads, CountIsClampedAndHelpersComeAndGoBetweenSearches) {
   }
 }
 
+// With helpers, the main table and every helper's view of it keep a deeper
+// record of the current search against a shallow store for another
+// position; back on one thread the main table replaces it again.
+TEST(SearchThreads, TheTableKeepsDeeperRecordsOnlyWhileThreadsShareIt) {
+  ParallelSearch p(1);
+  ASSERT_TRUE(p.table.allocate(1));  // every position shares the one record
+  TranspositionTable view;
+  const auto deepRecordStays = [&](TranspositionTable& table) {
+    testing::loadFen(p.board, POSITIONS[0]);
+    table.storeEntry(p.board, 10, Move{}, 40, EXACT);
+    testing::loadFen(p.board, POSITIONS[1]);
+    table.storeEntry(p.board, 20, Move{}, 0, EXACT);
+    return !table.probeEntry(p.board).found();
+  };
+  EXPECT_FALSE(deepRecordStays(p.table));
+  p.helpers.setCount(3);
+  EXPECT_TRUE(deepRecordStays(p.table));
+  view.shareRecordsOf(p.table);
+  EXPECT_TRUE(deepRecordStays(view));
+  p.helpers.setCount(1);
+  EXPECT_FALSE(deepRecordStays(p.table));
+}
+
 TEST(SearchThreads, EachThreadCountsInItsOwnTableAndTheTotalsReachTheMainOne) {
   ParallelSearch p(1);
   TranspositionTable view;
