@@ -98,53 +98,6 @@ void PositionedWriter::put64(std::uint64_t v) {
   write(b, 8);
 }
 
-CheckedWriter::CheckedWriter(int fd) : fd_(fd), ok_(fd >= 0) {
-  if (ok_) buffer_.resize(BUFFER_SIZE);
-}
-
-CheckedWriter::~CheckedWriter() {
-  if (fd_ >= 0) ::close(fd_);
-}
-
-bool CheckedWriter::flushBuffer() {
-  if (ok_ && used_ > 0) ok_ = writeFully(fd_, buffer_.data(), used_);
-  used_ = 0;
-  return ok_;
-}
-
-void CheckedWriter::write(const void* data, std::size_t n) {
-  const auto* bytes = static_cast<const unsigned char*>(data);
-  while (ok_ && n > 0) {
-    if (used_ == buffer_.size() && !flushBuffer()) return;
-    const std::size_t part = std::min(n, buffer_.size() - used_);
-    std::memcpy(buffer_.data() + used_, bytes, part);
-    used_ += part;
-    bytes += part;
-    n -= part;
-  }
-}
-
-void CheckedWriter::put32(std::uint32_t v) {
-  unsigned char b[4];
-  writeLittleEndian32(b, v);
-  write(b, 4);
-}
-
-void CheckedWriter::put64(std::uint64_t v) {
-  unsigned char b[8];
-  writeLittleEndian64(b, v);
-  write(b, 8);
-}
-
-bool CheckedWriter::finish(bool syncToDisk) {
-  if (fd_ < 0) return false;
-  flushBuffer();
-  if (ok_ && syncToDisk && fsync(fd_) != 0) ok_ = false;
-  if (::close(fd_) != 0) ok_ = false;
-  fd_ = -1;
-  return ok_;
-}
-
 CheckedReader::CheckedReader(int fd) : fd_(fd) {
   if (fd_ >= 0) buffer_.resize(BUFFER_SIZE);
 }

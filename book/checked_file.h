@@ -2,7 +2,7 @@
 // Files the book code writes and reads in bulk: the new book file and the
 // temporary record file. They are opened without following a symbolic
 // link and only when they are regular files, written through a buffer
-// with every write, the flush and the close checked, and read back
+// with every write and flush checked, and read back
 // through a buffer that tells a clean end from a short or failed read.
 
 #include <cstddef>
@@ -25,33 +25,6 @@ int createFreshFile(const std::string& path);
 // Opens a regular file for reading without following a symbolic link and
 // without waiting on a FIFO. Returns the descriptor, or -1.
 int openFileForReading(const std::string& path);
-
-// A file written through a buffer. The first failure is remembered; later
-// writes do nothing and finish() reports it.
-class CheckedWriter {
- public:
-  explicit CheckedWriter(int fd);  // takes the descriptor over (-1: failed from the start)
-  ~CheckedWriter();
-  CheckedWriter(const CheckedWriter&) = delete;
-  CheckedWriter& operator=(const CheckedWriter&) = delete;
-
-  void write(const void* data, std::size_t n);
-  void put8(std::uint8_t v) { write(&v, 1); }
-  void put32(std::uint32_t v);
-  void put64(std::uint64_t v);
-
-  // Writes what is buffered, optionally forces it to the disk, and closes
-  // the file. True when every step since the start succeeded.
-  bool finish(bool syncToDisk);
-
- private:
-  bool flushBuffer();
-
-  int fd_;
-  bool ok_;
-  std::vector<unsigned char> buffer_;
-  std::size_t used_ = 0;
-};
 
 // Writes n bytes at `offset` (or at the file position when it is -1),
 // going on after short writes; false when the file takes no more.
