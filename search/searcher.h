@@ -61,9 +61,9 @@ class Searcher {
   void setHelpers(SearchHelpers* helpers) { helpers_ = helpers; }
 
   // Makes this search a helper of another thread's (`index` 1 and up): it
-  // writes no lines into the table, and it leaves out the iteration depths
-  // of its own pattern, so that the helpers spread over the depths around
-  // the main search's.
+  // writes no lines into the table, and the helpers of odd index start one
+  // ply deeper than the main search, so that the helpers spread over the
+  // main search's depth and the next.
   void becomeHelper(int index) { helperIndex_ = index; }
 
   // Ends pondering in a running search: from now on it may take `timeMs`

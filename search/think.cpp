@@ -53,9 +53,9 @@ Score Searcher<E>::think(MoveList& line, const SearchLimits& limits) {
     s0 = 0;
   }
   // Until the first iteration completes, only the table's line is a move
-  // that has been searched.
-  // A helper's move is played only from an iteration deeper than the main
-  // search completed, so a helper stops whenever it is told to.
+  // that has been searched. A helper's move is played only from an
+  // iteration deeper than the main search completed, so a helper stops
+  // whenever it is told to.
   stopsHonoured_ = !line.empty() || helperIndex_ > 0;
   int d = Policy::firstIteration(line.size());
   // Half of the helpers search one ply ahead of the others: to a fixed
