@@ -26,10 +26,6 @@ struct EndCase {
   std::string outputEnd;  // what the output ends with
 };
 
-bool endsWith(const std::string& text, const std::string& end) {
-  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
-}
-
 TEST(KestxEnd, EachWayOutGivesItsStatusAndReadsNothingMore) {
   const EndCase cases[] = {
     {"quit", "quit\nd\n", {"m=6"}, 0, 0, "\"help\" displays a list of commands\n" + START_BOARD + "wt> "},
@@ -67,7 +63,7 @@ TEST(KestxEnd, EachWayOutGivesItsStatusAndReadsNothingMore) {
     const RunResult r =
         ProgramDriver::run(KESTX, c.args, dir.path(), c.input, std::chrono::seconds(60), c.addressSpace);
     EXPECT_EQ(r.exitStatus, c.exitStatus) << r.output;
-    EXPECT_TRUE(endsWith(r.output, c.outputEnd)) << r.output;
+    EXPECT_TRUE(r.output.ends_with(c.outputEnd)) << r.output;
   }
 }
 

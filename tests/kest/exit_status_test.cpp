@@ -20,10 +20,6 @@ struct EndCase {
   std::string outputEnd;  // what the output ends with
 };
 
-bool endsWith(const std::string& text, const std::string& end) {
-  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
-}
-
 TEST(KestEnd, EachWayOutGivesItsStatusAndReadsNothingMore) {
   // The prompt comes only when no command is waiting.
   const std::string evaluation = "Total score =  +0.00\n\n";
@@ -47,7 +43,7 @@ TEST(KestEnd, EachWayOutGivesItsStatusAndReadsNothingMore) {
     TempDirectory dir;
     const RunResult r = ProgramDriver::run(KEST, {}, dir.path(), c.input, 60s, c.addressSpace);
     EXPECT_EQ(r.exitStatus, c.exitStatus) << r.output;
-    EXPECT_TRUE(endsWith(r.output, c.outputEnd)) << r.output;
+    EXPECT_TRUE(r.output.ends_with(c.outputEnd)) << r.output;
   }
 }
 

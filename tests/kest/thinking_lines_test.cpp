@@ -56,15 +56,21 @@ TEST(KestAnalysisLines, ConsoleAndXboardForms) {
   EXPECT_EQ(out.str(), "ply  score knodes   t  knps best line\n");
 }
 
-TEST(KestGameAnnouncer, ResultsGoToTheOutputAndTheLog) {
+// An announcer writing to a string and to a game log in a fresh directory.
+class KestGameAnnouncerTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(log.open(d.file("kestgames.log"))); }
+
   testing::TempDirectory d;
   LogFile log;
-  ASSERT_TRUE(log.open(d.file("kestgames.log")));
   SearchSettings settings;
   std::ostringstream out;
   HashKeys keys;
-  Board board(keys);
-  KestGameAnnouncer announcer(out, log, settings, board);
+  Board board{keys};
+  KestGameAnnouncer announcer{out, log, settings, board};
+};
+
+TEST_F(KestGameAnnouncerTest, ResultsGoToTheOutputAndTheLog) {
   const std::pair<GameResult, const char*> results[] = {
       {GameResult::WhiteMates, "1-0 {White mates}\n"},
       {GameResult::BlackMates, "0-1 {Black mates}\n"},
@@ -97,17 +103,9 @@ TEST(KestGameAnnouncer, ResultsGoToTheOutputAndTheLog) {
 // A finished game is announced at every check, but the log holds its
 // result once; a game that ends the same way after a new start is another
 // game and is logged again.
-TEST(KestGameAnnouncer, EachGameIsLoggedOnce) {
-  testing::TempDirectory d;
-  LogFile log;
-  ASSERT_TRUE(log.open(d.file("kestgames.log")));
-  SearchSettings settings;
-  std::ostringstream out;
-  HashKeys keys;
-  Board board(keys);
+TEST_F(KestGameAnnouncerTest, EachGameIsLoggedOnce) {
   initBoard<Edition::Kest>(board);
   resetGameLine(board, StartRights{});
-  KestGameAnnouncer announcer(out, log, settings, board);
   for (int check = 0; check < 3; ++check) announcer.gameOver(GameResult::Repetition);
   EXPECT_EQ(out.str(),
             "1/2-1/2 {Draw by Repetition}\n1/2-1/2 {Draw by Repetition}\n1/2-1/2 {Draw by Repetition}\n");
