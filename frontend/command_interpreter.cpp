@@ -384,8 +384,7 @@ CommandStatus CommandInterpreter::hashsize(std::string_view args) {
   if (!Arguments(args).number(0, n)) return CommandStatus::Continue;
   if (!e_.table.resize(n)) {
     // The old table is gone: the engine cannot search any more.
-    e_.out << "Error: cannot allocate hash table (" << hashTableMegabytes(hashEntriesForMegabytes(n))
-           << " MB)\n";
+    e_.out << tableAllocationError(hashEntriesForMegabytes(n)) << '\n';
     return CommandStatus::Fail;
   }
   e_.settings.hashEntries = static_cast<int>(e_.table.hashEntries());

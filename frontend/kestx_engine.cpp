@@ -8,8 +8,7 @@ Result<> allocateTables(KestxEngine& engine) {
   const EngineSettings& s = engine.settings;
   if (!engine.pawnTable.allocate(static_cast<std::size_t>(s.pawnHashEntries)) ||
       !engine.table.allocate(s.hashEntries))
-    return failure("Error: cannot allocate hash table (" + std::to_string(hashTableMegabytes(s.hashEntries)) +
-                   " MB)");
+    return failure(tableAllocationError(s.hashEntries));
   return {};
 }
 

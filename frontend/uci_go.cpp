@@ -102,10 +102,8 @@ GoPlan planGoSearch(const GoParameters& go, int sideToMove, int pliesPlayed, con
   soft = std::min(soft, time);
 
   plan.infinite = go.infinite;
-  plan.timeAfterPonderHit = go.infinite ? NO_TIME_LIMIT : time;
-  plan.softTimeAfterPonderHit = go.infinite ? NO_TIME_LIMIT : soft;
-  limits.maxTimeMs = plan.timeAfterPonderHit;
-  limits.softTimeMs = plan.softTimeAfterPonderHit;
+  limits.maxTimeMs = go.infinite ? NO_TIME_LIMIT : time;
+  limits.softTimeMs = go.infinite ? NO_TIME_LIMIT : soft;
   limits.pondering = go.ponder;
   plan.bookAllowed =
       !go.infinite && !go.ponder && GameController<Edition::Kestx>::bookHasTime(limits.maxTimeMs);

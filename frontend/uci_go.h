@@ -31,11 +31,9 @@ GoParameters parseGoParameters(std::string_view args, std::vector<std::string>& 
 
 // What the search of one "go" may do.
 struct GoPlan {
+  // The time limits in it are also those that hold once "ponderhit" turns
+  // a ponder search into the engine's own (NO_TIME_LIMIT for none).
   SearchLimits limits;
-  // The time limit once "ponderhit" turns a ponder search into the engine's
-  // own (NO_TIME_LIMIT for none).
-  std::int64_t timeAfterPonderHit = NO_TIME_LIMIT;
-  std::int64_t softTimeAfterPonderHit = NO_TIME_LIMIT;
   // "infinite": the best move goes out only after "stop".
   bool infinite = false;
   // The book may answer: not when pondering or analysing, and, as under

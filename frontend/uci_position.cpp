@@ -85,8 +85,8 @@ Result<> setFenFields(Board& board, const std::vector<std::string_view>& fields,
   return {};
 }
 
-// The legal move of the board whose coordinate text is `word` (the
-// promotion letter in either case), or a null move.
+}  // namespace
+
 Move legalMoveOfText(Board& board, std::string_view word, MoveList& scratch) {
   std::string text(word);
   if (text.size() == 5 && text[4] >= 'A' && text[4] <= 'Z') text[4] = static_cast<char>(text[4] - 'A' + 'a');
@@ -95,8 +95,6 @@ Move legalMoveOfText(Board& board, std::string_view word, MoveList& scratch) {
     if (coordinateText(m) == text) return m;
   return Move{};
 }
-
-}  // namespace
 
 Result<UciPosition> setUciPosition(Board& board, std::string_view args) {
   const std::vector<std::string_view> words = splitWords(args);

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "core/board.h"
+#include "core/move.h"
 #include "core/result.h"
 
 namespace kest {
@@ -22,5 +23,10 @@ struct UciPosition {
 // and its fields, then optionally "moves" and the moves). A refused line
 // fails with what is wrong and leaves the board unchanged.
 Result<UciPosition> setUciPosition(Board& board, std::string_view args);
+
+// The legal move of the board whose coordinate text is `word` (the
+// promotion letter in either case), or a null move; `scratch` takes the
+// legal moves.
+Move legalMoveOfText(Board& board, std::string_view word, MoveList& scratch);
 
 }  // namespace kest

@@ -129,8 +129,8 @@ void UciProtocol::go(std::string_view args) {
     if (const Move m = bookMove(); !m.isNull()) line.push_back(m);
   }
   if (line.empty()) {
-    control_.searchStarting(plan.infinite, plan.limits.pondering, plan.timeAfterPonderHit,
-                            plan.softTimeAfterPonderHit);
+    control_.searchStarting(plan.infinite, plan.limits.pondering, plan.limits.maxTimeMs,
+                            plan.limits.softTimeMs);
     searcher_.think(line, plan.limits);
     control_.waitUntilReleased();
   }
@@ -152,16 +152,13 @@ void UciProtocol::quit(std::string_view) { quit_ = true; }
 std::vector<Move> UciProtocol::searchMoves(const std::vector<std::string>& texts) {
   std::vector<Move> moves;
   if (texts.empty()) return moves;
-  MoveList legal = makeMoveList();
-  generateLegalMoves<KX>(e_.board, legal);
+  MoveList scratch = makeMoveList();
   for (const std::string& text : texts) {
-    std::string t = text;
-    if (t.size() == 5 && t[4] >= 'A' && t[4] <= 'Z') t[4] = static_cast<char>(t[4] - 'A' + 'a');
-    const auto m = std::find_if(legal.begin(), legal.end(), [&](Move l) { return coordinateText(l) == t; });
-    if (m == legal.end())
+    const Move m = legalMoveOfText(e_.board, text, scratch);
+    if (m.isNull())
       infoString(e_.out, "searchmoves: " + text + " is no legal move here, left out");
-    else if (std::find(moves.begin(), moves.end(), *m) == moves.end())
-      moves.push_back(*m);
+    else if (std::find(moves.begin(), moves.end(), m) == moves.end())
+      moves.push_back(m);
   }
   if (moves.empty()) infoString(e_.out, "searchmoves names no legal move: all moves are searched");
   return moves;

@@ -26,7 +26,7 @@ class UciSearchControl : public SearchControl {
   // which it may take `timeAfterPonderHit` milliseconds more and start no
   // iteration after `softTimeAfterPonderHit`.
   void searchStarting(bool infinite, bool pondering, std::int64_t timeAfterPonderHit,
-                      std::int64_t softTimeAfterPonderHit = NO_TIME_LIMIT);
+                      std::int64_t softTimeAfterPonderHit);
 
   // Asked by the search: reads the lines that have arrived and tells
   // whether the search must stop.

@@ -272,8 +272,7 @@ CommandStatus KestConsole::hashsize() {
   if (!argumentNumber(n)) return CommandStatus::Continue;
   if (!e_.table.resize(n)) {
     // The old table is gone: the engine cannot search any more.
-    e_.out << "Error: cannot allocate hash table (" << hashTableMegabytes(hashEntriesForMegabytes(n))
-           << " MB)\n";
+    e_.out << tableAllocationError(hashEntriesForMegabytes(n)) << '\n';
     return CommandStatus::Fail;
   }
   e_.table.clear();

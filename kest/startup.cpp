@@ -22,8 +22,7 @@ Result<> startKest(KestEngine& e, const KestStartup& startup) {
   e.logFile.write("kest engine started on " + localDateLine() + "\n");
   generateKeys(e.keys, e.random);
   if (!e.pawnTable.allocate() || !e.table.allocate(startup.hashEntries))
-    return failure("Error: cannot allocate hash table (" +
-                   std::to_string(hashTableMegabytes(startup.hashEntries)) + " MB)");
+    return failure(tableAllocationError(startup.hashEntries));
   e.out << KEST_BANNER << '\n'
         << BUILD_SWITCHES
         << format("\n\ntime controls: depth = %d, time = %ds\n", e.settings.searchDepth,

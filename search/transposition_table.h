@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <ostream>
+#include <string>
 
 #include "core/board.h"
 #include "core/move.h"
@@ -59,6 +60,12 @@ std::int64_t hashEntriesForMegabytes(std::int64_t megabytes);
 
 // Megabytes of a main table of `entries` records of 16 bytes (truncated).
 inline std::int64_t hashTableMegabytes(std::int64_t entries) { return (16 * entries) / 1048576; }
+
+// What both programs say when a main table of `entries` records cannot be
+// had: "Error: cannot allocate hash table (N MB)", without a line end.
+inline std::string tableAllocationError(std::int64_t entries) {
+  return "Error: cannot allocate hash table (" + std::to_string(hashTableMegabytes(entries)) + " MB)";
+}
 
 // The main table with its statistics. All records are zero after
 // allocation and clearing. A table that has not been allocated, or whose

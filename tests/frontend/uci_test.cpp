@@ -253,7 +253,6 @@ TEST(UciGoTest, ParametersGiveTheLimitsOfTheSearch) {
         planGoSearch(parseGoParameters(c.args, problems), c.side, c.plies, settings, OVERHEAD);
     EXPECT_EQ(plan.limits.maxDepth, c.depth) << c.args;
     EXPECT_EQ(plan.limits.maxTimeMs, c.timeMs) << c.args;
-    EXPECT_EQ(plan.timeAfterPonderHit, c.timeMs) << c.args;
     EXPECT_EQ(plan.limits.pondering, c.pondering) << c.args;
     EXPECT_EQ(plan.infinite, c.infinite) << c.args;
     EXPECT_EQ(problems.size(), c.problems) << c.args;
