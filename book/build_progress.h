@@ -24,8 +24,6 @@ class BuildProgress {
   BuildProgress(const BuildProgress&) = delete;
   BuildProgress& operator=(const BuildProgress&) = delete;
 
-  bool shown() const { return shown_; }
-
   // The reading has come to this game and this offset; redrawn when the
   // last drawing is old enough. True when it was redrawn.
   bool reading(std::int64_t games, std::int64_t offset);

@@ -42,9 +42,8 @@ int openFileForReading(const std::string& path) {
 bool writeFully(int fd, const unsigned char* data, std::size_t n, std::int64_t offset) {
   std::size_t done = 0;
   while (done < n) {
-    const ssize_t w = offset < 0 ? ::write(fd, data + done, n - done)
-                                 : ::pwrite(fd, data + done, n - done,
-                                            static_cast<off_t>(offset + static_cast<std::int64_t>(done)));
+    const ssize_t w =
+        ::pwrite(fd, data + done, n - done, static_cast<off_t>(offset + static_cast<std::int64_t>(done)));
     if (w < 0 && errno == EINTR) continue;
     if (w <= 0) return false;
     done += static_cast<std::size_t>(w);

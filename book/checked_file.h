@@ -26,9 +26,9 @@ int createFreshFile(const std::string& path);
 // without waiting on a FIFO. Returns the descriptor, or -1.
 int openFileForReading(const std::string& path);
 
-// Writes n bytes at `offset` (or at the file position when it is -1),
+// Writes n bytes at `offset`,
 // going on after short writes; false when the file takes no more.
-bool writeFully(int fd, const unsigned char* data, std::size_t n, std::int64_t offset = -1);
+bool writeFully(int fd, const unsigned char* data, std::size_t n, std::int64_t offset);
 
 // Reads n bytes at `offset`; false on a short or failed read.
 bool readFully(int fd, unsigned char* data, std::size_t n, std::int64_t offset);
@@ -49,8 +49,6 @@ class PositionedWriter {
 
   // Writes what is buffered; true when every write so far succeeded.
   bool flush();
-  // The offset the next byte goes to.
-  std::int64_t offset() const { return offset_ + static_cast<std::int64_t>(used_); }
 
  private:
   int fd_;
