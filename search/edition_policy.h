@@ -54,7 +54,8 @@ concept MoveOrdering = requires(O& o, const MoveList& line, std::span<Move> move
 
 // The state a policy keeps in each search, one per searching thread: where
 // the search stands in its rules (the null move, the first path of an
-// iteration). `tryNullMove` decides whether the node tries a null move and,
+// iteration). A helper thread that takes over moves of a node the main
+// search has opened starts from `helperJoins`. `tryNullMove` decides whether the node tries a null move and,
 // if so, runs it through `searchNull(depth, window)`; it returns the
 // score, or nothing when no null move was tried.
 template <class S, class Options>
@@ -63,6 +64,7 @@ concept PolicySearchState = std::default_initializable<S> &&
              const Options& options, Score (*searchNull)(Depth, Score)) {
   s.iterationStarts();
   s.leafReached();
+  s.helperJoins();
   { cs.rootSearchesFullWindow() } -> std::same_as<bool>;
   { s.tryNullMove(board, side, depth, checked, options, searchNull) } -> std::same_as<std::optional<Score>>;
 };

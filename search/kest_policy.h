@@ -122,6 +122,7 @@ struct EditionPolicy<Edition::Kest> {
    public:
     void iterationStarts() {}
     void leafReached() {}
+    void helperJoins() { nullOnPath_ = false; }
     // The root searches every move with the full window.
     bool rootSearchesFullWindow() const { return true; }
 

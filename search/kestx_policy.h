@@ -143,6 +143,12 @@ struct EditionPolicy<Edition::Kestx> {
       onFirstPath_ = true;
     }
     void leafReached() { onFirstPath_ = false; }
+    // A helper's node lies behind the first path, and no null move is in
+    // progress above it.
+    void helperJoins() {
+      nullMoveMade_ = false;
+      onFirstPath_ = false;
+    }
     // The root searches every move with the full window until the first
     // path has reached its leaf.
     bool rootSearchesFullWindow() const { return onFirstPath_; }

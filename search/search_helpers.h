@@ -1,25 +1,26 @@
 #pragma once
-// Threads that search beside the main search of a position: they start
-// when it starts deepening, share its transposition table, and stop when it
-// ends. Only the main search reads the input and the clock, reports, and
-// decides the move; the helpers' work reaches it through the table.
+// Threads that search beside the main search of a position: they wait
+// while it searches alone and share the moves of the nodes that any
+// searching thread opens for them, and they stop when the main search
+// ends. They share its transposition table; only the main search reads the
+// input and the clock, reports, and decides the move.
 
+#include <atomic>
 #include <cstdint>
 
-#include "core/board.h"
-#include "core/move.h"
-#include "core/types.h"
-#include "search/search_limits.h"
+#include "search/split_point.h"
 
 namespace kest {
+
+// The nodes a thread may have open at once, one inside the other.
+inline constexpr int MAX_OPEN_NODES = 8;
 
 class SearchHelpers {
  public:
   virtual ~SearchHelpers() = default;
 
-  // The helpers start searching copies of `board` within `limits` (those
-  // of the main search; a helper runs until stop whatever their time).
-  virtual void start(const Board& board, const SearchLimits& limits) = 0;
+  // The helpers wait for nodes to share until stop.
+  virtual void start() = 0;
 
   // Tells every helper to stop and waits until all of them are idle.
   virtual void stop() = 0;
@@ -29,22 +30,27 @@ class SearchHelpers {
   // exactly.
   virtual std::uint64_t nodes() const = 0;
 
-  // The deepest iteration any helper has completed in the current search,
-  // as far as they have told (0 for none).
-  virtual int deepestCompleted() const = 0;
+  // The node that thread `thread` (0 the main search) opens as the
+  // `level`-th of its open nodes (0 to MAX_OPEN_NODES - 1); null when
+  // there are no helpers.
+  virtual SplitPoint* splitPoint(int thread, int level) = 0;
 
-  // After stop: when a helper completed an iteration deeper than `depth`,
-  // the line and score of the deepest one (the first helper of that
-  // depth) into `line` and `score`, and its depth; otherwise 0, and both
-  // stay as they were.
-  virtual int deeperLine(int depth, MoveList& line, Score& score) const = 0;
+  // Joins an open node with moves left that lies below `node`, for a
+  // thread whose own moves of `node` are done; null when there is none.
+  virtual SplitPoint* joinBelow(const SplitPoint& node) = 0;
+
+  // Whether a helper waits for a node to join.
+  bool helperIdle() const { return idle_.load(std::memory_order_relaxed) > 0; }
+
+ protected:
+  std::atomic<int> idle_{0};
 };
 
 // Runs the helpers for as long as it lives; none when `helpers` is null.
 class HelpersRunning {
  public:
-  HelpersRunning(SearchHelpers* helpers, const Board& board, const SearchLimits& limits) : helpers_(helpers) {
-    if (helpers_ != nullptr) helpers_->start(board, limits);
+  explicit HelpersRunning(SearchHelpers* helpers) : helpers_(helpers) {
+    if (helpers_ != nullptr) helpers_->start();
   }
   ~HelpersRunning() {
     if (helpers_ != nullptr) helpers_->stop();

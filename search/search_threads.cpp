@@ -8,15 +8,11 @@
 
 namespace kest {
 
-// The deepest iteration of a helper: the deepest a main search may go.
-constexpr int HELPER_MAX_DEPTH = 64;
-
 // One helper thread with everything its search changes.
 template <Edition E>
 struct SearchThreads<E>::Helper {
-  // The helper's search stops when the main search says so, and tells the
-  // main thread its node count and its deepest completed iteration each
-  // time it asks.
+  // The helper's search stops when the main search ends, and tells the
+  // main thread its node count each time it asks.
   class Control : public SearchControl {
    public:
     Control(const std::atomic<bool>& stop, Helper& helper) : stop_(stop), helper_(helper) {}
@@ -30,29 +26,23 @@ struct SearchThreads<E>::Helper {
     Helper& helper_;
   };
 
-  Helper(int index, const std::atomic<bool>& stop) : control(stop, *this) {
-    searcher.becomeHelper(index);
+  Helper(SearchHelpers& helpers, int index, const std::atomic<bool>& stop) : control(stop, *this) {
+    searcher.becomeHelper(helpers, index);
     searcher.setControl(control);
   }
 
-  HashKeys noKeys{};    // the board's until the first search copies the main board
-  Board board{noKeys};  // the root of the current search, then the search's path
+  HashKeys noKeys{};    // the board's until the first node copies the main board
+  Board board{noKeys};  // the shared node, then the search's path
   Table table;          // the main table's records, this thread's counters
   BasicPawnTable<E> pawnTable;
   typename Searcher<E>::Evaluator evaluator{pawnTable};
   StringInput noInput{""};
   SilentReporter reporter;
   Searcher<E> searcher{board, table, evaluator, noInput, reporter};
-  void tell() {
-    nodes.store(searcher.nodes(), std::memory_order_relaxed);
-    completed.store(searcher.completedDepth(), std::memory_order_relaxed);
-  }
+  void tell() { nodes.store(searcher.nodes(), std::memory_order_relaxed); }
 
   std::atomic<std::uint64_t> nodes{0};  // as far as told
-  std::atomic<int> completed{0};        // as far as told
   Control control;
-  SearchLimits limits;
-  MoveList line = makeMoveList();
   std::uint64_t seen = 0;  // the last search started, of SearchThreads::generation_
   bool quit = false;       // under the mutex
   std::thread thread;
@@ -80,7 +70,7 @@ int SearchThreads<E>::setCount(int threads) {
     helpers_.resize(wanted);
   }
   while (helpers_.size() < wanted) {
-    auto helper = std::make_unique<Helper>(static_cast<int>(helpers_.size()) + 1, stop_);
+    auto helper = std::make_unique<Helper>(*this, static_cast<int>(helpers_.size()) + 1, stop_);
     if (!helper->pawnTable.allocate(pawnEntries_)) break;
     {
       const std::lock_guard lock(mutex_);
@@ -90,6 +80,10 @@ int SearchThreads<E>::setCount(int threads) {
     helpers_.push_back(std::move(helper));
   }
   table_.setThreadsShare(!helpers_.empty());
+  const std::size_t nodes = helpers_.empty() ? 0 : static_cast<std::size_t>(count()) * MAX_OPEN_NODES;
+  nodes_.resize(nodes);
+  for (std::unique_ptr<SplitPoint>& n : nodes_)
+    if (n == nullptr) n = std::make_unique<SplitPoint>();
   return count();
 }
 
@@ -101,7 +95,7 @@ void SearchThreads<E>::run(Helper& h) {
     if (h.quit) return;
     h.seen = generation_;
     lock.unlock();
-    h.searcher.think(h.line, h.limits);
+    help(h);
     h.tell();
     lock.lock();
     if (--searching_ == 0) finished_.notify_all();
@@ -109,20 +103,61 @@ void SearchThreads<E>::run(Helper& h) {
 }
 
 template <Edition E>
-void SearchThreads<E>::start(const Board& board, const SearchLimits& limits) {
+SplitPoint* SearchThreads<E>::splitPoint(int thread, int level) {
+  if (nodes_.empty()) return nullptr;
+  return nodes_[static_cast<std::size_t>(thread) * MAX_OPEN_NODES + static_cast<std::size_t>(level)].get();
+}
+
+template <Edition E>
+template <class Wanted>
+SplitPoint* SearchThreads<E>::joinOpenNode(Wanted wanted) {
+  SplitPoint* best = nullptr;
+  Depth bestDepth = SplitPoint::NOT_JOINABLE;
+  for (const std::unique_ptr<SplitPoint>& n : nodes_) {
+    const Depth d = n->joinableDepth();
+    if (d > bestDepth) {
+      best = n.get();
+      bestDepth = d;
+    }
+  }
+  if (best == nullptr) return nullptr;
+  if (best->join(wanted)) return best;
+  // The farthest has gone or is not wanted: any other will do.
+  for (const std::unique_ptr<SplitPoint>& n : nodes_)
+    if (n.get() != best && n->joinableDepth() != SplitPoint::NOT_JOINABLE && n->join(wanted)) return n.get();
+  return nullptr;
+}
+
+template <Edition E>
+SplitPoint* SearchThreads<E>::joinBelow(const SplitPoint& node) {
+  return joinOpenNode([&](const SplitPoint& n) { return n.liesBelow(node); });
+}
+
+template <Edition E>
+void SearchThreads<E>::help(Helper& h) {
+  h.searcher.helperSearchStarts();
+  idle_.fetch_add(1, std::memory_order_relaxed);
+  while (!stop_.load(std::memory_order_relaxed)) {
+    if (SplitPoint* node = joinOpenNode([](const SplitPoint&) { return true; })) {
+      idle_.fetch_sub(1, std::memory_order_relaxed);
+      h.searcher.helpAt(*node);
+      node->leave();
+      h.tell();
+      idle_.fetch_add(1, std::memory_order_relaxed);
+      continue;
+    }
+    std::this_thread::yield();
+  }
+  idle_.fetch_sub(1, std::memory_order_relaxed);
+}
+
+template <Edition E>
+void SearchThreads<E>::start() {
   if (helpers_.empty()) return;
   // The helpers are idle: what they read when they wake is theirs to set.
   for (const std::unique_ptr<Helper>& h : helpers_) {
-    h->board = board;
     h->table.shareRecordsOf(table_);
-    // A helper goes on deepening until the main search ends: past the main
-    // search's last depth its records still answer the main search's probes.
-    h->limits = SearchLimits{};
-    h->limits.maxDepth = std::max(limits.maxDepth, HELPER_MAX_DEPTH);
-    // Under "go searchmoves" the helpers search the same root moves.
-    h->limits.searchMoves = limits.searchMoves;
     h->nodes.store(0, std::memory_order_relaxed);
-    h->completed.store(0, std::memory_order_relaxed);
   }
   stop_.store(false, std::memory_order_relaxed);
   {
@@ -148,26 +183,6 @@ std::uint64_t SearchThreads<E>::nodes() const {
   std::uint64_t total = 0;
   for (const std::unique_ptr<Helper>& h : helpers_) total += h->nodes.load(std::memory_order_relaxed);
   return total;
-}
-
-template <Edition E>
-int SearchThreads<E>::deepestCompleted() const {
-  int deepest = 0;
-  for (const std::unique_ptr<Helper>& h : helpers_)
-    deepest = std::max(deepest, h->completed.load(std::memory_order_relaxed));
-  return deepest;
-}
-
-template <Edition E>
-int SearchThreads<E>::deeperLine(int depth, MoveList& line, Score& score) const {
-  const Helper* deepest = nullptr;
-  for (const std::unique_ptr<Helper>& h : helpers_)
-    if (h->searcher.completedDepth() > (deepest ? deepest->searcher.completedDepth() : depth))
-      deepest = h.get();
-  if (deepest == nullptr) return 0;
-  line = deepest->searcher.completedLine();
-  score = deepest->searcher.completedScore();
-  return deepest->searcher.completedDepth();
 }
 
 template class SearchThreads<Edition::Kestx>;

@@ -1,10 +1,13 @@
 #pragma once
-// The helper threads of a parallel search: a lazy search in which every
-// thread searches the same root through the one shared transposition
-// table, the helpers at depths spread around the main search's. Each helper
-// owns its board copy, evaluator and pawn table, killers and history,
-// per-ply storage and node count. The threads are made when the count is
-// set and sleep between searches on a condition variable.
+// The helper threads of a parallel search. While the main search runs, a
+// helper without work waits for a node that a searching thread opens once
+// the node's first move is searched, and shares the rest of its moves
+// (search/split_point.h); all threads share the one transposition table.
+// Each helper owns its board copy, evaluator and pawn table, killers and
+// history, per-ply storage and node count. The threads are made when the
+// count is set and sleep between searches on a condition variable; during
+// a search a helper without a node to search waits without sleeping, so
+// that it joins a node within microseconds.
 
 #include <atomic>
 #include <condition_variable>
@@ -44,15 +47,21 @@ class SearchThreads final : public SearchHelpers {
   int setCount(int threads);
   int count() const { return static_cast<int>(helpers_.size()) + 1; }
 
-  void start(const Board& board, const SearchLimits& limits) override;
+  void start() override;
   void stop() override;
   std::uint64_t nodes() const override;
-  int deepestCompleted() const override;
-  int deeperLine(int depth, MoveList& line, Score& score) const override;
+  SplitPoint* splitPoint(int thread, int level) override;
+  SplitPoint* joinBelow(const SplitPoint& node) override;
 
  private:
   struct Helper;
   void run(Helper& helper);
+  // One search of the main thread: the helper joins the nodes opened.
+  void help(Helper& helper);
+  // Joins the open node with moves left that is farthest from the leaves
+  // among those `wanted` accepts; null when there is none.
+  template <class Wanted>
+  SplitPoint* joinOpenNode(Wanted wanted);
 
   Table& table_;
   std::size_t pawnEntries_;
@@ -63,6 +72,8 @@ class SearchThreads final : public SearchHelpers {
   std::uint64_t generation_ = 0;      // searches started
   std::size_t searching_ = 0;         // helpers that have not finished the current search
   std::atomic<bool> stop_{false};
+  // MAX_OPEN_NODES nodes for each thread, the main one first.
+  std::vector<std::unique_ptr<SplitPoint>> nodes_;
 };
 
 extern template class SearchThreads<Edition::Kestx>;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <thread>
 
 #include "core/attack_test.h"
 #include "core/legality.h"
@@ -57,47 +58,188 @@ void Searcher<E>::countNode() {
 
 template <Edition E>
 void Searcher<E>::checkTimeAndInput() {
+  // A shared node above was cut off: its moves need no more search.
+  if (activeNode_ != nullptr && activeNode_->abortedInChain()) stopSearch_ = true;
   if (!stopsHonoured_) return;
-  if (Policy::timeLimitApplies(limits_.pondering) && stopwatch_.elapsedMs() > limits_.maxTimeMs) {
-    stopSearch_ = true;
-    return;
-  }
-  if (nodes() >= limits_.maxNodes) {
-    stopSearch_ = true;
-    return;
-  }
-  // A helper has completed the deepest iteration asked for (a search of
-  // several best lines goes on to show them all at that depth).
-  if (helpersRan_ && multiPv_ == 1 && helpers_->deepestCompleted() >= limits_.maxDepth) {
-    stopSearch_ = true;
-    return;
-  }
-  // By default a line typed at the console or sent by the interface stops
-  // the search; it stays in the input for the command loop.
-  if (control_->stopRequested(limits_.pondering)) stopSearch_ = true;
+  if ((Policy::timeLimitApplies(limits_.pondering) && stopwatch_.elapsedMs() > limits_.maxTimeMs) ||
+      nodes() >= limits_.maxNodes ||
+      // By default a line typed at the console or sent by the interface
+      // stops the search; it stays in the input for the command loop.
+      control_->stopRequested(limits_.pondering))
+    stopSearch_ = searchEnded_ = true;
 }
 
 template <Edition E>
-void Searcher<E>::iterationCompleted(int d, Score v, const MoveList& line) {
-  completedDepth_ = d;
-  if (helperIndex_ > 0) {
-    completedScore_ = v;
-    completedLine_ = line;
+void Searcher<E>::helperSearchStarts() {
+  nodes_ = 0;
+  selDepth_ = 0;
+  stopsHonoured_ = true;
+  stopSearch_ = searchEnded_ = false;
+  shares_ = true;
+  stopwatch_.start();
+  orderer_.searchStarts();
+}
+
+template <Edition E>
+void Searcher<E>::helpAt(SplitPoint& node) {
+  const SplitPoint* const outer = activeNode_;
+  activeNode_ = &node;
+  board_ = node.board;
+  iterationDepth_ = node.iterationDepth;
+  state_.helperJoins();
+  searchSharedMoves(node);
+  activeNode_ = outer;
+  // A stop because the node was cut off ends here.
+  if (!searchEnded_) stopSearch_ = false;
+}
+
+template <Edition E>
+Score Searcher<E>::searchShared(Side side, int ply, Depth depth, Score alpha, Score beta, Move bestMove,
+                                Bound flag, MoveList& line, MovePicker* picker,
+                                std::span<const Move> rootMoves, std::size_t nextRootMove) {
+  SplitPoint& node = *helpers_->splitPoint(thread_, openNodes_);
+  // No helper reads the node while it is closed.
+  node.board = board_;
+  node.parent = activeNode_;
+  node.ply = ply;
+  node.iterationDepth = iterationDepth_;
+  node.depth = depth;
+  node.beta = beta;
+  node.side = side;
+  node.picker = picker;
+  node.rootMoves = rootMoves;
+  {
+    const std::lock_guard guard(node.lock);
+    node.nextRootMove = nextRootMove;
+    node.alpha = alpha;
+    node.bestMove = bestMove;
+    node.flag = flag;
+    node.line = line;
+    node.improvements = 0;
+    node.cutoff = false;
+    node.cutoffMove = Move{};
+  }
+  const SplitPoint* const outer = activeNode_;
+  activeNode_ = &node;
+  ++openNodes_;
+  node.open();
+  searchSharedMoves(node);
+  node.close();
+  waitForHelpers(node);
+  --openNodes_;
+  activeNode_ = outer;
+
+  // The helpers have left: what they found is this thread's to read. When
+  // the search has ended or a node above was cut off, the threads' results
+  // may come from searches they broke off: the stop goes on up. A stop
+  // because this node was cut off ends here.
+  line = node.line;
+  if (searchEnded_ || (outer != nullptr && outer->abortedInChain())) {
+    stopSearch_ = true;
+    return 0;
+  }
+  stopSearch_ = false;
+  if (ply == 0) {
+    if (node.improvements > reportedImprovements_) report(line, iterationDepth_, node.alpha);
+    table_.storeEntry(board_, node.alpha, node.bestMove, depth, node.flag);
+    return node.alpha;
+  }
+  if (node.cutoff) {
+    orderer_.rememberCutoff(ply, depth, node.cutoffMove);
+    table_.storeEntry(board_, node.cutoffScore, node.cutoffMove, depth, BETA);
+    return beta;
+  }
+  table_.storeEntry(board_, node.alpha, node.bestMove, depth, node.flag);
+  return node.alpha;
+}
+
+template <Edition E>
+void Searcher<E>::waitForHelpers(SplitPoint& node) {
+  for (unsigned spins = 0; node.helpers() > 0; ++spins) {
+    // The main search keeps looking at the clock and the input.
+    if (thread_ == 0 && !stopSearch_ && spins % 256 == 0) checkTimeAndInput();
+    if (stopSearch_) {
+      // The helpers of a search that has ended stop too.
+      if (searchEnded_) node.aborted.store(true, std::memory_order_relaxed);
+    } else if (SplitPoint* below = helpers_->joinBelow(node)) {
+      // Meanwhile this thread helps the threads that search its moves.
+      helpAt(*below);
+      below->leave();
+      board_ = node.board;
+      continue;
+    }
+    std::this_thread::yield();
   }
 }
 
 template <Edition E>
-Score Searcher<E>::resultWithHelpers(MoveList& line, Score v) {
-  if (!helpersRan_) return v;
-  helpers_->stop();
-  // Several best lines are the main search's own: a helper's line is one.
-  if (multiPv_ > 1) return v;
-  Score score = v;
-  const int depth = helpers_->deeperLine(completedDepth_, line, score);
-  if (depth == 0) return v;
-  report(line, depth, score);
-  if (Policy::storesLines(limits_.pondering)) table_.storeLine(board_, score, line);
-  return score;
+void Searcher<E>::searchSharedMoves(SplitPoint& node) {
+  const bool root = node.ply == 0;
+  const Side side = node.side;
+  const int ply = node.ply;
+  const Depth depth = node.depth;
+  const Score beta = node.beta;
+  MoveList& child = lineAt(ply + 1);
+  const bool shows = root && thread_ == 0;
+  if (shows) reportedImprovements_ = 0;
+  for (;;) {
+    Move m;
+    Score alpha;
+    std::size_t rootNumber;
+    bool more;
+    bool show = false;
+    {
+      const std::lock_guard guard(node.lock);
+      more = node.nextMove(m);
+      alpha = node.alpha;
+      rootNumber = node.nextRootMove;
+      // The main search shows the root moves that the threads found better.
+      if (shows && node.improvements > reportedImprovements_) {
+        reportedImprovements_ = node.improvements;
+        shownLine_ = node.line;
+        show = true;
+      }
+    }
+    if (show) report(shownLine_, iterationDepth_, alpha);
+    if (!more) return;
+    Depth childDepth = depth - Policy::ONE_PLY;
+    if (root) {
+      if (limits_.reportRootMoves && thread_ == 0)
+        reporter_.rootMoveStarted(m, static_cast<int>(rootNumber), iterationDepth_, progress());
+      playMove<E>(board_, m);
+    } else {
+      if (!playIfLegal<E>(board_, m)) continue;
+      childDepth += Policy::extension(board_, ply, iterationDepth_);
+    }
+    Score v = -search(opponentOf(side), ply + 1, childDepth, -alpha - 1, -alpha, child);
+    if (!stopSearch_ && v > alpha && v < beta) {
+      // Another thread may have raised the bound meanwhile.
+      {
+        const std::lock_guard guard(node.lock);
+        alpha = node.alpha;
+      }
+      v = alpha < beta ? -search(opponentOf(side), ply + 1, childDepth, -beta, -alpha, child) : alpha;
+    }
+    if constexpr (Policy::ROOT_SCORES_DRAW_BY_RULE)
+      if (root && Policy::drawByRule(board_)) v = Policy::DRAW_SCORE;
+    takeBack<E>(board_, m);
+    if (stopSearch_) return;
+    const std::lock_guard guard(node.lock);
+    if (v >= beta) {
+      if (!node.cutoff) {
+        node.cutoff = true;
+        node.cutoffMove = m;
+        node.cutoffScore = v;
+        node.aborted.store(true, std::memory_order_relaxed);
+      }
+    } else if (v > node.alpha) {
+      node.alpha = v;
+      node.bestMove = m;
+      extendLine(node.line, m, child);
+      node.flag = EXACT;
+      ++node.improvements;
+    }
+  }
 }
 
 template <Edition E>
@@ -236,6 +378,8 @@ Score Searcher<E>::search(Side side, int ply, Depth depth, Score alpha, Score be
       flag = EXACT;
       fullWindow = false;
     }
+    if (sharesRest(depth))
+      return searchShared(side, ply, depth, alpha, beta, bestMove, flag, line, &picker, {}, 0);
   }
 
   // Step 6: mate and stalemate.
@@ -378,6 +522,8 @@ Score Searcher<E>::searchRoot(Side side, MoveList& rootMoves, Depth depth, Score
       flag = EXACT;
       if (!severalLines) report(line, iterationDepth_, v);
     }
+    if (!severalLines && i + 1 < rootMoves.size() && !state_.rootSearchesFullWindow() && sharesRest(depth))
+      return searchShared(side, 0, depth, best, beta, bestMove, flag, line, nullptr, rootMoves, i + 1);
   }
   table_.storeEntry(board_, best, bestMove, depth, flag);
   return best;

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "core/board.h"
@@ -22,6 +23,7 @@
 #include "search/search_history.h"
 #include "search/search_limits.h"
 #include "search/search_reporter.h"
+#include "search/split_point.h"
 #include "search/stopwatch.h"
 #include "search/transposition_table.h"
 
@@ -31,6 +33,10 @@ namespace kest {
 // under a millisecond of search, so that a search overruns its time and
 // answers a line sent while it ponders within a fraction of a millisecond.
 inline constexpr std::uint64_t POLL_INTERVAL = 1024;
+
+// Nodes with fewer plies left than this search all their moves on one
+// thread: below it, sharing costs more than it saves.
+inline constexpr int MIN_SHARED_DEPTH = 3;
 
 // The search of one board: it owns everything a search changes as it goes
 // (killers, history, the move orderer, the policy's state along the path,
@@ -57,14 +63,22 @@ class Searcher {
   void setControl(SearchControl& control) { control_ = &control; }
 
   // Threads that search beside this one from the first iteration of each
-  // search until it ends (none when null, the default).
+  // search until it ends (none when null, the default): at a node far
+  // enough from the leaves whose first move is searched, the threads that
+  // wait share the rest of its moves.
   void setHelpers(SearchHelpers* helpers) { helpers_ = helpers; }
 
-  // Makes this search a helper of another thread's (`index` 1 and up): it
-  // writes no lines into the table, and the helpers of odd index start one
-  // ply deeper than the main search, so that the helpers spread over the
-  // main search's depth and the next.
-  void becomeHelper(int index) { helperIndex_ = index; }
+  // Makes this search helper `thread` (1 and up) of `helpers`.
+  void becomeHelper(SearchHelpers& helpers, int thread) {
+    helpers_ = &helpers;
+    thread_ = thread;
+  }
+  // For a helper's search: a search of the main thread starts (the node
+  // count and the move ordering's search state start afresh).
+  void helperSearchStarts();
+  // Searches moves of the open node `node` on a copy of its board until
+  // none is left or the node is aborted (a helper that joined it).
+  void helpAt(SplitPoint& node);
 
   // Ends pondering in a running search: from now on it may take `timeMs`
   // more milliseconds, and start no new iteration after `softTimeMs` more
@@ -85,7 +99,7 @@ class Searcher {
   void clearHistoryTables() { history_.clear(); }
 
   // Sets the move-now flag.
-  void stopNow() { stopSearch_ = true; }
+  void stopNow() { stopSearch_ = searchEnded_ = true; }
 
   // The score of the last line reported; the caller may put back an
   // earlier one (a ponder search of the opponent's position).
@@ -96,12 +110,6 @@ class Searcher {
   // switch and ordering weights).
   Options& options() { return options_; }
   const Options& options() const { return options_; }
-
-  // The deepest iteration the current or last search completed (0 for
-  // none), and for a helper its line and score.
-  int completedDepth() const { return completedDepth_; }
-  const MoveList& completedLine() const { return completedLine_; }
-  Score completedScore() const { return completedScore_; }
 
   // Nodes of the current or last search, the helpers' included.
   std::uint64_t nodes() const { return nodes_ + (helpersRan_ ? helpers_->nodes() : 0); }
@@ -125,12 +133,24 @@ class Searcher {
   // Sets the stop flag when time is up, input is waiting, or the input has
   // ended while pondering.
   void checkTimeAndInput();
-  // Iteration d has ended with score v and `line`.
-  void iterationCompleted(int d, Score v, const MoveList& line);
-  // The result of a search that ends with `line` and score v: when its
-  // helpers completed a deeper iteration than it did, the line and score
-  // of the deepest (shown, and stored as the line of an iteration is).
-  Score resultWithHelpers(MoveList& line, Score v);
+  // Whether a node of this depth, its first move searched, shares the
+  // rest of its moves with the helpers now.
+  bool sharesRest(Depth depth) const {
+    return shares_ && depth >= Policy::ONE_PLY * MIN_SHARED_DEPTH && openNodes_ < MAX_OPEN_NODES &&
+           helpers_->helperIdle();
+  }
+  // Opens the node for the helpers with what its first moves found,
+  // searches moves of it beside them, and returns its score (0 when the
+  // search stops); `line` is the node's line. At the root the moves are
+  // the root moves from `nextRootMove` on, elsewhere the picker's.
+  Score searchShared(Side side, int ply, Depth depth, Score alpha, Score beta, Move bestMove, Bound flag,
+                     MoveList& line, MovePicker* picker, std::span<const Move> rootMoves,
+                     std::size_t nextRootMove);
+  // Waits until the helpers of `node` have left it, helping them meanwhile.
+  void waitForHelpers(SplitPoint& node);
+  // Every thread of an open node: takes its next move and searches it with
+  // the best score so far as bound until none is left.
+  void searchSharedMoves(SplitPoint& node);
   // Keeps the score as the last one and hands the line to the reporter.
   void report(const MoveList& line, int depth, Score score, int pvIndex = 1);
   // The progress figures of a report.
@@ -198,12 +218,19 @@ class Searcher {
   std::vector<PvLine> pvLines_;
   int iterationDepth_ = 0;
   Score lastScore_ = 0;
-  int completedDepth_ = 0;
-  Score completedScore_ = 0;
-  MoveList completedLine_ = makeMoveList();
   SearchHelpers* helpers_ = nullptr;
-  bool helpersRan_ = false;  // the helpers searched in this search
-  int helperIndex_ = 0;      // 0 for a main search
+  bool helpersRan_ = false;  // the main search's helpers searched in this search
+  int thread_ = 0;           // 0 for the main search
+  bool shares_ = false;      // helpers search beside this search now
+  int openNodes_ = 0;        // nodes this thread has opened and not closed
+  // The innermost shared node this thread searches moves of.
+  const SplitPoint* activeNode_ = nullptr;
+  // The search has ended (time, input, the main search's end), as opposed
+  // to a stop because a shared node above was cut off.
+  bool searchEnded_ = false;
+  // The root lines the main search has shown of its shared root node.
+  std::uint64_t reportedImprovements_ = 0;
+  MoveList shownLine_ = makeMoveList();
 };
 
 }  // namespace kest

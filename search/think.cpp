@@ -24,7 +24,7 @@ template <Edition E>
 Score Searcher<E>::think(MoveList& line, const SearchLimits& limits) {
   limits_ = limits;
   helpersRan_ = false;
-  completedDepth_ = 0;
+  shares_ = false;
   line.clear();
   MoveList rootMoves = makeMoveList();
   generateLegalMoves<E>(board_, rootMoves);
@@ -35,11 +35,11 @@ Score Searcher<E>::think(MoveList& line, const SearchLimits& limits) {
     return inCheck(board_) ? -MATE_SCORE : 0;
   }
 
-  if (helperIndex_ == 0) table_.newSearch();
+  table_.newSearch();
   if (limits_.announceStart) reporter_.searchStarted();
   nodes_ = 0;
   selDepth_ = 0;
-  stopSearch_ = false;
+  stopSearch_ = searchEnded_ = false;
   stopwatch_.start();
   orderer_.searchStarts();
   multiPv_ = std::clamp(limits_.multiPv, 1, static_cast<int>(rootMoves.size()));
@@ -53,14 +53,9 @@ Score Searcher<E>::think(MoveList& line, const SearchLimits& limits) {
     s0 = 0;
   }
   // Until the first iteration completes, only the table's line is a move
-  // that has been searched. A helper's move is played only from an
-  // iteration deeper than the main search completed, so a helper stops
-  // whenever it is told to.
-  stopsHonoured_ = !line.empty() || helperIndex_ > 0;
+  // that has been searched.
+  stopsHonoured_ = !line.empty();
   int d = Policy::firstIteration(line.size());
-  // Half of the helpers search one ply ahead of the others: to a fixed
-  // depth this finishes sooner than helpers that leave depths out.
-  if (helperIndex_ % 2 == 1) ++d;
   if (!line.empty()) {
     report(line, d, s0);
     orderer_.learnLine(line);
@@ -74,9 +69,10 @@ Score Searcher<E>::think(MoveList& line, const SearchLimits& limits) {
   iterationDepth_ = d;
   if (d > limits_.maxDepth) return s0;
 
-  // Helper threads search the same root until this search returns.
+  // Helper threads share nodes of this search until it returns.
   helpersRan_ = helpers_ != nullptr;
-  const HelpersRunning helping(helpers_, board_, limits_);
+  const HelpersRunning helping(helpers_);
+  shares_ = helpersRan_ && helpers_->splitPoint(0, 0) != nullptr;
   for (;;) {
     state_.iterationStarts();
     orderer_.iterationStarts();
@@ -87,7 +83,7 @@ Score Searcher<E>::think(MoveList& line, const SearchLimits& limits) {
       // Interrupted before any root move was searched: the first move in
       // search order is still a legal move to play.
       if (line.empty()) line.push_back(rootMoves[0]);
-      return resultWithHelpers(line, 0);
+      return 0;
     }
     if (multiPv_ > 1) {
       for (std::size_t k = 0; k < pvLines_.size(); ++k)
@@ -95,21 +91,19 @@ Score Searcher<E>::think(MoveList& line, const SearchLimits& limits) {
     } else {
       report(line, d, v);
     }
-    iterationCompleted(d, v, line);
-    if (Policy::storesLines(limits_.pondering) && helperIndex_ == 0) table_.storeLine(board_, v, line);
+    if (Policy::storesLines(limits_.pondering)) table_.storeLine(board_, v, line);
     orderer_.learnLine(line);
-    if (v < -Policy::MATE_FOUND || v > Policy::MATE_FOUND) return resultWithHelpers(line, v);
+    if (v < -Policy::MATE_FOUND || v > Policy::MATE_FOUND) return v;
     ++d;
     iterationDepth_ = d;
-    if (d > limits_.maxDepth) return resultWithHelpers(line, v);
+    if (d > limits_.maxDepth) return v;
     // A stop that came during the first iteration is acted on now.
     if (!stopsHonoured_) {
       stopsHonoured_ = true;
       checkTimeAndInput();
-      if (stopSearch_) return resultWithHelpers(line, v);
+      if (stopSearch_) return v;
     }
-    if (Policy::timeLimitApplies(limits_.pondering) && stopwatch_.elapsedMs() >= limits_.softTimeMs)
-      return resultWithHelpers(line, v);
+    if (Policy::timeLimitApplies(limits_.pondering) && stopwatch_.elapsedMs() >= limits_.softTimeMs) return v;
   }
 }
 

@@ -96,6 +96,7 @@ TEST_P(ParallelSearchCases, ReturnLegalMovesWithLinesThatPlayFromTheRoot) {
   const SearchCase& c = GetParam();
   ParallelSearch p(c.threads, c.inputAfterPolls);
   MoveList line = makeMoveList();
+  std::uint64_t helperNodes = 0;
   for (const char* fen : POSITIONS) {
     testing::loadFen(p.board, fen);
     const Key root = p.board.signature();
@@ -111,10 +112,34 @@ TEST_P(ParallelSearchCases, ReturnLegalMovesWithLinesThatPlayFromTheRoot) {
     MoveList expected = makeMoveList();
     p.table.retrieveLine(p.board, expected);
     expectPlaysFromTheRoot(p.board, expected, std::string(fen) + " (table)");
-    if (c.threads > 1 && c.inputAfterPolls < 0) {
-      // The total counts the helpers' nodes and the main search's.
-      EXPECT_GT(p.helpers.nodes(), 0u) << fen;
-      EXPECT_GT(p.searcher.nodes(), p.helpers.nodes()) << fen;
+    // The total counts the helpers' nodes and the main search's.
+    EXPECT_GT(p.searcher.nodes(), p.helpers.nodes()) << fen;
+    helperNodes += p.helpers.nodes();
+  }
+  // Helpers join when the main search opens nodes for them; on a busy
+  // machine they may miss the few nodes of a small search, not all of them.
+  if (c.threads > 1 && c.inputAfterPolls < 0) {
+    EXPECT_GT(helperNodes, 0u);
+  }
+}
+
+// Mates in three whose moves the threads share from the root down: each
+// thread count finds the mate a single thread finds.
+TEST(SearchThreads, EveryThreadCountFindsTheMateOfOneThread) {
+  for (const char* fen : {"r1b1kb1r/pppp1ppp/5q2/4n3/3KP3/2N3PN/PPP4P/R1BQ1B1R b kq - 0 1",
+                          "r5rk/5p1p/5R2/4B3/8/8/7P/7K w - - 0 1"}) {
+    Score mate = 0;
+    for (int threads : {1, 2, 4}) {
+      ParallelSearch p(threads);
+      testing::loadFen(p.board, fen);
+      SearchLimits limits;
+      limits.maxDepth = 8;
+      MoveList line = makeMoveList();
+      const Score v = p.searcher.think(line, limits);
+      if (threads == 1) mate = v;
+      EXPECT_EQ(v, mate) << fen << ", " << threads << " threads";
+      EXPECT_EQ(v, MATE_SCORE - 5) << fen << ", " << threads << " threads";
+      expectPlaysFromTheRoot(p.board, line, fen);
     }
   }
 }
