@@ -83,7 +83,7 @@ int SearchThreads<E>::setCount(int threads) {
   const std::size_t nodes = helpers_.empty() ? 0 : static_cast<std::size_t>(count()) * MAX_OPEN_NODES;
   nodes_.resize(nodes);
   for (std::unique_ptr<SplitPoint>& n : nodes_)
-    if (n == nullptr) n = std::make_unique<SplitPoint>();
+    if (n == nullptr) n = std::make_unique<SplitPoint>(noKeys_);
   return count();
 }
 

@@ -72,7 +72,9 @@ class SearchThreads final : public SearchHelpers {
   std::uint64_t generation_ = 0;      // searches started
   std::size_t searching_ = 0;         // helpers that have not finished the current search
   std::atomic<bool> stop_{false};
-  // MAX_OPEN_NODES nodes for each thread, the main one first.
+  // MAX_OPEN_NODES nodes for each thread, the main one first, and the
+  // keys of their boards until they copy a node's.
+  HashKeys noKeys_{};
   std::vector<std::unique_ptr<SplitPoint>> nodes_;
 };
 

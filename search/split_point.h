@@ -22,17 +22,14 @@ namespace kest {
 
 class SplitPoint {
  public:
-  SplitPoint() = default;
+  // `keys` serve the board until a node is copied in.
+  explicit SplitPoint(const HashKeys& keys) : board(keys) {}
   SplitPoint(const SplitPoint&) = delete;
   SplitPoint& operator=(const SplitPoint&) = delete;
 
- private:
-  HashKeys noKeys_{};  // the board's until a node is copied in
-
- public:
   // What the node is: set by the thread that opens it, read-only while it
   // is open.
-  Board board{noKeys_};
+  Board board;
   const SplitPoint* parent = nullptr;  // the open node this one lies below
   int ply = 0;
   int iterationDepth = 0;

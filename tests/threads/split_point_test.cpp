@@ -10,6 +10,8 @@
 #include <thread>
 #include <vector>
 
+#include "tests/core/board_fixture.h"
+
 namespace kest {
 namespace {
 
@@ -23,7 +25,7 @@ struct OpenRootNode {
     node.open();
   }
   std::vector<Move> moves;
-  SplitPoint node;
+  SplitPoint node{testing::generatedKeys()};
 };
 
 const auto ANY = [](const SplitPoint&) { return true; };
@@ -82,7 +84,8 @@ TEST(SplitPoint, HelpersJoinOnlyAnOpenNodeWithMovesLeftThatTheyWant) {
 }
 
 TEST(SplitPoint, ACutOffReachesTheNodesBelowAndNotThoseAbove) {
-  SplitPoint top, middle, bottom, elsewhere;
+  const HashKeys& keys = testing::generatedKeys();
+  SplitPoint top(keys), middle(keys), bottom(keys), elsewhere(keys);
   middle.parent = &top;
   bottom.parent = &middle;
   EXPECT_TRUE(bottom.liesBelow(top));
