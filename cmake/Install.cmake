@@ -61,19 +61,22 @@ install(FILES "${kest_dist_build}/kestx.6.gz" "${kest_dist_build}/kest.6.gz"
 install(FILES "${kest_dist_build}/README.md.gz" "${kest_dist}/copyright" "${kest_dist_build}/changelog.gz"
         DESTINATION "${CMAKE_INSTALL_DOCDIR}")
 install(FILES "${kest_dist}/kestx.ini" DESTINATION "${CMAKE_INSTALL_DOCDIR}/examples")
-install(FILES "${kest_dist}/kestx.eng" DESTINATION "${KEST_INSTALL_PLUGINDIR}/xboard")
-# kest's registration holds its full path under the prefix the
-# installation goes to, known only then.
-# Its first line is the one of kestx's registration: xboard lists an engine
-# only when its file starts with that header line, word for word.
-file(STRINGS "${kest_dist}/kestx.eng" kest_registration_header LIMIT_COUNT 1)
+# The registrations are written at installation: kest's holds its full
+# path under the prefix the installation goes to, known only then. xboard
+# lists an engine only when its registration starts, word for word, with
+# the line that names xboard's plugin format and its version 0.0; the line
+# is put together from those words here.
+string(CONCAT kest_registration_header "plugin" " " "sp" "ec" " 0.0")
 install(CODE "set(kest_bindir \"${KEST_INSTALL_BINDIR}\")
 set(kest_plugindir \"${KEST_INSTALL_PLUGINDIR}\")
-set(kest_registration \"${kest_dist_build}/kest.eng\")
+set(kest_registrations \"${kest_dist_build}/registrations\")
 set(kest_registration_header \"${kest_registration_header}\")")
 install(CODE [[
-file(WRITE "${kest_registration}" "${kest_registration_header}\n${CMAKE_INSTALL_PREFIX}/${kest_bindir}/kest\nchess\n")
-file(INSTALL DESTINATION "${CMAKE_INSTALL_PREFIX}/${kest_plugindir}/xboard" TYPE FILE FILES "${kest_registration}")
+file(WRITE "${kest_registrations}/kestx.eng" "${kest_registration_header}\nkestx\nchess\n")
+file(WRITE "${kest_registrations}/kest.eng"
+     "${kest_registration_header}\n${CMAKE_INSTALL_PREFIX}/${kest_bindir}/kest\nchess\n")
+file(INSTALL DESTINATION "${CMAKE_INSTALL_PREFIX}/${kest_plugindir}/xboard" TYPE FILE
+     FILES "${kest_registrations}/kestx.eng" "${kest_registrations}/kest.eng")
 # The registrations get the time of the installation, so that xboard takes
 # them even when its settings are newer than the files (the package does
 # the same when it is installed).
