@@ -54,10 +54,11 @@ concept MoveOrdering = requires(O& o, const MoveList& line, std::span<Move> move
 
 // The state a policy keeps in each search, one per searching thread: where
 // the search stands in its rules (the null move, the first path of an
-// iteration). A helper thread that takes over moves of a node the main
-// search has opened starts from `helperJoins`. `tryNullMove` decides whether the node tries a null move and,
-// if so, runs it through `searchNull(depth, window)`; it returns the
-// score, or nothing when no null move was tried.
+// iteration). A helper thread that takes over moves of a node another
+// thread has opened starts from `helperJoins`. `tryNullMove` decides
+// whether the node tries a null move and, if so, runs it through
+// `searchNull(depth, window)`; it returns the score, or nothing when no
+// null move was tried.
 template <class S, class Options>
 concept PolicySearchState = std::default_initializable<S> &&
     requires(S& s, const S& cs, const Board& board, Side side, Depth depth, bool checked,

@@ -98,9 +98,10 @@ Score Searcher<E>::searchShared(Side side, int ply, Depth depth, Score alpha, Sc
                                 Bound flag, MoveList& line, MovePicker* picker,
                                 std::span<const Move> rootMoves, std::size_t nextRootMove) {
   SplitPoint& node = *helpers_->splitPoint(thread_, openNodes_);
+  const SplitPoint* const outer = activeNode_;
   // No helper reads the node while it is closed.
   node.board = board_;
-  node.parent = activeNode_;
+  node.parent = outer;
   node.ply = ply;
   node.iterationDepth = iterationDepth_;
   node.depth = depth;
@@ -119,7 +120,6 @@ Score Searcher<E>::searchShared(Side side, int ply, Depth depth, Score alpha, Sc
     node.cutoff = false;
     node.cutoffMove = Move{};
   }
-  const SplitPoint* const outer = activeNode_;
   activeNode_ = &node;
   ++openNodes_;
   node.open();
@@ -139,16 +139,13 @@ Score Searcher<E>::searchShared(Side side, int ply, Depth depth, Score alpha, Sc
     return 0;
   }
   stopSearch_ = false;
-  if (ply == 0) {
-    if (node.improvements > reportedImprovements_) report(line, iterationDepth_, node.alpha);
-    table_.storeEntry(board_, node.alpha, node.bestMove, depth, node.flag);
-    return node.alpha;
-  }
   if (node.cutoff) {
     orderer_.rememberCutoff(ply, depth, node.cutoffMove);
     table_.storeEntry(board_, node.cutoffScore, node.cutoffMove, depth, BETA);
     return beta;
   }
+  // The root's last better move may not have been shown yet.
+  if (ply == 0 && node.improvements > reportedImprovements_) report(line, iterationDepth_, node.alpha);
   table_.storeEntry(board_, node.alpha, node.bestMove, depth, node.flag);
   return node.alpha;
 }
