@@ -294,12 +294,11 @@ template <Edition E, bool SwitchSide, bool Special>
   r.reversible = Special ? kindOf(m.promote()) == KING : m.capture() == EMPTY && kindOf(m.piece()) != PAWN;
   const int castling = pos.restored_.castling & CASTLE_KEEP[m.from()] & CASTLE_KEEP[m.to()];
   r.castling = static_cast<std::uint16_t>(castling);
+  [[maybe_unused]] const bool irreversible = m.capture() != EMPTY || kindOf(m.piece()) == PAWN;
   if constexpr (Rules::HISTORY_SIGNATURE == RecordedSignature::BeforeMove)
     r.signature = pos.restored_.signature;
-  if constexpr (Rules::HISTORY_KEEPS_LAST_IRREVERSIBLE) {
-    const bool irreversible = m.capture() != EMPTY || kindOf(m.piece()) == PAWN;
+  if constexpr (Rules::HISTORY_KEEPS_LAST_IRREVERSIBLE)
     r.lastIrreversible = irreversible ? static_cast<std::int32_t>(h.size() - 1) : lastIrreversibleBefore;
-  }
   r.sideToMoveBefore = pos.sideToMove_;
   r.before = pos.restored_;
   pos.restored_.castling = castling;
