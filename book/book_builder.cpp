@@ -15,8 +15,10 @@
 #include "book/parallel_pgn_reading.h"
 #include "book/pgn_reader.h"
 #include "book/temporary_file.h"
+#include "core/command_arguments.h"
 #include "core/file_handle.h"
 #include "core/hash_keys.h"
+#include "search/search_threads.h"
 #include "search/stopwatch.h"
 
 namespace kest {
@@ -27,7 +29,6 @@ constexpr const char* MAKEBOOK_USAGE =
     "[memory=MB]";
 constexpr int GAMES_PER_FLUSH = 10000;
 constexpr std::int64_t FLUSH_MS = 200;  // the output is flushed this often while games are read
-constexpr int MAX_THREADS = 1024;
 constexpr int MAX_MEGABYTES = 1 << 20;
 
 // How a build shares its memory: what the reading threads hold ahead of
@@ -38,21 +39,18 @@ constexpr int MAX_MEGABYTES = 1 << 20;
 std::size_t readAheadBytes(std::size_t memory) { return memory / 16; }
 std::size_t sortingBytes(std::size_t memory) { return memory / 16 * 11; }
 
-// A whole word that is a decimal number.
-bool wholeNumber(const std::string& word, int& value) {
-  if (word.empty()) return false;
-  std::size_t i = word[0] == '-' || word[0] == '+' ? 1 : 0;
-  if (i >= word.size() || word.size() - i > 9) return false;
-  for (std::size_t j = i; j < word.size(); ++j)
-    if (word[j] < '0' || word[j] > '9') return false;
-  value = std::stoi(word);
+// A whole word that is a decimal number from `least` to `most`.
+bool numberIn(std::string_view word, int least, int most, int& value) {
+  const std::optional<std::int64_t> n = wholeNumber(word);
+  if (!n || *n < least || *n > most) return false;
+  value = static_cast<int>(*n);
   return true;
 }
 
 // "name=N" with N from 1 to `most`.
 bool namedNumber(const std::string& word, const std::string& name, int most, int& value) {
   return word.compare(0, name.size() + 1, name + "=") == 0 &&
-         wholeNumber(word.substr(name.size() + 1), value) && value >= 1 && value <= most;
+         numberIn(std::string_view(word).substr(name.size() + 1), 1, most, value);
 }
 
 // Writes through to another stream buffer, first taking the progress line
@@ -92,10 +90,10 @@ class BookBuild : public PgnRecorder {
         sorter_(sortingBytes(o.memoryBytes), std::max(o.threads, 1u), temporary_, o.mergeWidth),
         lastFlush_(monotonicMs()) {}
 
-  bool run(int fd, std::int64_t size, const std::string& pgnName, int depth, int moveType);
+  Result<> run(int fd, std::int64_t size, const std::string& pgnName, int depth, int moveType);
 
   void gameBegins(std::int64_t offset) override {
-    if (failed_) return;
+    if (failed()) return;
     offset_ = offset;
     ++gamesFound_;
     if (gamesFound_ % GAMES_PER_FLUSH == 0) {
@@ -111,11 +109,11 @@ class BookBuild : public PgnRecorder {
   }
 
   void record(Key signature, std::uint32_t move) override {
-    if (!failed_ && !sorter_.add(signature, move)) fail(sorter_.failure());
+    if (!failed() && !sorter_.add(signature, move)) fail(sorter_.failure());
   }
 
   std::ostream& report() override { return out_; }
-  bool stopped() const override { return failed_; }
+  bool stopped() const override { return failed(); }
 
  private:
   // What the menu prints every 10000 games: the records so far are sorted
@@ -134,16 +132,16 @@ class BookBuild : public PgnRecorder {
   bool readGameRecords(std::int64_t& positions, std::int64_t& moves);
   bool writeNewBook(std::int64_t positions, std::int64_t moves);
 
+  bool failed() const { return !failure_.empty(); }
   void fail(TemporaryFileFailure what) {
-    failed_ = true;
-    reportTemporaryFileError(out_, what);
+    if (!failed()) failure_ = temporaryFileError(what);
   }
 
   // A step that failed: the temporary file goes with whatever it holds.
-  bool abandon() {
+  Result<> abandon() {
     temporary_.remove();
     out_.flush();
-    return false;
+    return failure(failure_);
   }
 
   void idle() {
@@ -165,30 +163,29 @@ class BookBuild : public PgnRecorder {
   std::int64_t gamesFound_ = 0;
   std::int64_t offset_ = 0;
   std::int64_t lastFlush_;
-  bool failed_ = false;
+  std::string failure_;  // the first failure, if any
 };
 
-bool BookBuild::run(int fd, std::int64_t size, const std::string& pgnName, int depth, int moveType) {
+Result<> BookBuild::run(int fd, std::int64_t size, const std::string& pgnName, int depth, int moveType) {
   const BoardOrientation normal;
   const PgnReadingPlan plan{std::max(options_.threads, 1u), readAheadBytes(options_.memoryBytes), 0};
   recordPgnInOrder(fd, size, c_.keys, c_.orientation ? *c_.orientation : normal,
                    PgnReading{false, depth, moveType}, *this, plan, [&] { idle(); });
   startFromInitialPosition(c_.board);
   progress_.clear();
-  if (failed_ || !finishSorting()) return abandon();
+  if (failed() || !finishSorting()) return abandon();
   if (sorter_.recorded() == 0) {
-    out_ << "Kest> no moves recorded from " << pgnName << ": the book is left as it was\n";
     temporary_.emptyAndClose();
     out_.flush();
-    return false;
+    return failure("Kest> no moves recorded from " + pgnName + ": the book is left as it was");
   }
   std::int64_t positions = 0, moves = 0;
   if (!readGameRecords(positions, moves) || !writeNewBook(positions, moves)) return abandon();
   if (temporary_.isOpen() && !temporary_.emptyAndClose())
-    reportTemporaryFileError(out_, TemporaryFileFailure::Writing);
+    out_ << temporaryFileError(TemporaryFileFailure::Writing) << '\n';
   progress_.clear();
   out_.flush();
-  return true;
+  return {};
 }
 
 // The last flush: what is left in memory is sorted and, when runs went to
@@ -230,7 +227,7 @@ bool BookBuild::readGameRecords(std::int64_t& positions, std::int64_t& moves) {
   out_ << "done\n";
   out_ << "emptying tmp file ... " << std::flush;
   if (sorter_.runs() == 0 && !temporary_.emptyAndClose())
-    reportTemporaryFileError(out_, TemporaryFileFailure::Writing);
+    out_ << temporaryFileError(TemporaryFileFailure::Writing) << '\n';
   else
     out_ << "done\n";
   out_ << "sorting moves ... done\n";
@@ -242,25 +239,28 @@ bool BookBuild::readGameRecords(std::int64_t& positions, std::int64_t& moves) {
 bool BookBuild::writeNewBook(std::int64_t positions, std::int64_t moves) {
   out_ << "writing new book file ... " << std::flush;
   stage("writing the book");
-  bool read = true;
-  const bool written = c_.book.writeBook(out_, positions, moves, c_.keys, [&](BookFileWriter& w) {
-    std::vector<BookMove> list;
-    Key signature = 0;
-    auto hand = [&] {
-      sortMovesByFrequency(std::span<BookMove>(list));
-      w.addPosition(signature, list);
-      list.clear();
-    };
-    read = sorter_.forEach([&](Key s, std::uint32_t move, std::uint64_t count) {
-      if (!list.empty() && s != signature) hand();
-      signature = s;
-      list.push_back({move, static_cast<std::int32_t>(std::min<std::uint64_t>(count, INT32_MAX)), 0});
-    });
-    if (!list.empty()) hand();
-    return read;
-  });
-  if (!read) fail(TemporaryFileFailure::Reading);
-  if (!written) return false;
+  const Result<> written =
+      c_.book.writeBook(out_, positions, moves, c_.keys, [&](BookFileWriter& w) -> Result<> {
+        std::vector<BookMove> list;
+        Key signature = 0;
+        auto hand = [&] {
+          sortMovesByFrequency(std::span<BookMove>(list));
+          w.addPosition(signature, list);
+          list.clear();
+        };
+        const bool read = sorter_.forEach([&](Key s, std::uint32_t move, std::uint64_t count) {
+          if (!list.empty() && s != signature) hand();
+          signature = s;
+          list.push_back({move, static_cast<std::int32_t>(std::min<std::uint64_t>(count, INT32_MAX)), 0});
+        });
+        if (!list.empty()) hand();
+        if (read) return {};
+        return failure(temporaryFileError(TemporaryFileFailure::Reading));
+      });
+  if (!written) {
+    if (!failed()) failure_ = written.message();
+    return false;
+  }
   out_ << "done\n";
   return true;
 }
@@ -272,8 +272,8 @@ unsigned defaultBuildThreads() {
   return n > 0 ? n : 1;
 }
 
-bool buildBook(BookContext& c, const BookBuildLock&, std::FILE* pgn, const std::string& pgnName, int depth,
-               int moveType, const BookBuildOptions& options) {
+Result<> buildBook(BookContext& c, const BookBuildLock&, std::FILE* pgn, const std::string& pgnName,
+                   int depth, int moveType, const BookBuildOptions& options) {
   struct stat st {};
   const int fd = fileno(pgn);
   const std::int64_t size = fstat(fd, &st) == 0 ? static_cast<std::int64_t>(st.st_size) : 0;
@@ -297,8 +297,8 @@ int runMakeBook(BookContext& c, const std::vector<std::string>& args,
       positional.push_back(a);
   }
   if (!usable || positional.size() > 2 ||
-      (positional.size() > 0 && (!wholeNumber(positional[0], depth) || depth < 1)) ||
-      (positional.size() > 1 && (!wholeNumber(positional[1], moveType) || moveType < 1 || moveType > 3))) {
+      (positional.size() > 0 && !numberIn(positional[0], 1, INT_MAX, depth)) ||
+      (positional.size() > 1 && !numberIn(positional[1], 1, 3, moveType))) {
     out << MAKEBOOK_USAGE << '\n';
     return 1;
   }
@@ -310,9 +310,12 @@ int runMakeBook(BookContext& c, const std::vector<std::string>& args,
   readSettings();
   // The keys in use: those of the book there is, or else the generated ones.
   generateKeys(c.keys, c.random);
-  c.book.openForReading(out, c.keys);
-  const std::unique_ptr<BookBuildLock> lock = BookBuildLock::acquire(c.book.bookFileName, out);
-  if (!lock) return 1;
+  showOpening(out, c.book.open(c.keys));
+  const Result<std::unique_ptr<BookBuildLock>> lock = BookBuildLock::acquire(c.book.bookFileName);
+  if (!lock) {
+    out << lock.message() << '\n';
+    return 1;
+  }
   BookBuildOptions options;
   if (c.buildThreads > 0) options.threads = c.buildThreads;
   if (threads > 0) options.threads = static_cast<unsigned>(threads);
@@ -322,8 +325,11 @@ int runMakeBook(BookContext& c, const std::vector<std::string>& args,
     options.points = !isatty(STDOUT_FILENO);
   }
   Stopwatch watch;
-  if (!buildBook(c, *lock, pgn.get(), args[0], depth, moveType, options)) return 1;
-  if (!c.book.openForReading(out, c.keys)) return 1;
+  if (Result<> built = buildBook(c, **lock, pgn.get(), args[0], depth, moveType, options); !built) {
+    out << built.message() << '\n';
+    return 1;
+  }
+  if (!showOpening(out, c.book.open(c.keys))) return 1;
   out << "time required to create book: " << watch.elapsedMs() / 1000 << " s\n";
   printBookStatistics(c.book, out);
   return 0;

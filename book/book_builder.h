@@ -16,6 +16,7 @@
 
 #include "book/book_build_lock.h"
 #include "book/book_context.h"
+#include "core/result.h"
 
 namespace kest {
 
@@ -39,11 +40,11 @@ struct BookBuildOptions {
 // Reads the games of `pgn` (named `pgnName`), records the moves of the
 // first `depth` plies that `moveType` accepts, and writes the book; the
 // lock must be held for the book's name. The board is left in the initial
-// position. False when nothing was written: a failure of the temporary
+// position. Fails when nothing was written: a failure of the temporary
 // file or of the write, or no move recorded at all; the old book file is
-// then as it was, and the reason printed.
-bool buildBook(BookContext& context, const BookBuildLock& lock, std::FILE* pgn, const std::string& pgnName,
-               int depth, int moveType, const BookBuildOptions& options = {});
+// then as it was.
+Result<> buildBook(BookContext& context, const BookBuildLock& lock, std::FILE* pgn,
+                   const std::string& pgnName, int depth, int moveType, const BookBuildOptions& options = {});
 
 // "kestx makebook FILE.pgn [depth [type]] [threads=N] [memory=MB]" (`args`
 // holds the words after makebook): checks the arguments and opens the PGN

@@ -80,26 +80,24 @@ void BookFileWriter::abandon() {
   ::unlink(newName_.c_str());
 }
 
-bool BookFileWriter::start(std::ostream& out, std::int64_t n, std::int64_t m, const HashKeys& keys) {
+void printBookLayout(std::ostream& out, const std::string& bookFileName, const BookLayout& layout) {
+  out << "Opening book: " << bookFileName << '\n';
+  out << "section 1 (header) = " << BOOK_HEADER_SIZE << " bytes\n";
+  out << "section 2 (positions) = " << layout.section2Size << " bytes\n";
+  out << "section 3 (addresses) = " << layout.section3Size << " bytes\n";
+  out << "section 4 (moves) = " << layout.section4Size << " bytes\n";
+  printBookTotal(out, layout.total);
+  out.flush();
+}
+
+Result<> BookFileWriter::start(std::int64_t n, std::int64_t m, const HashKeys& keys) {
   abandon();
-  if (!layoutOf(n, m, layout_)) {
-    out << "Kest> error writing book file: " << bookFileName_ << " (too many positions or moves)\n";
-    return false;
-  }
+  if (!layoutOf(n, m, layout_))
+    return failure("Kest> error writing book file: " + bookFileName_ + " (too many positions or moves)");
   fd_ = createFreshFile(newName_);
-  if (fd_ < 0) {
-    out << "Kest> error opening file: " << newName_ << '\n';
-    return false;
-  }
+  if (fd_ < 0) return failure("Kest> error opening file: " + newName_);
   positionsAdded_ = movesAdded_ = 0;
   sections_ = std::make_unique<Sections>(fd_, layout_);
-  out << "Opening book: " << bookFileName_ << '\n';
-  out << "section 1 (header) = " << BOOK_HEADER_SIZE << " bytes\n";
-  out << "section 2 (positions) = " << layout_.section2Size << " bytes\n";
-  out << "section 3 (addresses) = " << layout_.section3Size << " bytes\n";
-  out << "section 4 (moves) = " << layout_.section4Size << " bytes\n";
-  printBookTotal(out, layout_.total);
-  out.flush();
 
   PositionedWriter& h = sections_->header;
   h.put32(static_cast<std::uint32_t>(BOOK_ID));
@@ -110,7 +108,7 @@ bool BookFileWriter::start(std::ostream& out, std::int64_t n, std::int64_t m, co
   for (const auto& square : keys.KEY)
     for (Key k : square) h.put64(k);
   h.put64(keys.KEY_BLACK_TO_MOVE);
-  return true;
+  return {};
 }
 
 void BookFileWriter::addPosition(Key signature, std::span<const BookMove> moves) {
@@ -127,11 +125,9 @@ void BookFileWriter::addPosition(Key signature, std::span<const BookMove> moves)
   movesAdded_ += static_cast<std::int64_t>(moves.size());
 }
 
-bool BookFileWriter::finish(std::ostream& out) {
-  if (!sections_) {
-    out << "Kest> error writing book file: " << bookFileName_ << '\n';
-    return false;
-  }
+Result<> BookFileWriter::finish() {
+  const Failure unwritten = failure("Kest> error writing book file: " + bookFileName_);
+  if (!sections_) return unwritten;
   bool ok = positionsAdded_ == layout_.positions && movesAdded_ == layout_.moves;
   // The address after the last position's moves: the size of the file.
   sections_->addresses.put32(static_cast<std::uint32_t>(layout_.total));
@@ -143,11 +139,10 @@ bool BookFileWriter::finish(std::ostream& out) {
   ok = ok && std::rename(newName_.c_str(), bookFileName_.c_str()) == 0;
   if (!ok) {
     ::unlink(newName_.c_str());
-    out << "Kest> error writing book file: " << bookFileName_ << '\n';
-    return false;
+    return unwritten;
   }
   syncDirectoryOf(bookFileName_);
-  return true;
+  return {};
 }
 
 }  // namespace kest

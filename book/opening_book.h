@@ -14,6 +14,7 @@
 #include "book/opening_positions.h"
 #include "core/file_handle.h"
 #include "core/hash_keys.h"
+#include "core/result.h"
 
 namespace kest {
 
@@ -39,13 +40,6 @@ struct BookHeader {
   std::int32_t section3Offset = 0;
 };
 
-// What opening a book found: whether it is open, and the lines that tell
-// what was found (all of them end with a line end).
-struct BookOpening {
-  bool open = false;
-  std::string report;
-};
-
 // The book file and its settings: the name, the threshold and selectivity
 // of the choice, and the header of the book last opened or written.
 class OpeningBook {
@@ -62,14 +56,11 @@ class OpeningBook {
   bool isOpen() const { return open_; }
 
   // Opens bookFileName for reading and checks it. A valid book replaces
-  // `keys` with the copy it stores; a missing, foreign, damaged or
-  // truncated file leaves them unchanged and the book closed. Prints
-  // nothing: the result carries the lines to show ("Opening book: " and
-  // the name, then the size or the warning).
-  BookOpening open(HashKeys& keys);
-
-  // Opens the book as open() does and prints what it found.
-  bool openForReading(std::ostream& out, HashKeys& keys);
+  // `keys` with the copy it stores and gives the lines to show ("Opening
+  // book: " and the name, then the size, the last without its line end);
+  // a missing, foreign, damaged or truncated file leaves them unchanged
+  // and the book closed, and fails with the lines of the warning.
+  Result<std::string> open(HashKeys& keys);
 
   void close();
 
@@ -92,24 +83,25 @@ class OpeningBook {
   // positions; 0 without positions or when they cannot be read.
   std::int64_t totalBookMoves() const;
 
-  // Writes a complete book of `book` with `keys` and prints the size of
-  // each section. The new file is written beside the old one and renamed
-  // over it only when every write, the flush and the close succeeded; on
-  // failure it is removed, the old file is left as it was and an error
-  // line is printed. After success the old file is closed; callers open
-  // the new one.
-  bool writeBook(std::ostream& out, const OpeningPositions& book, const HashKeys& keys);
+  // Writes a complete book of `book` with `keys`, printing the size of
+  // each section on `out` once the new file is there. The new file is
+  // written beside the old one and renamed over it only when every write,
+  // the flush and the close succeeded; on failure it is removed and the
+  // old file is left as it was. After success the old file is closed;
+  // callers open the new one.
+  Result<> writeBook(std::ostream& out, const OpeningPositions& book, const HashKeys& keys);
 
   // The same for a book of n positions and m moves that `fill` hands to
-  // the writer in order; false, with nothing put in place, also when
-  // `fill` returns false (it prints its own reason).
-  bool writeBook(std::ostream& out, std::int64_t n, std::int64_t m, const HashKeys& keys,
-                 const std::function<bool(BookFileWriter&)>& fill);
+  // the writer in order; nothing is put in place when `fill` fails either.
+  Result<> writeBook(std::ostream& out, std::int64_t n, std::int64_t m, const HashKeys& keys,
+                     const std::function<Result<>(BookFileWriter&)>& fill);
 
   // Opens the book for reading again (which takes its keys over) and reads
-  // all of it into `book`. False, with `book` empty, when the book does not
-  // open or its addresses do not describe its moves.
-  bool loadBook(std::ostream& out, HashKeys& keys, OpeningPositions& book);
+  // all of it into `book`; gives the lines the opening shows. Fails, with
+  // `book` empty, when the book does not open or its addresses do not
+  // describe its moves; the failure then holds what the opening showed and
+  // "Kest> error opening file: " with the name.
+  Result<std::string> loadBook(HashKeys& keys, OpeningPositions& book);
 
  private:
   // Reads n bytes at an absolute offset; false on a short read.
@@ -124,6 +116,10 @@ class OpeningBook {
   bool open_ = false;
   BookHeader header_;
 };
+
+// Prints what an opening found, the lines of the book or of the warning,
+// and flushes; true when the book opened.
+bool showOpening(std::ostream& out, const Result<std::string>& opening);
 
 // The statistics of the open book: name, version, moves, positions and
 // file size.

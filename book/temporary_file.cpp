@@ -6,12 +6,11 @@
 
 namespace kest {
 
-void reportTemporaryFileError(std::ostream& out, TemporaryFileFailure what) {
+std::string temporaryFileError(TemporaryFileFailure what) {
   const char* verb = what == TemporaryFileFailure::Opening   ? "opening"
                      : what == TemporaryFileFailure::Writing ? "writing"
                                                              : "reading";
-  out << "Kest> error " << verb << " file: " << TEMPORARY_FILE_NAME << '\n';
-  out.flush();
+  return std::string("Kest> error ") + verb + " file: " + TEMPORARY_FILE_NAME;
 }
 
 TemporaryFile::~TemporaryFile() {

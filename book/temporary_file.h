@@ -5,7 +5,7 @@
 // creation writes its sorted runs of records there and reads them back;
 // pruning writes the pruned moves there and reads them back.
 
-#include <ostream>
+#include <string>
 
 namespace kest {
 
@@ -14,10 +14,10 @@ inline constexpr const char* TEMPORARY_FILE_NAME = "~$kestx.tmp";
 // What went wrong with the temporary file.
 enum class TemporaryFileFailure { Opening, Writing, Reading };
 
-// Prints the line for a failure of the temporary file:
-// "Kest> error opening file: ~$kestx.tmp", "... error writing file: ...",
-// "... error reading file: ...".
-void reportTemporaryFileError(std::ostream& out, TemporaryFileFailure what);
+// The line for a failure of the temporary file: "Kest> error opening
+// file: ~$kestx.tmp", "... error writing file: ...", "... error reading
+// file: ...".
+std::string temporaryFileError(TemporaryFileFailure what);
 
 // The temporary file held open for writing and reading.
 class TemporaryFile {

@@ -52,7 +52,7 @@ Result<> initialise(KestxEngine& e, CommandInterpreter& interpreter, int argc, c
   readSettingsFile(e, interpreter);
   if (s.memoryRequestMb) s.hashEntries = hashEntriesForMemory(*s.memoryRequestMb);
   generateKeys(e.keys, e.random);
-  e.book.openForReading(e.out, e.keys);
+  showOpening(e.out, e.book.open(e.keys));
   if (Result<> allocated = allocateTables(e); !allocated) return allocated;
   s.threads = e.threads.setCount(s.threads);
   // Later random choices differ from run to run.

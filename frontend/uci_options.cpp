@@ -146,7 +146,7 @@ bool UciOptions::setBookFile(std::string_view value, std::ostream& out) {
   }
   // What opening the book reports goes to the interface as info strings.
   std::ostringstream report;
-  e_.book.openForReading(report, e_.keys);
+  showOpening(report, e_.book.open(e_.keys));
   std::istringstream lines(report.str());
   for (std::string line; std::getline(lines, line);)
     if (!line.empty()) infoString(out, line);

@@ -236,7 +236,7 @@ TEST_F(BookProgramTest, BookMovesAreFoundWithTheKeysTheBookCarries) {
   ASSERT_EQ(makebook({fixturePath("move_numbers.pgn")}).exitStatus, 0);
   std::ostringstream ignored;
   HashKeys read = generatedKeys();
-  ASSERT_TRUE(w.book.openForReading(ignored, read));
+  ASSERT_TRUE(showOpening(ignored, w.book.open(read)));
   EXPECT_EQ(read.KEY[10][WHITE_ROOK], other.KEY[10][WHITE_ROOK]);
 
   ConsoleSession console(dir.path());

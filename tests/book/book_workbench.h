@@ -83,14 +83,14 @@ class BookWorkbench {
   // Writes the book to book.bk (with the workbench's keys) and opens it.
   bool writeAndOpen(const OpeningPositions& positions) {
     std::ostringstream ignored;
-    return book.writeBook(ignored, positions, keys) && book.openForReading(ignored, keys);
+    return book.writeBook(ignored, positions, keys) && book.open(keys);
   }
 
   // The lock a build or a pruning of the workbench's book needs.
   std::unique_ptr<BookBuildLock> lock() {
-    std::unique_ptr<BookBuildLock> l = BookBuildLock::acquire(book.bookFileName, out);
-    EXPECT_TRUE(l) << out.str();
-    return l;
+    Result<std::unique_ptr<BookBuildLock>> l = BookBuildLock::acquire(book.bookFileName);
+    EXPECT_TRUE(l) << l.message();
+    return l ? std::move(*l) : nullptr;
   }
 
   // The output so far, which is then forgotten.
