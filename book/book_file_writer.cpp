@@ -13,17 +13,6 @@ namespace {
 
 constexpr std::size_t SECTION_BUFFER = 1 << 18;
 
-// Makes a rename in the directory of `path` last through a crash; a
-// directory that cannot be synced changes nothing about the result.
-void syncDirectoryOf(const std::string& path) {
-  const std::size_t slash = path.find_last_of('/');
-  const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
-}
-
 }  // namespace
 
 bool layoutOf(std::int64_t n, std::int64_t m, BookLayout& layout) {
@@ -68,17 +57,9 @@ struct BookFileWriter::Sections {
 };
 
 BookFileWriter::BookFileWriter(std::string bookFileName)
-    : bookFileName_(std::move(bookFileName)), newName_(bookFileName_ + ".new") {}
+    : bookFileName_(std::move(bookFileName)), file_(bookFileName_) {}
 
-BookFileWriter::~BookFileWriter() { abandon(); }
-
-void BookFileWriter::abandon() {
-  sections_.reset();
-  if (fd_ < 0) return;
-  ::close(fd_);
-  fd_ = -1;
-  ::unlink(newName_.c_str());
-}
+BookFileWriter::~BookFileWriter() = default;
 
 void printBookLayout(std::ostream& out, const std::string& bookFileName, const BookLayout& layout) {
   out << "Opening book: " << bookFileName << '\n';
@@ -91,13 +72,13 @@ void printBookLayout(std::ostream& out, const std::string& bookFileName, const B
 }
 
 Result<> BookFileWriter::start(std::int64_t n, std::int64_t m, const HashKeys& keys) {
-  abandon();
+  sections_.reset();
+  file_.abandon();
   if (!layoutOf(n, m, layout_))
     return failure("Kest> error writing book file: " + bookFileName_ + " (too many positions or moves)");
-  fd_ = createFreshFile(newName_);
-  if (fd_ < 0) return failure("Kest> error opening file: " + newName_);
+  if (!file_.create()) return failure("Kest> error opening file: " + file_.newName());
   positionsAdded_ = movesAdded_ = 0;
-  sections_ = std::make_unique<Sections>(fd_, layout_);
+  sections_ = std::make_unique<Sections>(file_.fd(), layout_);
 
   PositionedWriter& h = sections_->header;
   h.put32(static_cast<std::uint32_t>(BOOK_ID));
@@ -133,15 +114,11 @@ Result<> BookFileWriter::finish() {
   sections_->addresses.put32(static_cast<std::uint32_t>(layout_.total));
   ok = sections_->flush() && ok;
   sections_.reset();
-  ok = ok && ::fsync(fd_) == 0;
-  ok = ::close(fd_) == 0 && ok;
-  fd_ = -1;
-  ok = ok && std::rename(newName_.c_str(), bookFileName_.c_str()) == 0;
   if (!ok) {
-    ::unlink(newName_.c_str());
+    file_.abandon();
     return unwritten;
   }
-  syncDirectoryOf(bookFileName_);
+  if (!file_.commit()) return unwritten;
   return {};
 }
 

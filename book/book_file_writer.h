@@ -12,6 +12,7 @@
 #include <span>
 #include <string>
 
+#include "book/checked_file.h"
 #include "book/opening_positions.h"
 #include "core/hash_keys.h"
 #include "core/result.h"
@@ -72,11 +73,8 @@ class BookFileWriter {
  private:
   struct Sections;
 
-  void abandon();
-
   std::string bookFileName_;
-  std::string newName_;
-  int fd_ = -1;
+  ReplacingFile file_;
   BookLayout layout_;
   std::int64_t positionsAdded_ = 0, movesAdded_ = 0;
   std::unique_ptr<Sections> sections_;

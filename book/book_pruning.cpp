@@ -1,5 +1,7 @@
 #include "book/book_pruning.h"
 
+#include <unistd.h>
+
 #include <cstdint>
 
 #include "book/checked_file.h"
@@ -23,7 +25,7 @@ void reportRecordOutOfOrder(std::ostream& out) { out << "ERROR FOUND WHILE READI
 // temporary file in book order.
 Result<> writePrunedRecords(const OpeningPositions& book, std::int64_t positionThreshold,
                             TemporaryFile& temporary) {
-  if (!temporary.open()) return failure(temporaryFileError(TemporaryFileFailure::Opening));
+  if (!temporary.open()) return failure(temporaryFileError(TemporaryFileFailure::Opening, temporary.name()));
   PositionedWriter w(temporary.fd(), 0, WRITE_BUFFER);
   for (std::size_t i = 0; i < book.size(); ++i) {
     std::int64_t sum = 0;
@@ -37,7 +39,7 @@ Result<> writePrunedRecords(const OpeningPositions& book, std::int64_t positionT
     }
   }
   if (w.flush()) return {};
-  return failure(temporaryFileError(TemporaryFileFailure::Writing));
+  return failure(temporaryFileError(TemporaryFileFailure::Writing, temporary.name()));
 }
 
 // A move word that repeats the move just appended to the same position.
@@ -54,8 +56,10 @@ void reportRepeatedMove(std::ostream& out, std::size_t i, Key read, Key stored, 
 
 // Rebuilds the book from the temporary file; a record that breaks the
 // order is reported on `out` and left out.
-Result<> readPrunedRecords(OpeningPositions& book, std::ostream& out) {
-  CheckedReader in(openFileForReading(TEMPORARY_FILE_NAME));
+Result<> readPrunedRecords(OpeningPositions& book, const TemporaryFile& temporary, std::ostream& out) {
+  const int fd = ::dup(temporary.fd());
+  if (fd >= 0) ::lseek(fd, 0, SEEK_SET);
+  CheckedReader in(fd);
   unsigned char b[RECORD_BYTES];
   CheckedReader::Result got;
   while ((got = in.read(b, RECORD_BYTES)) == CheckedReader::Result::Full) {
@@ -75,7 +79,7 @@ Result<> readPrunedRecords(OpeningPositions& book, std::ostream& out) {
   }
   if (got != CheckedReader::Result::Failed) return {};  // a piece of a record at the end ends the reading
   book.clear();
-  return failure(temporaryFileError(TemporaryFileFailure::Reading));
+  return failure(temporaryFileError(TemporaryFileFailure::Reading, temporary.name()));
 }
 
 }  // namespace
@@ -91,27 +95,18 @@ Result<> pruneBook(BookContext& c, const BookBuildLock&, int positionThreshold, 
   book.keepMovesIf([&](const BookMove& m) { return m.frequency > moveThreshold; });
   out << "done\n";
   out << "pruning positions/writing temp file ... " << std::flush;
-  TemporaryFile temporary;
+  // The temporary file goes when the pruning ends, however it ends.
+  TemporaryFile temporary(c.book.bookFileName);
   const Result<> written = writePrunedRecords(book, positionThreshold, temporary);
   book.clear();
-  // A failed step removes the temporary file with whatever part of the
-  // records it holds.
-  if (!written) {
-    temporary.remove();
-    return written;
-  }
+  if (!written) return written;
   out << "done\n";
   out << "reading temp file ... " << std::flush;
-  if (Result<> read = readPrunedRecords(book, out); !read) {
-    temporary.remove();
-    return read;
-  }
+  if (Result<> read = readPrunedRecords(book, temporary, out); !read) return read;
+  temporary.close();
   out << "done\n";
   out << "writing book file ... " << std::flush;
-  if (Result<> rewritten = c.book.writeBook(out, book, c.keys); !rewritten) {
-    temporary.remove();
-    return rewritten;
-  }
+  if (Result<> rewritten = c.book.writeBook(out, book, c.keys); !rewritten) return rewritten;
   out << "done\n";
   return {};
 }

@@ -46,6 +46,7 @@ BookMove decodeBookMove(const unsigned char* b) {
 void OpeningBook::close() {
   file_.reset();
   open_ = false;
+  polyglot_.reset();
   fileSize_ = 0;
 }
 
@@ -75,7 +76,13 @@ Result<std::string> OpeningBook::open(HashKeys& keys) {
   fileSize_ = st.st_size;
 
   unsigned char head[KEY_TABLE_OFFSET];
-  if (!readAt(0, head, 8) || static_cast<std::int32_t>(readLittleEndian32(head)) != BOOK_ID) return foreign;
+  const bool ours = readAt(0, head, 8) && static_cast<std::int32_t>(readLittleEndian32(head)) == BOOK_ID;
+  if (!ours) {
+    if (!looksLikePolyglotBook(fileno(file_.get()), fileSize_)) return foreign;
+    polyglot_.emplace(fileno(file_.get()), fileSize_);
+    return opening + "(polyglot book, " + std::to_string(polyglot_->entries()) + " entries, " +
+           std::to_string(fileSize_ / 1024) + " KB)";
+  }
   const auto v = static_cast<std::int32_t>(readLittleEndian32(head + 4));
   header_ = BookHeader{};
   header_.version = v;
@@ -115,6 +122,10 @@ Result<std::string> OpeningBook::open(HashKeys& keys) {
   keys = *stored;
   open_ = true;
   return opening + "(" + std::to_string(sizeInKilobytes()) + " KB)";
+}
+
+std::vector<PolyglotEntry> OpeningBook::polyglotEntriesOf(Key key) const {
+  return polyglot_ ? polyglot_->entriesOf(key) : std::vector<PolyglotEntry>{};
 }
 
 bool showOpening(std::ostream& out, const Result<std::string>& opening) {

@@ -2,16 +2,20 @@
 // The opening book file: a header with the signature keys, the sorted
 // position signatures, their move addresses and the book moves. This file
 // owns the open book and its header, reading one entry at a time from the
-// file, writing a whole new book, and reading one back whole.
+// file, writing a whole new book, and reading one back whole. The file
+// named may also be a polyglot book (book/polyglot_book.h), which is told
+// apart by its contents and looked up in its own way.
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "book/book_file_writer.h"
 #include "book/opening_positions.h"
+#include "book/polyglot_book.h"
 #include "core/file_handle.h"
 #include "core/hash_keys.h"
 #include "core/result.h"
@@ -47,20 +51,33 @@ class OpeningBook {
   std::string bookFileName = "book.bk";
   int bookThreshold = 5;
   int bookSelectivity = 50;
+  // A polyglot book plays its move of the highest weight instead of one
+  // chosen at random in proportion to the weights.
+  bool bestBookMove = false;
 
   // The header of the book last opened (the version alone when that book
   // was refused for its version) or written.
   const BookHeader& header() const { return header_; }
 
-  // True when the last open found a valid book.
+  // True when the last open found a valid book of this program (the book
+  // menu and the header work on such a book only).
   bool isOpen() const { return open_; }
+
+  // True when the last open found a polyglot book.
+  bool isPolyglot() const { return polyglot_.has_value(); }
 
   // Opens bookFileName for reading and checks it. A valid book replaces
   // `keys` with the copy it stores and gives the lines to show ("Opening
   // book: " and the name, then the size, the last without its line end);
-  // a missing, foreign, damaged or truncated file leaves them unchanged
-  // and the book closed, and fails with the lines of the warning.
+  // a polyglot book leaves them as they are and gives the name and its
+  // number of entries; a missing, foreign, damaged or truncated file leaves
+  // them unchanged and the book closed, and fails with the lines of the
+  // warning.
   Result<std::string> open(HashKeys& keys);
+
+  // The entries of `key` in the open polyglot book, in the order of the
+  // file; none without a polyglot book.
+  std::vector<PolyglotEntry> polyglotEntriesOf(Key key) const;
 
   void close();
 
@@ -115,6 +132,7 @@ class OpeningBook {
   std::int64_t fileSize_ = 0;
   bool open_ = false;
   BookHeader header_;
+  std::optional<PolyglotFile> polyglot_;
 };
 
 // Prints what an opening found, the lines of the book or of the warning,

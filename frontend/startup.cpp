@@ -21,7 +21,8 @@ void readSettingsFile(KestxEngine& e, CommandInterpreter& interpreter) {
   SettingsTargets targets{&e.book.bookFileName, &e.book.bookThreshold, &e.book.bookSelectivity,
                           // The lines it hands on are settings commands, and
                           // they always let the program go on.
-                          [&](const std::string& line) { interpreter.executeCommand(line); }};
+                          [&](const std::string& line) { interpreter.executeCommand(line); },
+                          &e.book.bestBookMove};
   CommandBuffer buffer;
   const auto applyBufferedLine = [&] {
     std::string line(buffer.text());

@@ -62,7 +62,7 @@ Result buildFrom(const std::string& path, const BookBuildOptions& options, int d
   r.built = built.ok();
   r.output = w.takeOutput();
   r.book = w.dir.exists("book.bk") ? w.dir.read("book.bk") : "";
-  EXPECT_EQ(w.dir.read(TEMPORARY_FILE_NAME), "");  // emptied, not removed
+  EXPECT_FALSE(w.dir.exists(TEMPORARY_FILE_NAME));
   EXPECT_FALSE(w.dir.exists("book.bk.new"));
   EXPECT_EQ(w.board.plyCount(), 0);
   return r;

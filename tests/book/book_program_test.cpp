@@ -26,6 +26,8 @@ const std::string SAMPLE = fixturePath("engine-games-sample.pgn");
 
 class BookProgramTest : public ::testing::Test {
  protected:
+  // The work file goes to the book's directory.
+  BookProgramTest() { ::unsetenv("TMPDIR"); }
   RunResult kestx(const std::vector<std::string>& args, const std::string& input = "") {
     return ProgramDriver::run(KESTX, args, dir.path(), input);
   }
@@ -60,7 +62,7 @@ TEST_F(BookProgramTest, MakebookInAFreshDirectoryGivesTheBookOfTheNextStart) {
   const std::size_t moves = std::stoul(m[2]), positions = std::stoul(m[3]);
   EXPECT_EQ(book().size(), 8232 + 12 * positions + 4 + 9 * moves);
   EXPECT_EQ(std::to_string(book().size() / 1024), m[1]);
-  EXPECT_EQ(dir.read("~$kestx.tmp"), "");
+  EXPECT_FALSE(dir.exists("~$kestx.tmp"));
 
   const RunResult next = kestx({"m=6"});
   EXPECT_NE(next.output.find("Opening book: book.bk\n(" + std::string(m[1]) + " KB)\nHash table size"),
@@ -73,7 +75,10 @@ TEST_F(BookProgramTest, MakebookRefusesBadArgumentsAndKeepsTheBook) {
   const std::string before = book();
   const std::string usage =
       "usage: kestx makebook FILE.pgn [depth (1 or more, 999 = whole games) [type 1-3]] [threads=N] "
-      "[memory=MB]\n";
+      "[memory=MB]\n"
+      "       kestx makebook FILE.pgn out=NAME.bin [max-ply=N] [min-game=N] [min-score=PERCENT] "
+      "[only-white|only-black] [uniform] [threads=N] [memory=MB]\n"
+      "       kestx makebook BOOK.bk out=NAME.bin\n";
   const std::vector<std::vector<std::string>> bad = {
       {},
       {SAMPLE, "0"},
@@ -82,6 +87,17 @@ TEST_F(BookProgramTest, MakebookRefusesBadArgumentsAndKeepsTheBook) {
       {SAMPLE, "10", "4"},
       {SAMPLE, "10", "0"},
       {SAMPLE, "10", "3", "x"},
+      {SAMPLE, "threads=0"},
+      {SAMPLE, "memory=x"},
+      // The rules of polyglot books only with out=, and no depth or type there.
+      {SAMPLE, "min-game=2"},
+      {SAMPLE, "uniform"},
+      {SAMPLE, "out=x.bin", "10"},
+      {SAMPLE, "out="},
+      {SAMPLE, "out=x.bin", "max-ply=-1"},
+      {SAMPLE, "out=x.bin", "min-score=101"},
+      {SAMPLE, "out=x.bin", "min-score=5%"},
+      {SAMPLE, "out=x.bin", "only-white", "only-black"},
   };
   for (const auto& args : bad) {
     const RunResult r = makebook(args);
@@ -162,7 +178,7 @@ TEST_F(BookProgramTest, MakebookUnderAFileSizeLimitReportsTheFailedWrite) {
     EXPECT_EQ(r.output.find("error opening file"), std::string::npos);
     EXPECT_EQ(book(), before) << c.line;
     EXPECT_FALSE(dir.exists("book.bk.new"));
-    EXPECT_TRUE(!dir.exists("~$kestx.tmp") || dir.read("~$kestx.tmp").empty()) << c.line;
+    EXPECT_FALSE(dir.exists("~$kestx.tmp")) << c.line;
   }
 }
 

@@ -141,8 +141,26 @@ TEST_F(PgnReaderTest, UnmatchedTokenPrintsTheBoardAndEndsTheGame) {
   EXPECT_NE(after.find("  kest's move = Kd2\n"), std::string::npos);
   EXPECT_NE(after.find("\n\n\n."), std::string::npos);  // two line ends, then the next game's point
 
+  // The carriage return is shown as what it is.
   EXPECT_EQ(readFixture("crlf.pgn"), sorted(recordsOf({"e2e4"})));
-  EXPECT_NE(output.find("No matching move found: e5\r\n"), std::string::npos);
+  EXPECT_NE(output.find("No matching move found: e5\\x0d\n"), std::string::npos);
+}
+
+// A file cannot send control sequences to the terminal: an unmatched token
+// and, in check mode, the tags are shown with their control characters
+// written as \xHH; other characters, those of UTF-8 names included, are
+// shown as they are.
+TEST_F(PgnReaderTest, ControlCharactersOfTheFileAreShownEscaped) {
+  const std::string text =
+      "[Event \"\x1b[31mred\x07\"]\n[White \"Caf\xc3\xa9\"]\n[Result \"1-0\"]\n\n1. e4 e\x1b[2J5\x7f 1-0\n";
+  readText(text);
+  EXPECT_NE(output.find("No matching move found: e\\x1b[2J5\\x7f\n"), std::string::npos) << output;
+  w.input = StringInput("n\n");
+  readText(text, PgnReading{.check = true});
+  EXPECT_NE(output.find("Event \"\\x1b[31mred\\x07\"\nWhite \"Caf\xc3\xa9\"\n"), std::string::npos) << output;
+  EXPECT_EQ(output.find('\x1b'), std::string::npos);
+  EXPECT_EQ(output.find('\x07'), std::string::npos);
+  EXPECT_EQ(visibleText(std::string("a\tb\0c", 5)), "a\\x09b\\x00c");
 }
 
 TEST_F(PgnReaderTest, DepthAndMoveTypeChooseTheRecordedMoves) {
