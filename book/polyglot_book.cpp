@@ -94,7 +94,7 @@ std::vector<PolyglotEntry> PolyglotFile::entriesOf(Key key) const {
   }
   std::vector<PolyglotEntry> found;
   unsigned char bytes[READ_BLOCK * POLYGLOT_ENTRY_SIZE];
-  for (std::int64_t at = lo; at < entries_ && found.size() < MAX_POLYGLOT_ENTRIES_READ;) {
+  for (std::int64_t at = lo; at < entries_;) {
     const std::size_t n = static_cast<std::size_t>(std::min<std::int64_t>(READ_BLOCK, entries_ - at));
     if (!readFully(fd_, bytes, n * POLYGLOT_ENTRY_SIZE, at * POLYGLOT_ENTRY_SIZE)) return {};
     for (std::size_t i = 0; i < n; ++i) {

@@ -163,6 +163,38 @@ TEST_F(PgnReaderTest, ControlCharactersOfTheFileAreShownEscaped) {
   EXPECT_EQ(visibleText(std::string("a\tb\0c", 5)), "a\\x09b\\x00c");
 }
 
+// For a polyglot book each move is recorded with its polyglot key and move
+// and what the game gave its side, by the Result tag as polyglot reads it:
+// 2 to the winner of "1-0" or "0-1", 0 to the loser, 1 to both sides for
+// any other value - a draw, "*", a value with more in it, no tag at all; a
+// tag of a longer name is no Result tag. Of the side asked for only.
+TEST_F(PgnReaderTest, PolyglotRecordsCarryWhatTheGameGaveTheMover) {
+  struct Case {
+    const char* tags;
+    std::uint32_t white, black;  // the gains of 1.e4 and 1...e5
+  };
+  const Case cases[] = {
+      {"[Result \"1-0\"]", 2, 0},
+      {"[Result \"0-1\"]", 0, 2},
+      {"[Result \"1/2-1/2\"]", 1, 1},
+      {"[Result \"*\"]", 1, 1},
+      {"[Result \"1-0 \"]", 1, 1},
+      {"[Event \"no result\"]", 1, 1},
+      {"[Result \"0-1\"]\n[ResultX \"1-0\"]", 0, 2},
+  };
+  constexpr std::uint16_t E2E4 = 28 | 12 << 6, E7E5 = 36 | 52 << 6;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tags);
+    const std::vector<Record> r =
+        readText(std::string(c.tags) + "\n\n1. e4 e5 *\n", PgnReading{.polyglot = true});
+    EXPECT_EQ(r, sorted({{0x463b96181691fc9cull, polyglotRecord(E2E4, c.white)},
+                         {0x823c9b50fd114196ull, polyglotRecord(E7E5, c.black)}}));
+  }
+  const std::vector<Record> black =
+      readText("[Result \"0-1\"]\n\n1. e4 e5 0-1\n", PgnReading{.polyglot = true, .side = BLACK_SIDE});
+  EXPECT_EQ(black, (std::vector<Record>{{0x823c9b50fd114196ull, polyglotRecord(E7E5, 2)}}));
+}
+
 TEST_F(PgnReaderTest, DepthAndMoveTypeChooseTheRecordedMoves) {
   const std::vector<std::string> whiteWins = {"e2e4", "e7e5", "g1f3", "b8c6", "f1c4", "g8f6",
                                               "f3g5", "d7d5", "e4d5", "f6d5", "g5f7", "e8f7"};

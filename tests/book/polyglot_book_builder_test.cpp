@@ -218,22 +218,24 @@ TEST(PolyglotBookBuilderTest, BookOfThisProgramIsConverted) {
   EXPECT_GT(made->entries, made->recorded * 9 / 10);  // lines that transpose meet in one entry
 }
 
-// A frequency beyond 16 bits is halved with every other of its position
-// until it fits: 200000 and 70000 become 50000 and 17500. A book that keeps
-// the winner's moves only has no position between two of its own; any
-// legal move leads across.
+// A frequency beyond 16 bits is halved, rounding up, with every other of
+// its position until it fits: 200001 and 70001 become 100001 and 35001,
+// then 50001 and 17501; a frequency of 0 (a damaged book) is no entry. A
+// book that keeps the winner's moves only has no position between two of
+// its own; any legal move leads across.
 TEST(PolyglotBookBuilderTest, ConvertedWeightsFitAndOneSidedBooksAreWalked) {
   BookWorkbench w;
   Board b(w.keys);
   startFromInitialPosition(b);
   const Key start = b.signature();
-  const Move e4 = testing::legalMoveOf(b, "e2e4"), d4 = testing::legalMoveOf(b, "d2d4");
+  const Move e4 = testing::legalMoveOf(b, "e2e4"), d4 = testing::legalMoveOf(b, "d2d4"),
+             a3 = testing::legalMoveOf(b, "a2a3");
   makeMove<Edition::Kestx>(b, e4);
   makeMove<Edition::Kestx>(b, testing::legalMoveOf(b, "c7c5"));
   const Key afterC5 = b.signature();
   const Move nf3 = testing::legalMoveOf(b, "g1f3");
-  std::vector<testing::TestPosition> list = {{start, {{e4.uInt, 200000, 0}, {d4.uInt, 70000, 0}}},
-                                             {afterC5, {{nf3.uInt, 3, 0}}}};
+  std::vector<testing::TestPosition> list = {
+      {start, {{e4.uInt, 200001, 0}, {d4.uInt, 70001, 0}, {a3.uInt, 0, 0}}}, {afterC5, {{nf3.uInt, 3, 0}}}};
   if (afterC5 < start) std::swap(list[0], list[1]);
   ASSERT_TRUE(w.writeAndOpen(testing::positionsOf(list)));
   const Result<PolyglotBookMade> made = convertToPolyglot("book.bk", "made.bin", BookBuildOptions{}, w.out);
@@ -243,8 +245,8 @@ TEST(PolyglotBookBuilderTest, ConvertedWeightsFitAndOneSidedBooksAreWalked) {
   w.book.bookFileName = "made.bin";
   ASSERT_TRUE(w.book.open(w.keys));
   EXPECT_EQ(w.book.polyglotEntriesOf(0x463b96181691fc9cull),
-            (std::vector<PolyglotEntry>{{0x463b96181691fc9cull, 28 | 12 << 6, 50000, 0},
-                                        {0x463b96181691fc9cull, 27 | 11 << 6, 17500, 0}}));
+            (std::vector<PolyglotEntry>{{0x463b96181691fc9cull, 28 | 12 << 6, 50001, 0},
+                                        {0x463b96181691fc9cull, 27 | 11 << 6, 17501, 0}}));
   EXPECT_EQ(w.book.polyglotEntriesOf(polyglotKey(b)),
             (std::vector<PolyglotEntry>{{polyglotKey(b), 21 | 6 << 6, 3, 0}}));
 }

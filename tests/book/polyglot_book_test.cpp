@@ -275,6 +275,15 @@ TEST_F(PolyglotProbeTest, APieceOfAnEntryAtTheEndIsNoEntry) {
   }
 }
 
+// Of moves of equal weight the first of the file is the heaviest.
+TEST_F(PolyglotProbeTest, OfEqualWeightsTheFirstIsTheBestBookMove) {
+  w.book.bestBookMove = true;
+  openBytes(bytesOf({{START, G1F3, 4, 0}, {START, E2E4, 9, 0}, {START, D2D4, 9, 0}}));
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(coordinateText(probe()), "e2e4");
+  openBytes(bytesOf({{START, D2D4, 9, 0}, {START, E2E4, 9, 0}}));
+  EXPECT_EQ(coordinateText(probe()), "d2d4");
+}
+
 // Only illegal moves, or only weights of 0: no book move, and nothing shown.
 TEST_F(PolyglotProbeTest, APositionWithNothingPlayableHasNoBookMove) {
   for (const std::vector<PolyglotEntry>& entries :
