@@ -98,10 +98,6 @@ class BookBuild : public BuildReading {
   bool readGameRecords(std::int64_t& positions, std::int64_t& moves);
   bool writeNewBook(std::int64_t positions, std::int64_t moves);
 
-  void stage(const std::string& what) {
-    if (options().points) progress().stage(what);
-  }
-
   BookContext& c_;
   TemporaryFile temporary_;  // goes when the build ends, however it ends
   MoveRecordSorter sorter_;

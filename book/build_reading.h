@@ -81,6 +81,14 @@ class BuildReading : public PgnRecorder {
 
   std::ostream& out() { return out_; }
   BuildProgress& progress() { return progress_; }
+  // True when the progress line stands on the terminal the output goes to
+  // (its lines take the line's place, and a stage is not shown there).
+  bool progressOnOutput() const { return options_.progress && !options_.points; }
+  // Shows a stage after the reading on the progress line, where that does
+  // not share the output's terminal.
+  void stage(const std::string& what) {
+    if (!progressOnOutput()) progress_.stage(what);
+  }
   const BookBuildOptions& options() const { return options_; }
   std::int64_t games() const { return games_; }
 

@@ -92,18 +92,21 @@ class PolyglotBuild : public BuildReading {
 Result<PolyglotBookMade> PolyglotBuild::run(int fd, std::int64_t size, const std::string& pgnName,
                                             const PolyglotBookRules& rules) {
   if (sorter_.memoryBytes() == 0) return failure("Kest> not enough memory for a book build");
-  out() << "reading " << pgnName << " ... " << std::flush;
+  // The progress line stands in for this line while the games are read.
+  const std::string reading = "reading " + pgnName + " ... ";
+  if (!progressOnOutput()) out() << reading << std::flush;
   const BoardOrientation normal;
   readGames(fd, size, c_.keys, c_.orientation ? *c_.orientation : normal,
             PgnReading{.depth = rules.maxPly, .polyglot = true, .side = rules.side}, sorter_.memoryShare());
   if (stopped()) return whyStopped();
+  if (progressOnOutput()) out() << reading;
   PolyglotBookMade made;
   made.games = games();
   made.recorded = static_cast<std::int64_t>(sorter_.recorded());
   out() << made.games << " games, " << made.recorded << " moves\n";
   if (made.recorded == 0) return failure("Kest> no moves recorded from " + pgnName + ": no book written");
   out() << "sorting the moves ... " << std::flush;
-  progress().stage("sorting");
+  stage("sorting");
   if (!sorter_.finish()) {
     fail(temporaryFileError(sorter_.failure(), temporary_.name()));
     return whyStopped();
@@ -117,7 +120,7 @@ Result<PolyglotBookMade> PolyglotBuild::run(int fd, std::int64_t size, const std
 // into its entries.
 Result<> PolyglotBuild::write(const PolyglotBookRules& rules, PolyglotBookMade& made) {
   out() << "writing " << bookName_ << " ... " << std::flush;
-  progress().stage("writing the book");
+  stage("writing the book");
   PolyglotBookWriter writer(bookName_);
   if (Result<> started = writer.start(); !started) return started;
   PolyglotTally tally;
