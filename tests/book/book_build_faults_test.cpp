@@ -50,7 +50,10 @@ class BookBuildFaultTest : public ::testing::Test {
   std::string before;
 };
 
-#if !defined(__SANITIZE_ADDRESS__)  // the address sanitizer cannot run in a small address space
+// The sanitizers' runtimes cannot run in a small address space, and the
+// thread sanitizer's is ended by a file-size limit of 0 before the program
+// starts.
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
 // More memory than the run can have, asked for or by default, is not an
 // abort: the build keeps to what it gets, says so when it keeps to less
 // than was asked for, and builds the book.
@@ -114,6 +117,7 @@ TEST_F(BookBuildFaultTest, TheWorkFileIsGoneWhateverTheOutcome) {
   }
 }
 
+#if !defined(__SANITIZE_THREAD__)
 // A file-size limit on the output is no silent death: the build fails as
 // any write fails, says so on standard error, and the old book stays.
 TEST_F(BookBuildFaultTest, AFileSizeLimitOnTheOutputIsReported) {
@@ -123,6 +127,7 @@ TEST_F(BookBuildFaultTest, AFileSizeLimitOnTheOutputIsReported) {
   EXPECT_TRUE(book() == before);
   expectNothingLeft();
 }
+#endif
 
 // TMPDIR names where the work file goes: a build whose book's directory
 // cannot hold it succeeds with a TMPDIR that can, and leaves nothing
