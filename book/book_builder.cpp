@@ -315,6 +315,12 @@ int runPolyglotMakeBook(BookContext& c, const MakeBookCommand& command, FileHand
 int runBookMakeBook(BookContext& c, const MakeBookCommand& command, std::FILE* input,
                     const BookBuildOptions& options) {
   std::ostream& out = c.out;
+  // A book of this program written over it would lose the polyglot book.
+  if (c.book.isPolyglot()) {
+    out << "Kest> " << c.book.bookFileName << " is a polyglot book: it is left as it is; "
+        << "give out=NAME.bin for a polyglot book, or another book name in the settings\n";
+    return 1;
+  }
   const Result<std::unique_ptr<BookBuildLock>> lock = BookBuildLock::acquire(c.book.bookFileName);
   if (!lock) {
     out << lock.message() << '\n';

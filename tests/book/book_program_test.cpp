@@ -442,6 +442,15 @@ TEST_F(BookProgramTest, ConsoleAndXboardPlayFromAPolyglotBookTheSettingsName) {
     played.insert(m[1]);
   }
   EXPECT_EQ(played.size(), 2u);  // the start-up's draws of the random sequence differ from run to run
+
+  // A book of this program is not written over the polyglot book.
+  const RunResult over = makebook({SAMPLE});
+  EXPECT_EQ(over.exitStatus, 1);
+  EXPECT_NE(over.output.find("Kest> book.bk is a polyglot book: it is left as it is; give out=NAME.bin for a "
+                             "polyglot book, or another book name in the settings\n"),
+            std::string::npos)
+      << over.output;
+  EXPECT_TRUE(dir.read("book.bk") == readFile(POLYGLOT));
 }
 
 // makebook out= names its steps, writes the book only when it is complete
