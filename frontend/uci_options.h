@@ -2,8 +2,10 @@
 // The options the engine offers a UCI interface: Hash (megabytes of the
 // main table, as "hashsize"), Threads (searching threads), Ponder (the
 // interface may ponder), OwnBook (play book moves), BookFile (the opening
-// book's file), MultiPV (the number of best lines an analysis shows) and
-// Move Overhead (milliseconds of every move held back for the interface).
+// book's file, of this program or a polyglot book), Best Book Move (a
+// polyglot book's move of the highest weight, not one drawn at random),
+// MultiPV (the number of best lines an analysis shows) and Move Overhead
+// (milliseconds of every move held back for the interface).
 // Their "option" lines for the handshake, and "setoption".
 
 #include <cstdint>
