@@ -38,11 +38,10 @@ UciProtocol::UciProtocol(KestxEngine& engine)
     : e_(engine),
       reader_(engine.input),
       reporter_(engine.out, engine.board, engine.table),
-      searcher_(engine.board, engine.table, engine.evaluator, engine.input, reporter_),
+      searcher_(engine.board, engine.table, engine.evaluator, engine.input, reporter_, &engine.threads),
       control_(reader_, engine.out, searcher_),
       options_(engine) {
   searcher_.setControl(control_);
-  searcher_.setHelpers(&engine.threads);
 }
 
 void UciProtocol::run() {

@@ -14,7 +14,7 @@
 #include "frontend/uci_options.h"
 #include "frontend/uci_reporter.h"
 #include "frontend/uci_search_control.h"
-#include "search/searcher.h"
+#include "search/main_search.h"
 
 namespace kest {
 
@@ -63,7 +63,7 @@ class UciProtocol {
   KestxEngine& e_;
   UciLineReader reader_;
   UciReporter reporter_;
-  Searcher<Edition::Kestx> searcher_;
+  MainSearch<KestxPolicy> searcher_;
   UciSearchControl control_;
   UciOptions options_;
   std::string positionArgs_ = "startpos";  // the last position accepted

@@ -4,7 +4,7 @@
 // records are never used torn, and each thread's table counters reach the
 // main table's displays. These tests also run under ThreadSanitizer.
 
-#include "search/search_threads.h"
+#include "search/thread_pool.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,7 @@
 #include "core/legality.h"
 #include "core/make_move.h"
 #include "notation/move_text.h"
-#include "search/searcher.h"
+#include "search/main_search.h"
 #include "tests/core/board_fixture.h"
 
 namespace kest {
@@ -46,8 +46,8 @@ struct ParallelSearch {
     EXPECT_TRUE(table.allocate(1 << 16));
     EXPECT_TRUE(pawnTable.allocate());
     EXPECT_EQ(helpers.setCount(threads), threads);
-    searcher.setHelpers(&helpers);
   }
+  std::uint64_t helperNodes() const { return searcher.pool().helperNodes(); }
 
   TranspositionTable table;
   PawnTable pawnTable;
@@ -55,8 +55,8 @@ struct ParallelSearch {
   InputAfterPolls input;
   SilentReporter reporter;
   Board board{testing::generatedKeys()};
-  Searcher<X> searcher{board, table, evaluator, input, reporter};
-  SearchThreads<X> helpers{table};
+  HelperThreads helpers;
+  MainSearch<KestxPolicy> searcher{board, table, evaluator, input, reporter, &helpers};
 };
 
 // Every move of `line` is legal in the position its predecessors reach.
@@ -113,8 +113,8 @@ TEST_P(ParallelSearchCases, ReturnLegalMovesWithLinesThatPlayFromTheRoot) {
     p.table.retrieveLine(p.board, expected);
     expectPlaysFromTheRoot(p.board, expected, std::string(fen) + " (table)");
     // The total counts the helpers' nodes and the main search's.
-    EXPECT_GT(p.searcher.nodes(), p.helpers.nodes()) << fen;
-    helperNodes += p.helpers.nodes();
+    EXPECT_GT(p.searcher.nodes(), p.helperNodes()) << fen;
+    helperNodes += p.helperNodes();
   }
   // Helpers join when the main search opens nodes for them; on a busy
   // machine they may miss the few nodes of a small search, not all of them.
@@ -125,7 +125,7 @@ TEST_P(ParallelSearchCases, ReturnLegalMovesWithLinesThatPlayFromTheRoot) {
 
 // Mates in three whose moves the threads share from the root down: each
 // thread count finds the mate a single thread finds.
-TEST(SearchThreads, EveryThreadCountFindsTheMateOfOneThread) {
+TEST(ThreadPool, EveryThreadCountFindsTheMateOfOneThread) {
   for (const char* fen : {"r1b1kb1r/pppp1ppp/5q2/4n3/3KP3/2N3PN/PPP4P/R1BQ1B1R b kq - 0 1",
                           "r5rk/5p1p/5R2/4B3/8/8/7P/7K w - - 0 1"}) {
     Score mate = 0;
@@ -150,7 +150,7 @@ INSTANTIATE_TEST_SUITE_P(Counts, ParallelSearchCases,
                                            SearchCase{4, 32, 40, "FourThreadsStoppedByInput"}),
                          [](const auto& param) { return std::string(param.param.name); });
 
-TEST(SearchThreads, CountIsClampedAndHelpersComeAndGoBetweenSearches) {
+TEST(ThreadPool, CountIsClampedAndHelpersComeAndGoBetweenSearches) {
   ParallelSearch p(1);
   EXPECT_EQ(p.helpers.setCount(0), 1);
   EXPECT_EQ(p.helpers.setCount(-5), 1);
@@ -163,7 +163,7 @@ TEST(SearchThreads, CountIsClampedAndHelpersComeAndGoBetweenSearches) {
     p.searcher.think(line, limits);
     ASSERT_FALSE(line.empty()) << threads << " threads";
     if (threads == 1) {
-      EXPECT_EQ(p.helpers.nodes(), 0u);
+      EXPECT_EQ(p.helperNodes(), 0u);
     }
   }
 }
@@ -171,7 +171,7 @@ TEST(SearchThreads, CountIsClampedAndHelpersComeAndGoBetweenSearches) {
 // With helpers, the main table and every helper's view of it keep a deeper
 // record of the current search against a shallow store for another
 // position; back on one thread the main table replaces it again.
-TEST(SearchThreads, TheTableKeepsDeeperRecordsOnlyWhileThreadsShareIt) {
+TEST(ThreadPool, TheTableKeepsDeeperRecordsOnlyWhileThreadsShareIt) {
   ParallelSearch p(1);
   ASSERT_TRUE(p.table.allocate(1));  // every position shares the one record
   TranspositionTable view;
@@ -191,7 +191,7 @@ TEST(SearchThreads, TheTableKeepsDeeperRecordsOnlyWhileThreadsShareIt) {
   EXPECT_FALSE(deepRecordStays(p.table));
 }
 
-TEST(SearchThreads, EachThreadCountsInItsOwnTableAndTheTotalsReachTheMainOne) {
+TEST(ThreadPool, EachThreadCountsInItsOwnTableAndTheTotalsReachTheMainOne) {
   ParallelSearch p(1);
   TranspositionTable view;
   view.shareRecordsOf(p.table);
