@@ -65,7 +65,7 @@ std::uint64_t runBenchSignature(std::ostream& out, int depth, std::optional<int>
   typename Search::Table table;
   BasicPawnTable<E> pawnTable;
   if (!table.allocate(BENCH_TABLE_ENTRIES) || !pawnTable.allocate()) {
-    out << "Error: cannot allocate hash table (16 MB)\n";
+    out << tableAllocationError(BENCH_TABLE_ENTRIES) << '\n';
     return 0;
   }
   typename Search::Evaluator evaluator(pawnTable);
