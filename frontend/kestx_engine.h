@@ -75,4 +75,9 @@ struct KestxEngine {
 // "Error: cannot allocate hash table (N MB)".
 Result<> allocateTables(KestxEngine& engine);
 
+// Sets the number of searching threads (clamped to MIN_THREADS ...
+// MAX_THREADS) and keeps the count in force in the settings; fails with
+// "Threads is N" when fewer threads could be made than asked for.
+Result<> setThreadCount(KestxEngine& engine, int threads);
+
 }  // namespace kest

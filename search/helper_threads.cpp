@@ -1,6 +1,7 @@
 #include "search/helper_threads.h"
 
 #include <algorithm>
+#include <system_error>
 
 namespace kest {
 
@@ -8,6 +9,7 @@ namespace kest {
 struct HelperThreads::Helper {
   int index = 0;           // 1 and up
   std::uint64_t seen = 0;  // the last search started, of generation_
+  bool ready = false;      // the thread runs, under the mutex
   bool quit = false;       // under the mutex
   std::thread thread;
 };
@@ -36,7 +38,16 @@ bool HelperThreads::startHelper() {
     const std::lock_guard lock(mutex_);
     helper->seen = generation_;
   }
-  helper->thread = starter_([this, h = helper.get()] { run(*h); });
+  try {
+    helper->thread = starter_([this, h = helper.get()] { run(*h); });
+  } catch (const std::system_error&) {
+    // A limit on threads, or on memory for their stacks: the search goes on
+    // with the threads it has.
+    return false;
+  }
+  std::unique_lock lock(mutex_);
+  finished_.wait(lock, [&] { return helper->ready; });
+  lock.unlock();
   helpers_.push_back(std::move(helper));
   return true;
 }
@@ -51,8 +62,8 @@ int HelperThreads::setCount(int threads) {
   const auto wanted = static_cast<std::size_t>(std::clamp(threads, MIN_THREADS, MAX_THREADS) - 1);
   endHelpers(wanted);
   // Each helper is started once every user has what one more thread needs,
-  // so that under a limit on memory the helpers' tables and their stacks
-  // take it in turn.
+  // and the next one once it runs, so that under a limit on memory the
+  // helpers' tables, stacks and allocator memory take it in turn.
   while (helpers_.size() < wanted && tellUsers(count() + 1) > count() && startHelper()) {
   }
   // Every user searches with as many threads as the one that can have the
@@ -72,7 +83,14 @@ void HelperThreads::addUser(ThreadUser& user) {
 void HelperThreads::removeUser(ThreadUser& user) { std::erase(users_, &user); }
 
 void HelperThreads::run(Helper& h) {
+  // The allocator gives a thread memory of its own at its first allocation
+  // (the GNU C library an arena of 64 MB of address space). It is had now,
+  // while the count is set, so that a limit on memory ends the count here
+  // instead of failing an allocation of the thread's first search.
+  ::operator delete(::operator new(1));
   std::unique_lock lock(mutex_);
+  h.ready = true;
+  finished_.notify_all();
   for (;;) {
     wake_.wait(lock, [&] { return h.quit || h.seen != generation_; });
     if (h.quit) return;

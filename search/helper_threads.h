@@ -83,7 +83,7 @@ class HelperThreads {
   std::vector<ThreadUser*> users_;
   std::mutex mutex_;
   std::condition_variable wake_;      // a search starts, or helpers end
-  std::condition_variable finished_;  // a helper has finished its task
+  std::condition_variable finished_;  // a helper has finished its task or started
   std::uint64_t generation_ = 0;      // searches started
   std::size_t running_ = 0;           // helpers that have not finished the current task
   HelperTask* task_ = nullptr;        // the current search's, under the mutex

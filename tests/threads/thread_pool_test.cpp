@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -42,7 +43,9 @@ class InputAfterPolls : public TextInput {
 
 // A main search with its helpers on a small table.
 struct ParallelSearch {
-  explicit ParallelSearch(int threads, int inputAfterPolls = -1) : input(inputAfterPolls) {
+  // `starter` starts the helper threads (the system's way by default).
+  explicit ParallelSearch(int threads, int inputAfterPolls = -1, ThreadStarter starter = startThread)
+      : input(inputAfterPolls), helpers(std::move(starter)) {
     EXPECT_TRUE(table.allocate(1 << 16));
     EXPECT_TRUE(pawnTable.allocate());
     EXPECT_EQ(helpers.setCount(threads), threads);
@@ -166,6 +169,32 @@ TEST(ThreadPool, CountIsClampedAndHelpersComeAndGoBetweenSearches) {
       EXPECT_EQ(p.helperNodes(), 0u);
     }
   }
+}
+
+// When the system makes no more threads, the pool searches with the
+// helpers it has, and they take part.
+TEST(ThreadPool, ASearchGoesOnWithTheHelpersTheSystemCouldMake) {
+  int allowed = 2;
+  ParallelSearch p(1, -1, [&allowed](std::function<void()> body) {
+    if (allowed <= 0)
+      throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+    --allowed;
+    return std::thread(std::move(body));
+  });
+  EXPECT_EQ(p.helpers.setCount(6), 3);
+  EXPECT_EQ(p.searcher.pool().count(), 3);
+  MoveList line = makeMoveList();
+  SearchLimits limits;
+  limits.maxDepth = 6;
+  std::uint64_t helperNodes = 0;
+  for (const char* fen : POSITIONS) {
+    testing::loadFen(p.board, fen);
+    p.searcher.think(line, limits);
+    ASSERT_FALSE(line.empty()) << fen;
+    expectPlaysFromTheRoot(p.board, line, fen);
+    helperNodes += p.helperNodes();
+  }
+  EXPECT_GT(helperNodes, 0u);
 }
 
 // With helpers, the main table and every helper's view of it keep a deeper
