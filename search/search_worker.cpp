@@ -1,7 +1,5 @@
 #include "search/search_worker.h"
 
-#include <thread>
-
 #include "core/attack_test.h"
 #include "core/legality.h"
 #include "core/make_move.h"
@@ -116,9 +114,12 @@ Score SearchWorker<P>::searchShared(Side side, int ply, Depth depth, Score alpha
 
 template <class P>
 void SearchWorker<P>::waitForHelpers(SplitPoint& node) {
-  for (unsigned spins = 0; node.helpers() > 0; ++spins) {
-    // The main thread keeps looking at the clock and the input.
-    if (thread_ == 0 && !stopSearch_ && spins % 256 == 0) poll();
+  while (node.helpers() > 0) {
+    // The thread looks at the clock and the input (a helper: at the main
+    // search's end) at every turn, so that a thread that waits answers as
+    // soon as one that searches; a turn may have given the processor to
+    // another thread for a whole time slice.
+    if (!searchEnded_) poll();
     if (stopSearch_) {
       // The helpers of a search that has ended stop too.
       if (searchEnded_) node.aborted.store(true, std::memory_order_relaxed);
@@ -129,7 +130,7 @@ void SearchWorker<P>::waitForHelpers(SplitPoint& node) {
       board_ = node.board;
       continue;
     }
-    std::this_thread::yield();
+    manager_.waitTurn();
   }
 }
 

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <thread>
 #include <vector>
 
 #include "core/board.h"
@@ -57,6 +58,11 @@ class SearchManager {
   // input; for a helper: the main search's end). Asked every POLL_INTERVAL
   // nodes and at every turn of a wait for helpers.
   virtual bool searchEnds() = 0;
+
+  // The thread waits for helpers of a node that are still searching, and
+  // has looked at everything else: by default it gives its processor to
+  // another thread for a moment.
+  virtual void waitTurn() { std::this_thread::yield(); }
 
   // At a shared root node, which only the main thread opens: the thread
   // has taken root move `m`, number `number` in the iteration's order (a
