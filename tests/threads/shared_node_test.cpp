@@ -1,7 +1,9 @@
-// A node that two workers share, set up directly: a thread that waits for
-// its helpers keeps asking whether the search has ended. The "helper" runs
-// inside a hook of the opening worker's manager, so that the threads' steps
-// come in a fixed order.
+// A node that two workers share, set up directly: what a helper finds
+// becomes the node's line and score, a result compares with the node's
+// bound of the moment, a search that ends stops the helpers of its node,
+// and a thread that waits for its helpers keeps asking whether the search
+// has ended. The "helper" of most cases runs inside a hook of the opening
+// worker's manager, so that the threads' steps come in a fixed order.
 
 #include <gtest/gtest.h>
 
@@ -140,6 +142,90 @@ class SharedNodeTest : public ::testing::Test {
 };
 
 const auto ANY = [](const SplitPoint&) { return true; };
+
+// The opener searches one quiet move; a helper joins and finds the
+// capture: the node's line and score are the helper's.
+TEST_F(SharedNodeTest, TheLineAHelperFoundIsTheNodesLine) {
+  bool helped = false;
+  opener.manager.onRootMove = [&](SplitPoint& node, Move m) {
+    if (m.isNull() || helped) return;
+    helped = true;
+    ASSERT_TRUE(node.join(ANY));
+    helper.worker.helpAt(node);
+    node.leave();
+  };
+  MoveList line = makeMoveList();
+  const Score v = shareRoot(Depth{3 * KestxPolicy::ONE_PLY}, -INFINITE_SCORE, line);
+  ASSERT_TRUE(helped);
+  EXPECT_FALSE(opener.worker.stopped());
+  ASSERT_FALSE(line.empty());
+  EXPECT_EQ(line[0], capture);
+  // A queen up (900) less a rook's worth of anything the search sees.
+  EXPECT_GT(v, 400);
+}
+
+// While a helper searches its move, another thread raises the node's bound
+// with a better move; the helper's result, below the new bound, leaves the
+// other thread's move the node's best. The other thread is the helper's own
+// manager, at the helper's second look: its first search of the capture,
+// with a window at the lowest score, takes about 140 nodes, and the search
+// again with the full window, after it has read the bound once more, about
+// 8,000.
+TEST_F(SharedNodeTest, AResultBelowTheNodesBoundOfTheMomentLeavesItsBestMove) {
+  const Move mine = capture, other = rootMoves[0];
+  const std::vector<Move> onlyMine{mine};
+  SplitPoint& node = openRoot(Depth{7 * KestxPolicy::ONE_PLY}, -INFINITE_SCORE, onlyMine);
+  constexpr Score RAISED = INFINITE_SCORE - 1;
+  std::uint64_t raisedAt = 0;
+  helper.manager.onPoll = [&] {
+    if (helper.manager.polls == 2) {
+      const std::lock_guard guard(node.lock);
+      node.alpha = RAISED;
+      node.bestMove = other;
+      raisedAt = helper.worker.nodes();
+    }
+    return false;
+  };
+  ASSERT_TRUE(node.join(ANY));
+  helper.worker.helpAt(node);
+  node.leave();
+  node.close();
+  ASSERT_GE(raisedAt, POLL_INTERVAL);
+  const std::lock_guard guard(node.lock);
+  EXPECT_EQ(node.bestMove, other);
+  EXPECT_EQ(node.alpha, RAISED);
+  EXPECT_EQ(node.improvements, 0u);
+}
+
+// The opener's search ends while a helper on a thread of its own searches
+// a move deeply: the opener stops the node, the helper stops at its next
+// look and brings nothing back, and the opener's wait ends.
+TEST_F(SharedNodeTest, ASearchThatEndsStopsTheHelpersOfItsNode) {
+  rootMoves.resize(3);  // the opener's move and one for the helper
+  bool ended = false;
+  std::thread helperThread;
+  opener.manager.onPoll = [&] { return ended; };
+  opener.manager.onRootMove = [&](SplitPoint& node, Move m) {
+    if (m.isNull() || helperThread.joinable()) return;
+    ASSERT_TRUE(node.join(ANY));
+    helperThread = std::thread([&] {
+      helper.worker.helpAt(node);
+      node.leave();
+    });
+    ended = true;
+  };
+  MoveList line = makeMoveList();
+  // Ten plies: a search that would take many seconds to complete.
+  const Score v = shareRoot(Depth{10 * KestxPolicy::ONE_PLY}, -INFINITE_SCORE, line);
+  ASSERT_TRUE(helperThread.joinable());
+  helperThread.join();
+  EXPECT_EQ(v, 0);
+  EXPECT_TRUE(opener.worker.stopped());
+  SplitPoint& node = *nodes.splitPoint(0, 0);
+  EXPECT_TRUE(node.aborted.load());
+  EXPECT_EQ(node.improvements, 0u);
+  EXPECT_FALSE(node.cutoff);
+}
 
 // The opener's moves are done while a helper is still in the node: at
 // every turn of its wait it asks whether the search has ended, as it does

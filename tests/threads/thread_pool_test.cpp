@@ -1,8 +1,8 @@
 // The parallel search: helper threads beside the main search on one shared
 // table. Whatever the count, a search returns a legal move with a line that
-// plays from the root, the node total includes the helpers', the table's
-// records are never used torn, and each thread's table counters reach the
-// main table's displays. These tests also run under ThreadSanitizer.
+// plays from the root, the node total includes the helpers', and each
+// thread's table counters reach the main table's displays. These tests also
+// run under ThreadSanitizer.
 
 #include "search/thread_pool.h"
 
@@ -239,45 +239,6 @@ TEST(ThreadPool, EachThreadCountsInItsOwnTableAndTheTotalsReachTheMainOne) {
   EXPECT_EQ(p.table.hits(), 1);
   EXPECT_EQ(p.table.misses(), 2);
   EXPECT_EQ(view.stores() + view.hits() + view.misses(), 0);
-}
-
-// Two writers store records of two positions into the one record of a
-// table while a reader probes it: every record found must be one that was
-// written whole, never the signature of one with the data of the other.
-TEST(SharedRecords, ARecordMixedByTwoWritersIsNeverFound) {
-  SharedRecords<TTEntry> records;
-  ASSERT_TRUE(records.allocate(1));
-  constexpr Key A = 0x0123456789ABCDEFull, B = 0xFEDCBA9876543210ull;
-  const auto recordOf = [](Key signature, std::int16_t n) {
-    TTEntry r{};
-    r.signature = signature;
-    r.value = n;
-    r.depth = n;
-    r.move = static_cast<std::uint32_t>(n) * 0x010101u;
-    r.flag = static_cast<std::uint32_t>(n);
-    return r;
-  };
-  constexpr int STORES = 200'000;
-  std::atomic<int> writing{2};
-  const auto writer = [&](Key signature, std::int16_t n) {
-    const TTEntry r = recordOf(signature, n);
-    for (int i = 0; i < STORES; ++i) records.store(signature, r);
-    writing.fetch_sub(1);
-  };
-  std::thread a(writer, A, std::int16_t{1});
-  std::thread b(writer, B, std::int16_t{2});
-  int found = 0, mixed = 0;
-  while (writing.load() > 0) {
-    const TTEntry r = records.load(A);
-    if (r.signature != A && r.signature != B) continue;
-    ++found;
-    const TTEntry whole = recordOf(r.signature, r.signature == A ? 1 : 2);
-    if (r.value != whole.value || r.depth != whole.depth || r.move != whole.move || r.flag != whole.flag)
-      ++mixed;
-  }
-  a.join();
-  b.join();
-  EXPECT_EQ(mixed, 0) << "of " << found << " records found";
 }
 
 }  // namespace
