@@ -86,7 +86,6 @@ class MainSearch final : private SearchManager {
   // Nodes of the current or last search, the helpers' included.
   std::uint64_t nodes() const { return pool_.mainWorker().nodes() + (helpersRan_ ? pool_.helperNodes() : 0); }
   std::int64_t elapsedMs() const { return stopwatch_.elapsedMs(); }
-  const SearchHistory& history() const { return pool_.mainWorker().history(); }
 
   // The workers of the search's threads.
   const ThreadPool<Policy>& pool() const { return pool_; }

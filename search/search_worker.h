@@ -109,7 +109,8 @@ class SearchWorker {
   // From now on helpers search beside this thread (or not) and take over
   // moves of the nodes it opens.
   void setSharing(bool sharing) { shares_ = sharing; }
-  // An iteration of depth `depth` begins (the main thread's deepening).
+  // An iteration of the main thread's deepening begins, of the depth
+  // (whole plies) last set.
   void iterationStarts();
   void setIterationDepth(int depth) { iterationDepth_ = depth; }
   int iterationDepth() const { return iterationDepth_; }
@@ -151,7 +152,6 @@ class SearchWorker {
   typename Policy::Orderer& orderer() { return orderer_; }
   const typename Policy::SearchState& state() const { return state_; }
   SearchHistory& history() { return history_; }
-  const SearchHistory& history() const { return history_; }
 
  private:
   Score quiesce(Side side, int ply, Depth depth, Score alpha, Score beta);

@@ -71,9 +71,7 @@ TEST(SharedRecords, ARecordMixedByTwoWritersIsNeverFound) {
     const TTEntry r = records.load(A);
     if (r.signature != A && r.signature != B) continue;
     ++found;
-    const TTEntry whole = recordOf(r.signature, r.signature == A ? 1 : 2);
-    if (r.value != whole.value || r.depth != whole.depth || r.move != whole.move || r.flag != whole.flag)
-      ++mixed;
+    if (!sameRecord(r, recordOf(r.signature, r.signature == A ? 1 : 2))) ++mixed;
   }
   a.join();
   b.join();
