@@ -89,10 +89,13 @@ TEST(HelperThreads, EveryUserSearchesWithTheCountTheLeastOfThemCanHave) {
   HelperThreads threads;
   LimitedUser roomy(MAX_THREADS), tight(3);
   threads.addUser(roomy);
+  EXPECT_EQ(threads.setCount(6), 6);
+  // A user that comes later and can have fewer brings the count down.
   threads.addUser(tight);
-  EXPECT_EQ(threads.setCount(6), 3);
+  EXPECT_EQ(threads.count(), 3);
   EXPECT_EQ(roomy.told, 3);
   EXPECT_EQ(tight.told, 3);
+  EXPECT_EQ(threads.setCount(6), 3);
   RecordingTask task;
   threads.start(task);
   threads.wait();
