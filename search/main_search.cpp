@@ -59,6 +59,7 @@ void MainSearch<P>::newGame() {
 
 template <class P>
 bool MainSearch<P>::searchEnds() {
+  pool_.mainThreadLooks();
   if (!stopsHonoured_) return false;
   return (Policy::timeLimitApplies(limits_.pondering) && stopwatch_.elapsedMs() > limits_.maxTimeMs) ||
          nodes() >= limits_.maxNodes ||

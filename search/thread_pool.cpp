@@ -9,16 +9,17 @@ namespace kest {
 // asks.
 template <class P>
 struct ThreadPool<P>::Helper final : SearchManager {
-  Helper(const Options& options, const std::atomic<bool>& stop)
-      : stop_(stop), worker(board, table, evaluator, options, *this) {}
+  Helper(const ThreadPool& pool, const Options& options)
+      : pool_(pool), worker(board, table, evaluator, options, *this) {}
 
   bool searchEnds() override {
     tell();
-    return stop_.load(std::memory_order_relaxed);
+    if (pool_.mainThreadLate()) std::this_thread::yield();
+    return pool_.stop_.load(std::memory_order_relaxed);
   }
   void tell() { nodes.store(worker.nodes(), std::memory_order_relaxed); }
 
-  const std::atomic<bool>& stop_;
+  const ThreadPool& pool_;
   HashKeys noKeys{};    // the board's until the first node copies the main board
   Board board{noKeys};  // the shared node, then the search's path
   Table table;          // the main table's records, this thread's counters
@@ -50,7 +51,7 @@ int ThreadPool<P>::threadsChanged(int threads) {
   const std::size_t wanted = static_cast<std::size_t>(threads - 1);
   if (wanted < helpers_.size()) helpers_.resize(wanted);
   while (helpers_.size() < wanted) {
-    auto helper = std::make_unique<Helper>(options_, stop_);
+    auto helper = std::make_unique<Helper>(*this, options_);
     if (!helper->pawnTable.allocate(pawnEntries_)) break;
     helper->worker.joinThreads(nodes_, static_cast<int>(helpers_.size()) + 1);
     helpers_.push_back(std::move(helper));
@@ -69,6 +70,7 @@ void ThreadPool<P>::start() {
     h->nodes.store(0, std::memory_order_relaxed);
   }
   stop_.store(false, std::memory_order_relaxed);
+  mainThreadLooks();
   threads_->start(*this);
 }
 

@@ -10,6 +10,7 @@
 // which the pools of several policies can share.
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -60,8 +61,24 @@ class ThreadPool final : private HelperTask, private ThreadUser {
   // exactly.
   std::uint64_t helperNodes() const;
 
+  // The main thread has looked at the clock and the input. While it has
+  // not done so for MAIN_THREAD_LATE, it waits for a processor that helpers
+  // share with it, and each helper hands its processor on at its own looks:
+  // the main thread then answers within a few milliseconds, however many
+  // threads share a core, and on cores of their own nothing changes.
+  void mainThreadLooks() { mainLooked_.store(nowUs(), std::memory_order_relaxed); }
+  static constexpr std::int64_t MAIN_THREAD_LATE_US = 1000;
+
  private:
   struct Helper;
+  static std::int64_t nowUs() {
+    return std::chrono::duration_cast<std::chrono::microseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+  }
+  bool mainThreadLate() const {
+    return nowUs() - mainLooked_.load(std::memory_order_relaxed) > MAIN_THREAD_LATE_US;
+  }
   int threadsChanged(int threads) override;
   void runOnHelper(int helper) override;
 
@@ -73,6 +90,7 @@ class ThreadPool final : private HelperTask, private ThreadUser {
   Worker main_;
   std::vector<std::unique_ptr<Helper>> helpers_;
   std::atomic<bool> stop_{false};
+  std::atomic<std::int64_t> mainLooked_{0};  // microseconds of the steady clock
 };
 
 extern template class ThreadPool<KestxPolicy>;
