@@ -30,8 +30,9 @@ class HelperTask {
 };
 
 // Whoever searches with the helpers: told the number of searching threads
-// (the program's own included), it makes what each of them needs and says
-// how many it can search with.
+// (the program's own included), it makes or drops what each of them needs
+// and says how many it can search with, which is never fewer than it is
+// told when that is no more than it had.
 class ThreadUser {
  public:
   virtual ~ThreadUser() = default;

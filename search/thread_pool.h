@@ -62,7 +62,7 @@ class ThreadPool final : private HelperTask, private ThreadUser {
   std::uint64_t helperNodes() const;
 
   // The main thread has looked at the clock and the input. While it has
-  // not done so for MAIN_THREAD_LATE, it waits for a processor that helpers
+  // not done so for MAIN_THREAD_LATE_US, it waits for a processor that helpers
   // share with it, and each helper hands its processor on at its own looks:
   // the main thread then answers within a few milliseconds, however many
   // threads share a core, and on cores of their own nothing changes.
