@@ -14,7 +14,7 @@
 #include "frontend/console_loop.h"
 #include "frontend/startup.h"
 #include "search/bench_signature.h"
-#include "search/search_threads.h"
+#include "search/helper_threads.h"
 
 namespace {
 
