@@ -53,6 +53,8 @@ void UciOptions::printDeclarations(std::ostream& out) const {
   out << "option name MultiPV type spin default " << multiPv_ << " min 1 max " << MAX_MULTI_PV << '\n';
   out << "option name Move Overhead type spin default " << moveOverheadMs_ << " min 0 max "
       << UciTimeManager::MAX_OVERHEAD_MS << '\n';
+  out << "option name Search type combo default " << searchKindWord(e_.searcher.kind()) << " var "
+      << searchKindWord(SearchKind::FullStrength) << " var " << searchKindWord(SearchKind::Classic) << '\n';
 }
 
 std::optional<std::int64_t> UciOptions::spinValue(std::string_view name, std::string_view value,
@@ -116,6 +118,16 @@ bool UciOptions::set(std::string_view args, std::ostream& out) {
   } else if (sameWordIgnoringCase(name, "BookFile")) {
     if (!hasValue) return needsValue("a file name or <empty>");
     return setBookFile(value, out);
+  } else if (sameWordIgnoringCase(name, "Search")) {
+    const auto isWord = [&](SearchKind k) {
+      return hasValue && sameWordIgnoringCase(value, searchKindWord(k));
+    };
+    if (isWord(SearchKind::FullStrength))
+      e_.chooseSearch(SearchKind::FullStrength);
+    else if (isWord(SearchKind::Classic))
+      e_.chooseSearch(SearchKind::Classic);
+    else
+      return needsValue("full or classic");
   } else {
     infoString(out, name.empty() ? "setoption names no option" : "no option " + name);
   }

@@ -4,8 +4,9 @@
 // interface may ponder), OwnBook (play book moves), BookFile (the opening
 // book's file, of this program or a polyglot book), Best Book Move (a
 // polyglot book's move of the highest weight, not one drawn at random),
-// MultiPV (the number of best lines an analysis shows) and Move Overhead
-// (milliseconds of every move held back for the interface).
+// MultiPV (the number of best lines an analysis shows), Move Overhead
+// (milliseconds of every move held back for the interface) and Search (the
+// full-strength search, "full", or the engine's search of 2004, "classic").
 // Their "option" lines for the handshake, and "setoption".
 
 #include <cstdint>

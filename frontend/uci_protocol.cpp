@@ -36,20 +36,24 @@ struct UciProtocol::Commands {
 
 UciProtocol::UciProtocol(KestxEngine& engine)
     : e_(engine),
+      searchBefore_(engine.searcher.kind()),
       reader_(engine.input),
       reporter_(engine.out, engine.board, engine.table),
       control_(reader_, engine.out, engine.searcher),
       options_(engine) {
-  // The program's one search reports and stops as UCI has it, and starts
-  // without the killers and history of searches before the mode.
+  // The program's search reports and stops as UCI has it, and starts
+  // without the killers and history of searches before the mode. Under UCI
+  // the full-strength search plays unless the Search option says otherwise.
   e_.searcher.setReporter(reporter_);
   e_.searcher.setControl(control_);
   e_.searcher.newGame();
+  e_.chooseSearch(SearchKind::FullStrength);
 }
 
 UciProtocol::~UciProtocol() {
   e_.searcher.setReporter(e_.analysisLines);
   e_.searcher.resetControl();
+  e_.chooseSearch(searchBefore_);
 }
 
 void UciProtocol::run() {

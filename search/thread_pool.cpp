@@ -114,5 +114,6 @@ std::uint64_t ThreadPool<P>::helperNodes() const {
 
 template class ThreadPool<KestxPolicy>;
 template class ThreadPool<KestPolicy>;
+template class ThreadPool<FullStrengthPolicy>;
 
 }  // namespace kest

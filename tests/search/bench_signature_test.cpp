@@ -28,8 +28,8 @@ TEST_P(BenchSignature, NodeTotal) {
   if (c.slow) GTEST_SKIP() << "slow with the consistency checks";
 #endif
   std::ostringstream out;
-  const std::uint64_t total = c.edition == Edition::Kest ? runBenchSignature<Edition::Kest>(out, c.depth)
-                                                         : runBenchSignature<Edition::Kestx>(out, c.depth);
+  const std::uint64_t total = c.edition == Edition::Kest ? runBenchSignature<KestPolicy>(out, c.depth)
+                                                         : runBenchSignature<KestxPolicy>(out, c.depth);
   EXPECT_EQ(total, c.total) << out.str();
   EXPECT_NE(out.str().find("Nodes searched: " + std::to_string(c.total) + "\n"), std::string::npos);
 }
@@ -47,7 +47,7 @@ INSTANTIATE_TEST_SUITE_P(Editions, BenchSignature,
 // search of the signature.
 TEST(BenchSignature, OneThreadOfTheParallelSearchGivesTheSameTotal) {
   std::ostringstream out;
-  EXPECT_EQ(runBenchSignature<Edition::Kestx>(out, 4, 1), 543026u) << out.str();
+  EXPECT_EQ(runBenchSignature<KestxPolicy>(out, 4, 1), 543026u) << out.str();
   EXPECT_EQ(out.str().rfind("Threads: 1\n", 0), 0u) << out.str();
   EXPECT_NE(out.str().find("\nTime (ms): "), std::string::npos) << out.str();
 }
