@@ -209,8 +209,7 @@ Score MainSearch<P>::searchIteration(MoveList& rootMoves, int d, Score previous,
     // line and a score that is no mate.
     using Rules = typename Policy::Rules;
     window = Rules::ASPIRATION_WINDOW;
-    if (multiPv_ == 1 && d >= Rules::ASPIRATION_MIN_DEPTH && previous > -MATE_BOUND &&
-        previous < MATE_BOUND) {
+    if (multiPv_ == 1 && Rules::aspires(d, previous)) {
       alpha = previous - window;
       beta = previous + window;
     }

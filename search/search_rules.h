@@ -9,8 +9,10 @@
 // (their policies' `Rules` are `NoPruningRules`).
 
 #include <array>
+#include <optional>
 
 #include "core/types.h"
+#include "search/scores.h"
 
 namespace kest {
 
@@ -49,6 +51,10 @@ struct FullStrengthRules {
 
   // ------------------------------------------------------ node pruning
 
+  // The node rules below apply off the principal variation and out of
+  // check.
+  static constexpr bool prunesNode(bool pvNode, bool checked) { return !pvNode && !checked; }
+
   // Razoring: a node of at most RAZOR_MAX_DEPTH plies whose evaluation
   // lies more than the margin below alpha is searched by the quiescence
   // search, and returns its score when that stays below alpha.
@@ -59,36 +65,63 @@ struct FullStrengthRules {
   }
 
   // Reverse futility: a node of at most RFP_MAX_DEPTH plies whose
-  // evaluation beats beta by 100 per ply (a ply less while the evaluation
-  // improves) returns the evaluation.
+  // evaluation, no mate score, beats beta by 100 per ply (a ply less while
+  // the evaluation improves) returns the evaluation.
   static constexpr int RFP_MAX_DEPTH = 8;
   static constexpr Score reverseFutilityMargin(int depth, bool improving) {
     return 100 * (depth - (improving ? 1 : 0));
   }
   static constexpr bool reverseFutilityCuts(int depth, Score eval, Score beta, bool improving) {
-    return depth <= RFP_MAX_DEPTH && eval - reverseFutilityMargin(depth, improving) >= beta;
+    return depth <= RFP_MAX_DEPTH && eval < MATE_BOUND &&
+           eval - reverseFutilityMargin(depth, improving) >= beta;
   }
 
-  // The null move: tried from NULL_MOVE_MIN_DEPTH plies by a side with a
-  // piece besides its pawns whose evaluation is at or above beta, reduced
-  // by 3 plies, a ply for every 3 plies of depth and a ply for every 200
-  // centipawns by which the evaluation beats beta, at most 3 of those.
-  // From NULL_MOVE_VERIFY_DEPTH plies on a null move that refutes the node
-  // is checked by a search of the node itself, at the reduced depth, in
-  // which that side makes no null move.
+  // The null move: tried from NULL_MOVE_MIN_DEPTH plies, not right after
+  // another null move, by a side with a piece besides its pawns whose
+  // evaluation and static evaluation are both at or above beta; reduced by
+  // 3 plies, a ply for every 3 plies of depth and a ply for every 200
+  // centipawns by which the evaluation beats beta, at most 3 of those. From
+  // NULL_MOVE_VERIFY_DEPTH plies on, a null move that refutes the node is
+  // checked by a search of the node itself at the reduced depth in which
+  // that side makes no null move until 3/4 of the reduced depth are
+  // searched.
   static constexpr int NULL_MOVE_MIN_DEPTH = 2;
   static constexpr int NULL_MOVE_VERIFY_DEPTH = 12;
+  static constexpr bool triesNullMove(int depth, Score eval, Score staticEval, Score beta, bool hasPieces,
+                                      bool afterNullMove) {
+    return depth >= NULL_MOVE_MIN_DEPTH && eval >= beta && staticEval >= beta && hasPieces && !afterNullMove;
+  }
   static constexpr int nullMoveReduction(int depth, Score eval, Score beta) {
     const int excess = (eval - beta) / 200;
     return 3 + depth / 3 + (excess < 3 ? excess : 3);
   }
+  static constexpr bool verifiesNullMove(int depth) { return depth >= NULL_MOVE_VERIFY_DEPTH; }
+  // The plies below the node for which the verification bars that side's
+  // null moves.
+  static constexpr int nullMoveBarPlies(int depth, int reduction) { return 3 * (depth - reduction) / 4; }
 
   // Internal iterative reduction: a node of IIR_MIN_DEPTH plies or more
   // without a table move, on the principal variation or expected to fail
   // high, is searched a ply shallower.
   static constexpr int IIR_MIN_DEPTH = 4;
+  static constexpr bool reducesWithoutTableMove(int depth, bool hasTableMove, bool pvNode, bool cutNode) {
+    return depth >= IIR_MIN_DEPTH && !hasTableMove && (pvNode || cutNode);
+  }
 
   // ------------------------------------------------------ move pruning
+
+  // The move rules below apply below the root once a move has a score
+  // above a mate against the side to move, and for a side with a piece
+  // besides its pawns.
+  static constexpr bool prunesMoves(int ply, Score best, bool hasPieces) {
+    return ply > 0 && best > -MATE_BOUND && hasPieces;
+  }
+  // The depth a move's pruning reads: the node's less a ply and less the
+  // base reduction of the move that follows `moveCount` moves, not below 0.
+  static constexpr int prunedDepth(int depth, int moveCount) {
+    const int d = depth - 1 - baseReduction(depth, moveCount + 1) / 4;
+    return d > 0 ? d : 0;
+  }
 
   // Late-move pruning: in a node of at most LMP_MAX_DEPTH plies the quiet
   // moves after the first lateMoveLimit ones are not searched.
@@ -96,49 +129,70 @@ struct FullStrengthRules {
   static constexpr int lateMoveLimit(int depth, bool improving) {
     return (3 + depth * depth) / (improving ? 1 : 2);
   }
-
-  // Futility: a quiet move whose reduced depth is below FUTILITY_MAX_DEPTH
-  // plies is not searched when the static evaluation with the margin of
-  // that depth cannot reach alpha.
-  static constexpr int FUTILITY_MAX_DEPTH = 8;
-  static constexpr Score futilityMargin(int reducedDepth) { return 100 + 100 * reducedDepth; }
-  static constexpr bool futilityPrunes(int reducedDepth, Score staticEval, Score alpha) {
-    return reducedDepth < FUTILITY_MAX_DEPTH && staticEval + futilityMargin(reducedDepth) <= alpha;
+  static constexpr bool latePruned(int depth, int moveCount, bool improving) {
+    return depth <= LMP_MAX_DEPTH && moveCount >= lateMoveLimit(depth, improving);
   }
 
-  // Exchange pruning: a quiet move whose reduced depth is below
-  // EXCHANGE_PRUNING_MAX_DEPTH that loses more than 20 x its reduced
-  // depth squared in the exchange on its square, and a capture in a node of
-  // at most EXCHANGE_PRUNING_MAX_DEPTH plies that loses more than 100 per
-  // ply of depth, are not searched. These are the least the exchange must
-  // win (negative: the most it may lose).
+  // Futility: out of check, a quiet move whose pruned depth is below
+  // FUTILITY_MAX_DEPTH is not searched when the static evaluation with the
+  // margin of that depth cannot reach alpha.
+  static constexpr int FUTILITY_MAX_DEPTH = 8;
+  static constexpr Score futilityMargin(int prunedDepth) { return 100 + 100 * prunedDepth; }
+  static constexpr bool futilityPrunes(int prunedDepth, Score staticEval, Score alpha, bool checked) {
+    return !checked && prunedDepth < FUTILITY_MAX_DEPTH && staticEval + futilityMargin(prunedDepth) <= alpha;
+  }
+
+  // Exchange pruning: a quiet move whose pruned depth is below
+  // EXCHANGE_PRUNING_MAX_DEPTH is not searched when it loses more than 20
+  // x that depth squared in the exchange on its square, and a capture that
+  // loses material, in a node of at most EXCHANGE_PRUNING_MAX_DEPTH plies,
+  // when it loses more than 100 per ply of depth. The floors are what the
+  // exchange must at least win (negative: the most it may lose); none
+  // (nullopt) where the rule does not apply.
   static constexpr int EXCHANGE_PRUNING_MAX_DEPTH = 8;
-  static constexpr int quietExchangeFloor(int reducedDepth) { return -20 * reducedDepth * reducedDepth; }
-  static constexpr int captureExchangeFloor(int depth) { return -100 * depth; }
+  static constexpr std::optional<int> quietExchangeFloor(int prunedDepth) {
+    if (prunedDepth >= EXCHANGE_PRUNING_MAX_DEPTH) return std::nullopt;
+    return -20 * prunedDepth * prunedDepth;
+  }
+  static constexpr std::optional<int> captureExchangeFloor(int depth, bool losesMaterial) {
+    if (depth > EXCHANGE_PRUNING_MAX_DEPTH || !losesMaterial) return std::nullopt;
+    return -100 * depth;
+  }
 
   // The quiescence search leaves out a capture (not a promotion) when the
-  // evaluation, the man taken and DELTA_MARGIN together cannot reach alpha.
+  // evaluation, the man taken and DELTA_MARGIN together cannot reach
+  // alpha.
   static constexpr Score DELTA_MARGIN = 200;
+  static constexpr bool deltaPrunes(Score standPat, int capturedValue, Score alpha) {
+    return standPat + capturedValue + DELTA_MARGIN <= alpha;
+  }
 
   // ----------------------------------------------------- extensions
 
-  // A move that gives check and does not lose material in the exchange on
-  // its square is extended by a ply.
+  // A move that gives check and loses nothing in the exchange on its
+  // square is extended by CHECK_EXTENSION plies.
   static constexpr int CHECK_EXTENSION = 1;
+  static constexpr int checkExtension(bool givesCheck, bool losesNothing) {
+    return givesCheck && losesNothing ? CHECK_EXTENSION : 0;
+  }
 
   // ---------------------------------------------- late-move reductions
 
-  // Late-move reductions, in quarter plies: from LMR_MIN_DEPTH plies on,
-  // the moves after the first (the first two on the principal variation)
-  // that are quiet or lose material in the exchange are searched
-  // 0.75 + ln(depth) x ln(number) / 2.25 plies shallower first, less a ply
-  // on the principal variation, for a killer or the counter move and for
-  // a move that gives check, a ply more in a node expected to fail high,
-  // half a ply more when the evaluation does not improve, and a ply less
-  // for every HISTORY_PER_PLY of the move's history (more for a bad one).
-  // A reduced search that beats alpha is repeated at the full depth.
+  // Late-move reductions: from LMR_MIN_DEPTH plies on, the moves after the
+  // first (the first two on the principal variation) that are quiet or
+  // lose material in the exchange are searched shallower first, by
+  // 0.75 + ln(depth) x ln(number) / 2.25 plies, less a ply on the principal
+  // variation, for a killer or the counter move and for a move that gives
+  // check, a ply more in a node expected to fail high, half a ply more when
+  // the evaluation does not improve, and a ply less for every
+  // HISTORY_PER_PLY of the move's history (more for a bad one); never below
+  // one ply and never deeper than the full depth. A reduced search that
+  // beats alpha is repeated at the full depth.
   static constexpr int LMR_MIN_DEPTH = 2;
   static constexpr int HISTORY_PER_PLY = 8192;
+  static constexpr bool reduces(int depth, int moveNumber, bool pvNode, bool quiet, bool losesMaterial) {
+    return depth >= LMR_MIN_DEPTH && moveNumber > (pvNode ? 2 : 1) && (quiet || losesMaterial);
+  }
   struct ReductionFacts {
     bool pvNode = false;
     bool cutNode = false;
@@ -147,6 +201,7 @@ struct FullStrengthRules {
     bool givesCheck = false;
     int history = 0;  // the move's history score, 0 for a capture
   };
+  // In quarter plies.
   static constexpr int reductionQuarters(int depth, int moveNumber, const ReductionFacts& f) {
     int r = baseReduction(depth, moveNumber);
     if (f.pvNode) r -= 4;
@@ -157,6 +212,12 @@ struct FullStrengthRules {
     r -= f.history * 4 / HISTORY_PER_PLY;
     return r;
   }
+  // The depth of the reduced search, in quarter plies, from the full one.
+  static constexpr int reducedDepthQuarters(int fullQuarters, int reductionQuarters) {
+    const int least = fullQuarters < 4 ? fullQuarters : 4;
+    const int d = fullQuarters - (reductionQuarters > 0 ? reductionQuarters : 0);
+    return d < least ? least : d;
+  }
   // 4 x (0.75 + ln(depth) x ln(number) / 2.25), truncated; depths and
   // numbers beyond 63 count as 63.
   static constexpr int baseReduction(int depth, int moveNumber) {
@@ -166,11 +227,14 @@ struct FullStrengthRules {
   // ------------------------------------------------------- the root
 
   // From ASPIRATION_MIN_DEPTH plies on an iteration starts with a window of
-  // ASPIRATION_WINDOW on each side of the last iteration's score; a score
-  // outside it widens that side by the window, which grows by half each
-  // time.
+  // ASPIRATION_WINDOW on each side of the last iteration's score, when that
+  // is no mate; a score outside it widens that side by the window, which
+  // grows by half each time.
   static constexpr int ASPIRATION_MIN_DEPTH = 4;
   static constexpr Score ASPIRATION_WINDOW = 20;
+  static constexpr bool aspires(int depth, Score previous) {
+    return depth >= ASPIRATION_MIN_DEPTH && previous > -MATE_BOUND && previous < MATE_BOUND;
+  }
   static constexpr Score widenedWindow(Score window) { return window + window / 2; }
 
  private:

@@ -328,7 +328,7 @@ Score SearchWorker<P>::search(Side side, int ply, Depth depth, Score alpha, Scor
     facts = nodeFacts(ply, depth, pvNode, cutNode, checked, stored, indexOf(side));
     if (const std::optional<Score> v = pruneNode(side, ply, depth, alpha, beta, facts, stored)) return *v;
     // Internal iterative reduction.
-    if (hashMove.isNull() && facts.depth >= Rules::IIR_MIN_DEPTH && (pvNode || cutNode)) {
+    if (Rules::reducesWithoutTableMove(facts.depth, !hashMove.isNull(), pvNode, cutNode)) {
       depth -= Policy::ONE_PLY;
       --facts.depth;
     }
@@ -484,7 +484,7 @@ template <class P>
 std::optional<Score> SearchWorker<P>::pruneNode(Side side, int ply, Depth depth, Score alpha, Score beta,
                                                 const NodeFacts& facts,
                                                 const TableFacts& stored) requires Rules::ACTIVE {
-  if (facts.pvNode || facts.checked) return std::nullopt;
+  if (!Rules::prunesNode(facts.pvNode, facts.checked)) return std::nullopt;
   // The table's bound says more than the evaluation where it lies on the
   // right side of it.
   Score eval = facts.staticEval;
@@ -499,11 +499,11 @@ std::optional<Score> SearchWorker<P>::pruneNode(Side side, int ply, Depth depth,
     if (stopSearch_) return 0;
     if (v < alpha) return v;
   }
-  if (Rules::reverseFutilityCuts(d, eval, beta, facts.improving) && eval < MATE_BOUND) return eval;
+  if (Rules::reverseFutilityCuts(d, eval, beta, facts.improving)) return eval;
 
   const int us = indexOf(side);
-  if (d >= Rules::NULL_MOVE_MIN_DEPTH && eval >= beta && facts.staticEval >= beta && facts.hasPieces &&
-      !state_.at(ply - 1).nullMove && state_.nullMoveAllowed(us, ply)) {
+  if (Rules::triesNullMove(d, eval, facts.staticEval, beta, facts.hasPieces, state_.at(ply - 1).nullMove) &&
+      state_.nullMoveAllowed(us, ply)) {
     const int r = Rules::nullMoveReduction(d, eval, beta);
     state_.at(ply).continuation = NO_CONTINUATION;
     state_.at(ply).nullMove = true;
@@ -516,8 +516,8 @@ std::optional<Score> SearchWorker<P>::pruneNode(Side side, int ply, Depth depth,
     if (v >= beta) {
       // A mate found after a null move proves nothing.
       if (v >= MATE_BOUND) v = beta;
-      if (d < Rules::NULL_MOVE_VERIFY_DEPTH) return v;
-      state_.barNullMoves(us, ply + 3 * (d - r) / 4);
+      if (!Rules::verifiesNullMove(d)) return v;
+      state_.barNullMoves(us, ply + Rules::nullMoveBarPlies(d, r));
       const Score verified =
           search(side, ply, depth - r * Policy::ONE_PLY, beta - 1, beta, discardedLine_, false);
       state_.allowNullMoves();
@@ -543,18 +543,17 @@ typename SearchWorker<P>::MovePlan SearchWorker<P>::planMove(
   }
   // Nothing is pruned at the root, before a move has a score above a mate
   // against the side to move, or for a side with only pawns.
-  if (ply == 0 || best <= -MATE_BOUND || !facts.hasPieces) return plan;
+  if (!Rules::prunesMoves(ply, best, facts.hasPieces)) return plan;
   const int d = facts.depth;
-  const int reduced = std::max(d - 1 - Rules::baseReduction(d, moveCount + 1) / Policy::ONE_PLY, 0);
+  const int pruned = Rules::prunedDepth(d, moveCount);
   if (plan.quiet) {
-    if (d <= Rules::LMP_MAX_DEPTH && moveCount >= Rules::lateMoveLimit(d, facts.improving))
-      plan.skipsQuiets = plan.prunable = true;
-    if (!facts.checked && Rules::futilityPrunes(reduced, facts.staticEval, alpha)) plan.prunable = true;
-    if (reduced < Rules::EXCHANGE_PRUNING_MAX_DEPTH &&
-        !exchangeAtLeast(board_, m, Rules::quietExchangeFloor(reduced)))
+    if (Rules::latePruned(d, moveCount, facts.improving)) plan.skipsQuiets = plan.prunable = true;
+    if (Rules::futilityPrunes(pruned, facts.staticEval, alpha, facts.checked)) plan.prunable = true;
+    if (const std::optional<int> floor = Rules::quietExchangeFloor(pruned);
+        floor && !exchangeAtLeast(board_, m, *floor))
       plan.prunable = true;
-  } else if (d <= Rules::EXCHANGE_PRUNING_MAX_DEPTH && !plan.goodCapture &&
-             !exchangeAtLeast(board_, m, Rules::captureExchangeFloor(d))) {
+  } else if (const std::optional<int> floor = Rules::captureExchangeFloor(d, !plan.goodCapture);
+             floor && !exchangeAtLeast(board_, m, *floor)) {
     plan.prunable = true;
   }
   return plan;
@@ -562,12 +561,12 @@ typename SearchWorker<P>::MovePlan SearchWorker<P>::planMove(
 
 template <class P>
 Depth SearchWorker<P>::checkExtension(Move m, bool goodCapture) requires Rules::ACTIVE {
-  if (isCaptureOrPromotion(m)) return goodCapture ? Policy::ONE_PLY * Rules::CHECK_EXTENSION : 0;
+  if (isCaptureOrPromotion(m)) return Policy::ONE_PLY * Rules::checkExtension(true, goodCapture);
   // The exchange is looked at on the board before the move.
   takeBack<E>(board_, m);
   const bool holds = exchangeAtLeast(board_, m, 0);
   playMove<E>(board_, m);
-  return holds ? Policy::ONE_PLY * Rules::CHECK_EXTENSION : 0;
+  return Policy::ONE_PLY * Rules::checkExtension(true, holds);
 }
 
 template <class P>
@@ -576,9 +575,9 @@ Depth SearchWorker<P>::rootMoveMade(Move m) {
     state_.at(0).continuation = continuationOf(m);
     if (inCheck(board_)) {
       takeBack<E>(board_, m);
-      const bool good = exchangeAtLeast(board_, m, 0);
+      const bool holds = exchangeAtLeast(board_, m, 0);
       playMove<E>(board_, m);
-      return good ? Policy::ONE_PLY * Rules::CHECK_EXTENSION : 0;
+      return Policy::ONE_PLY * Rules::checkExtension(true, holds);
     }
   } else {
     (void)m;
@@ -594,8 +593,7 @@ Score SearchWorker<P>::searchMove(Side side, int ply, Depth depth, Move m, const
   const Depth newDepth = depth - Policy::ONE_PLY + (givesCheck ? checkExtension(m, plan.goodCapture) : 0);
   const Side other = opponentOf(side);
   Score v = 0;
-  if (facts.depth >= Rules::LMR_MIN_DEPTH && moveNumber > 1 + (facts.pvNode ? 1 : 0) &&
-      (plan.quiet || !plan.goodCapture)) {
+  if (Rules::reduces(facts.depth, moveNumber, facts.pvNode, plan.quiet, !plan.goodCapture)) {
     typename Rules::ReductionFacts r;
     r.pvNode = facts.pvNode;
     r.cutNode = facts.cutNode;
@@ -603,8 +601,8 @@ Score SearchWorker<P>::searchMove(Side side, int ply, Depth depth, Move m, const
     r.killerOrCounter = plan.quiet && orderer_.isKillerOrCounter(ply, m, state_.movesBefore(ply));
     r.givesCheck = givesCheck;
     r.history = history;
-    const Depth reduced = std::clamp(newDepth - Rules::reductionQuarters(facts.depth, moveNumber, r),
-                                     Policy::ONE_PLY, std::max(newDepth, Policy::ONE_PLY));
+    const Depth reduced =
+        Rules::reducedDepthQuarters(newDepth, Rules::reductionQuarters(facts.depth, moveNumber, r));
     v = -search(other, ply + 1, reduced, -alpha - 1, -alpha, child, true);
     if (v > alpha && reduced < newDepth)
       v = -search(other, ply + 1, newDepth, -alpha - 1, -alpha, child, !facts.cutNode);
@@ -738,7 +736,7 @@ Score SearchWorker<P>::quiesce(Side side, int ply, Depth depth, Score alpha, Sco
       // captures that lose material are left out, unless in check.
       if (!checked &&
           ((m.isPromotion() && kindOf(m.promote()) != QUEEN) ||
-           (!m.isPromotion() && standPat + exchangeValue(m.capture()) + Rules::DELTA_MARGIN <= alpha) ||
+           (!m.isPromotion() && Rules::deltaPrunes(standPat, exchangeValue(m.capture()), alpha)) ||
            !exchangeAtLeast(board_, m, 0)))
         continue;
     }
