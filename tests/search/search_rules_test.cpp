@@ -32,10 +32,9 @@ TEST(SearchRules, Razoring) {
     Score alpha;
     bool razors;
   } cases[] = {
-      {1, -551, 0, true},    {1, -550, 0, false},  // strictly below alpha less the margin
-      {2, 0, 1301, true},    {2, 0, 1300, false},
-      {3, -2551, 0, true},   {3, -2550, 0, false},
-      {4, -30000, 0, false},  // deeper than three plies: never
+      {1, -551, 0, true},   {1, -550, 0, false},  // strictly below alpha less the margin
+      {2, 0, 1301, true},   {2, 0, 1300, false},   {3, -2551, 0, true},
+      {3, -2550, 0, false}, {4, -30000, 0, false},  // deeper than three plies: never
       {0, -301, 0, true},
   };
   for (const auto& c : cases)
@@ -52,12 +51,17 @@ TEST(SearchRules, ReverseFutility) {
     bool improving;
     bool cuts;
   } cases[] = {
-      {1, 100, 0, false, true},     {1, 99, 0, false, false},
-      {1, 0, 0, true, true},        {1, -1, 0, true, false},  // improving: no margin at one ply
-      {8, 800, 0, false, true},     {8, 799, 0, false, false},
-      {8, 700, 0, true, true},      {8, 699, 0, true, false},
+      {1, 100, 0, false, true},
+      {1, 99, 0, false, false},
+      {1, 0, 0, true, true},
+      {1, -1, 0, true, false},  // improving: no margin at one ply
+      {8, 800, 0, false, true},
+      {8, 799, 0, false, false},
+      {8, 700, 0, true, true},
+      {8, 699, 0, true, false},
       {9, 5000, 0, false, false},  // beyond eight plies: never
-      {1, MATE_BOUND, 0, false, false}, {1, MATE_BOUND - 1, 0, false, true},
+      {1, MATE_BOUND, 0, false, false},
+      {1, MATE_BOUND - 1, 0, false, true},
   };
   for (const auto& c : cases)
     EXPECT_EQ(R::reverseFutilityCuts(c.depth, c.eval, c.beta, c.improving), c.cuts)
@@ -73,7 +77,7 @@ TEST(SearchRules, NullMoveIsTried) {
     bool afterNullMove;
     bool tried;
   } cases[] = {
-      {2, 0, 0, true, false, true},    // beta 0 throughout: at beta is enough
+      {2, 0, 0, true, false, true},       // beta 0 throughout: at beta is enough
       {1, 500, 500, true, false, false},  // below two plies
       {2, -1, 0, true, false, false},     // the evaluation below beta
       {2, 0, -1, true, false, false},     // the static evaluation below beta
@@ -93,9 +97,9 @@ TEST(SearchRules, NullMoveReductionGrowsWithDepthAndMargin) {
     Score beta;
     int reduction;
   } cases[] = {
-      {2, 0, 0, 3},     {3, 0, 0, 4},      {5, 0, 0, 4},    {6, 0, 0, 5},    {2, 199, 0, 3},
-      {2, 200, 0, 4},   {2, 599, 0, 5},    {2, 600, 0, 6},  {2, 5000, 0, 6},  // at most 3 for the margin
-      {12, 400, 0, 9},  {20, 10000, 0, 12},
+      {2, 0, 0, 3},    {3, 0, 0, 4},       {5, 0, 0, 4},   {6, 0, 0, 5},    {2, 199, 0, 3},
+      {2, 200, 0, 4},  {2, 599, 0, 5},     {2, 600, 0, 6}, {2, 5000, 0, 6},  // at most 3 for the margin
+      {12, 400, 0, 9}, {20, 10000, 0, 12},
   };
   for (const auto& c : cases)
     EXPECT_EQ(R::nullMoveReduction(c.depth, c.eval, c.beta), c.reduction) << c.depth << " " << c.eval;
@@ -117,8 +121,8 @@ TEST(SearchRules, InternalIterativeReduction) {
     bool cutNode;
     bool reduces;
   } cases[] = {
-      {4, false, true, false, true},   {4, false, false, true, true},  {3, false, true, false, false},
-      {4, true, true, false, false},   {4, false, false, false, false},  // an all-node keeps its depth
+      {4, false, true, false, true}, {4, false, false, true, true},   {3, false, true, false, false},
+      {4, true, true, false, false}, {4, false, false, false, false},  // an all-node keeps its depth
   };
   for (const auto& c : cases)
     EXPECT_EQ(R::reducesWithoutTableMove(c.depth, c.hasTableMove, c.pvNode, c.cutNode), c.reduces) << c.depth;
@@ -142,9 +146,9 @@ TEST(SearchRules, LateMovePruning) {
     bool improving;
     bool pruned;
   } cases[] = {
-      {1, 1, false, false}, {1, 2, false, true},  {1, 3, true, false}, {1, 4, true, true},
-      {2, 2, false, false}, {2, 3, false, true},  {8, 32, false, false}, {8, 33, false, true},
-      {8, 66, true, false}, {8, 67, true, true},  {9, 500, false, false},  // beyond eight plies: never
+      {1, 1, false, false}, {1, 2, false, true}, {1, 3, true, false},    {1, 4, true, true},
+      {2, 2, false, false}, {2, 3, false, true}, {8, 32, false, false},  {8, 33, false, true},
+      {8, 66, true, false}, {8, 67, true, true}, {9, 500, false, false},  // beyond eight plies: never
   };
   for (const auto& c : cases)
     EXPECT_EQ(R::latePruned(c.depth, c.moveCount, c.improving), c.pruned)
@@ -169,8 +173,8 @@ TEST(SearchRules, Futility) {
     bool checked;
     bool prunes;
   } cases[] = {
-      {0, -100, 0, false, true},  {0, -99, 0, false, false},  // at alpha is enough
-      {7, -800, 0, false, true},  {7, -799, 0, false, false},
+      {0, -100, 0, false, true},   {0, -99, 0, false, false},  // at alpha is enough
+      {7, -800, 0, false, true},   {7, -799, 0, false, false},
       {8, -5000, 0, false, false},  // eight plies and more: never
       {0, -5000, 0, true, false},   // in check: never
   };
@@ -230,12 +234,12 @@ TEST(SearchRules, BaseReductionFromTheLogarithms) {
     int moveNumber;
     int quarters;
   } cases[] = {
-      {1, 1, 3},      // 4 x 0.75
-      {2, 2, 3},      // 4 x (0.75 + 0.4805 / 2.25) = 3.85
-      {3, 4, 5},      // 4 x (0.75 + 1.0986 x 1.3863 / 2.25) = 5.71
-      {10, 20, 15},   // 4 x (0.75 + 2.3026 x 2.9957 / 2.25) = 15.26
-      {63, 63, 33},   // 4 x (0.75 + 17.166 / 2.25) = 33.52
-      {200, 200, 33}, // beyond 63 counts as 63
+      {1, 1, 3},       // 4 x 0.75
+      {2, 2, 3},       // 4 x (0.75 + 0.4805 / 2.25) = 3.85
+      {3, 4, 5},       // 4 x (0.75 + 1.0986 x 1.3863 / 2.25) = 5.71
+      {10, 20, 15},    // 4 x (0.75 + 2.3026 x 2.9957 / 2.25) = 15.26
+      {63, 63, 33},    // 4 x (0.75 + 17.166 / 2.25) = 33.52
+      {200, 200, 33},  // beyond 63 counts as 63
       {0, 10, 0},
   };
   for (const auto& c : cases)
@@ -273,7 +277,7 @@ TEST(SearchRules, ReductionAdjustments) {
 
 TEST(SearchRules, ReducedDepthStaysBetweenOnePlyAndTheFullDepth) {
   EXPECT_EQ(R::reducedDepthQuarters(40, 15), 25);
-  EXPECT_EQ(R::reducedDepthQuarters(8, 15), 4);   // not below a ply
+  EXPECT_EQ(R::reducedDepthQuarters(8, 15), 4);    // not below a ply
   EXPECT_EQ(R::reducedDepthQuarters(40, -8), 40);  // never deeper than the full depth
   EXPECT_EQ(R::reducedDepthQuarters(4, 3), 4);
 }

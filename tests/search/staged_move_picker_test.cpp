@@ -77,7 +77,7 @@ TEST_F(StagedPickerTest, StagesInOrder) {
   for (const auto& [text, stage] : out)
     if (stage == Stage::BadCapture) bad.push_back(text);
   EXPECT_EQ(bad, (std::vector<std::string>{"b7a8r", "b7b8q", "b7a8b", "b7a8n", "b7b8r", "b7b8b", "b7b8n",
-                                            "a1a4", "d1a4"}));
+                                           "a1a4", "d1a4"}));
   EXPECT_EQ(out.back().second, Stage::BadCapture);
 }
 
