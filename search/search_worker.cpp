@@ -18,7 +18,12 @@ SearchWorker<P>::SearchWorker(Board& board, Table& table, Evaluator& evaluator, 
       evaluator_(evaluator),
       options_(options),
       manager_(manager),
-      orderer_(Policy::makeOrderer(board_, history_, options_)) {}
+      orderer_(Policy::makeOrderer(board_, history_, options_)) {
+  // The pruning search goes no deeper than the policy's MAX_PLY: its
+  // storage is made now, with the worker, and not while it searches (under
+  // a limit on memory the thread count takes it into account).
+  if constexpr (Rules::ACTIVE) addPlies(Policy::MAX_PLY + 2);
+}
 
 template <class P>
 void SearchWorker<P>::addPlies(std::size_t upTo) {
@@ -342,7 +347,7 @@ Score SearchWorker<P>::search(Side side, int ply, Depth depth, Score alpha, Scor
   MoveBuffer& moves = movesAt(ply);
   generateMoves<E>(board_, indexOf(side), allTargets(board_, indexOf(side)), moves);
   MovePicker& picker = pickerAt(ply);
-  [[maybe_unused]] StagedMovePicker& staged = stagedAt(ply);
+  [[maybe_unused]] auto& staged = stagedAt(ply);
   if constexpr (Rules::ACTIVE)
     orderer_.startNode(staged, board_, ply, moves, hashMove, state_.movesBefore(ply));
   else

@@ -18,6 +18,7 @@
 #include <optional>
 #include <span>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 #include "core/board.h"
@@ -246,8 +247,8 @@ class SearchWorker {
   }
   // The next move of the node: the staged picker's in the pruning search,
   // else the picker's.
-  template <class ScoreQuiet>
-  bool nextMove(Move& m, MovePicker& picker, StagedMovePicker& staged, ScoreQuiet& scoreQuiet) {
+  template <class Staged, class ScoreQuiet>
+  bool nextMove(Move& m, MovePicker& picker, Staged& staged, ScoreQuiet& scoreQuiet) {
     if constexpr (Rules::ACTIVE)
       return staged.next(m, scoreQuiet);
     else
@@ -282,11 +283,12 @@ class SearchWorker {
   // Per-ply storage reused from node to node: the moves of a node, the
   // line found below it and its picker (the staged one of the pruning
   // search).
+  struct NoStagedPicker {};
   struct PlyStorage {
     MoveBuffer moves;
     MoveList line = makeMoveList();
     MovePicker picker;
-    StagedMovePicker staged;
+    [[no_unique_address]] std::conditional_t<Rules::ACTIVE, StagedMovePicker, NoStagedPicker> staged;
   };
   PlyStorage& plyAt(int ply) {
     const auto i = static_cast<std::size_t>(ply);
@@ -297,7 +299,7 @@ class SearchWorker {
   void addPlies(std::size_t upTo);
   MoveBuffer& movesAt(int ply) { return plyAt(ply).moves; }
   MovePicker& pickerAt(int ply) { return plyAt(ply).picker; }
-  StagedMovePicker& stagedAt(int ply) { return plyAt(ply).staged; }
+  auto& stagedAt(int ply) { return plyAt(ply).staged; }
 
   Board& board_;
   Table& table_;

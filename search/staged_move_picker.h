@@ -31,6 +31,14 @@ class StagedMovePicker {
  public:
   enum class Stage : std::uint8_t { TableMove, GoodCapture, Killer, Quiet, BadCapture, Done };
 
+  // Room for the moves of nearly every position is made at once.
+  StagedMovePicker() {
+    captures_.reserve(ROOM);
+    quiets_.reserve(ROOM);
+    bad_.reserve(ROOM);
+    rest_.reserve(ROOM);
+  }
+
   // Takes the node's generated moves, the table move (null for none; a
   // move that is not among them is left out), and the killers and the
   // counter move in the order they are tried, when they are among the
@@ -120,6 +128,7 @@ class StagedMovePicker {
 
  private:
   static constexpr std::size_t SPECIAL_MOVES = 3;
+  static constexpr std::size_t ROOM = 128;
   struct Entry {
     Move move;
     int score;

@@ -1,5 +1,6 @@
 #include "search/thread_pool.h"
 
+#include <new>
 #include <thread>
 
 namespace kest {
@@ -10,7 +11,10 @@ namespace kest {
 template <class P>
 struct ThreadPool<P>::Helper final : SearchManager {
   Helper(const ThreadPool& pool, const Options& options)
-      : pool_(pool), worker(board, table, evaluator, options, *this) {}
+      : pool_(pool), worker(board, table, evaluator, options, *this) {
+    // The board takes copies of the shared nodes' boards.
+    board.reserveHistory(GameHistory::INITIAL_ROOM);
+  }
 
   bool searchEnds() override {
     tell();
@@ -51,7 +55,14 @@ int ThreadPool<P>::threadsChanged(int threads) {
   const std::size_t wanted = static_cast<std::size_t>(threads - 1);
   if (wanted < helpers_.size()) helpers_.resize(wanted);
   while (helpers_.size() < wanted) {
-    auto helper = std::make_unique<Helper>(*this, options_);
+    // A helper the memory does not suffice for is not made: the count stops
+    // at those before it.
+    std::unique_ptr<Helper> helper;
+    try {
+      helper = std::make_unique<Helper>(*this, options_);
+    } catch (const std::bad_alloc&) {
+      break;
+    }
     if (!helper->pawnTable.allocate(pawnEntries_)) break;
     helper->worker.joinThreads(nodes_, static_cast<int>(helpers_.size()) + 1);
     helpers_.push_back(std::move(helper));

@@ -454,6 +454,11 @@ class UciTest : public ::testing::Test {
   // Sets the position with one legal move, h8h7.
   void oneMovePosition() { ASSERT_EQ(reply("position fen " + ONE_MOVE_FEN), ""); }
 
+  // The searches of a position with mates in it and of positions on the
+  // way to them: every mate an info line claims is the one its line shows,
+  // and at least `leastMates` lines claim one.
+  void expectMateDistancesAgreeWithTheirLines(std::size_t leastMates);
+
   KestxSession s{KESTX};
   std::string handshake;
 };
@@ -471,6 +476,7 @@ TEST_F(UciTest, HandshakeFollowsTheUnfinishedPromptOnItsOwnLines) {
             "option name Best Book Move type check default false\n"
             "option name MultiPV type spin default 1 min 1 max 64\n"
             "option name Move Overhead type spin default 30 min 0 max 5000\n"
+            "option name Search type combo default full var full var classic\n"
             "uciok\n");
   // A second "uci" is answered again, without the line end of the prompt.
   EXPECT_EQ(s.exchange("uci", "uciok\n"), handshake.substr(1));
@@ -670,7 +676,17 @@ TEST_F(UciTest, StopRightAfterGoStillPlaysASearchedMove) {
 
 // The mate in an info line is the one its line shows, also when the table
 // holds mate scores of earlier searches at other distances.
+// Both searches: the full-strength one of UCI mode and the classic one.
 TEST_F(UciTest, MateDistancesAgreeWithTheirLines) {
+  for (const char* search : {"full", "classic"}) {
+    SCOPED_TRACE(search);
+    ASSERT_EQ(reply(std::string("setoption name Search value ") + search), "");
+    ASSERT_EQ(reply("ucinewgame"), "");
+    expectMateDistancesAgreeWithTheirLines(std::string(search) == "classic" ? 5 : 3);
+  }
+}
+
+void UciTest::expectMateDistancesAgreeWithTheirLines(std::size_t leastMates) {
   const std::string x = "fen r1b1k2r/pp1ppp1p/2n5/P1q3P1/1p4pP/8/2PPB3/bNB1K1Nn b kq - 1 15";
   const std::vector<std::pair<std::string, std::string>> searches = {
       {"position " + x, "go depth 6"},
@@ -716,21 +732,28 @@ TEST_F(UciTest, MateDistancesAgreeWithTheirLines) {
       }
     }
   }
-  EXPECT_GT(mates, 4u);
+  EXPECT_GE(mates, leastMates);
 }
 
 // The position set by "position" counts for repetitions: the knight's
 // return repeats it a third time, a draw the side a queen and two rooks
 // down takes.
+// The full-strength search scores a draw 0, the classic one -80.
 TEST_F(UciTest, TheGameLinesStartCountsForRepetition) {
-  ASSERT_EQ(reply("position fen 6nk/8/8/8/8/8/8/RR1QK1N1 w - - 0 1 moves g1f3 g8f6 f3g1 f6g8 g1f3 g8f6 f3g1"),
-            "");
-  s.send("go depth 8");
-  const std::string output = searchOutput();
-  EXPECT_EQ(moveOf(bestMove(output)), "f6g8") << output;
-  const std::vector<std::string> lines = linesOf(output);
-  ASSERT_GE(lines.size(), 2u);
-  EXPECT_NE(lines[lines.size() - 2].find(" score cp -80 "), std::string::npos) << output;
+  for (const auto& [search, draw] :
+       {std::pair{"full", " score cp 0 "}, std::pair{"classic", " score cp -80 "}}) {
+    SCOPED_TRACE(search);
+    ASSERT_EQ(reply(std::string("setoption name Search value ") + search), "");
+    ASSERT_EQ(
+        reply("position fen 6nk/8/8/8/8/8/8/RR1QK1N1 w - - 0 1 moves g1f3 g8f6 f3g1 f6g8 g1f3 g8f6 f3g1"),
+        "");
+    s.send("go depth 8");
+    const std::string output = searchOutput();
+    EXPECT_EQ(moveOf(bestMove(output)), "f6g8") << output;
+    const std::vector<std::string> lines = linesOf(output);
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_NE(lines[lines.size() - 2].find(draw), std::string::npos) << output;
+  }
 }
 
 // MultiPV 3: each iteration ends with three lines of three different
