@@ -7,11 +7,18 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <sstream>
 #include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
 
 namespace kest {
 namespace {
+
+// `kestx bench full`.
+constexpr std::uint64_t FULL_STRENGTH_SIGNATURE = 80029;
 
 struct SignatureCase {
   Edition edition;
@@ -42,6 +49,39 @@ INSTANTIATE_TEST_SUITE_P(Editions, BenchSignature,
                            return std::string(param.param.edition == Edition::Kest ? "Kest" : "Kestx") +
                                   "Depth" + std::to_string(param.param.depth);
                          });
+
+// The full-strength search's own signature, "kestx bench full": the same
+// positions at the same depth.
+TEST(BenchSignature, FullStrengthSearch) {
+  std::ostringstream out;
+  EXPECT_EQ(runBenchSignature<FullStrengthPolicy>(out, BENCH_DEFAULT_DEPTH), FULL_STRENGTH_SIGNATURE)
+      << out.str();
+  // One thread of its parallel search is the same search.
+  std::ostringstream threaded;
+  EXPECT_EQ(runBenchSignature<FullStrengthPolicy>(threaded, BENCH_DEFAULT_DEPTH, 1), FULL_STRENGTH_SIGNATURE);
+}
+
+// The command line chooses the search by its word.
+TEST(BenchSignature, TheCommandLineChoosesTheSearch) {
+  const auto run = [](std::vector<const char*> args) {
+    std::ostringstream out;
+    const std::optional<int> status = runBenchCommand<KestxPolicy, FullStrengthPolicy>(
+        out, static_cast<int>(args.size()), args.data(), "kestx", 64, 4, "full");
+    return std::pair{status, out.str()};
+  };
+  auto [status, out] = run({"kestx", "bench", "full", "4"});
+  EXPECT_EQ(status, 0);
+  EXPECT_NE(out.find("Nodes searched: "), std::string::npos) << out;
+  EXPECT_EQ(out.find("Nodes searched: 543026\n"), std::string::npos) << out;
+  std::tie(status, out) = run({"kestx", "bench", "4"});
+  EXPECT_NE(out.find("Nodes searched: 543026\n"), std::string::npos) << out;
+  std::tie(status, out) = run({"kestx", "bench", "fast"});
+  EXPECT_EQ(status, 1);
+  EXPECT_EQ(out, "usage: kestx bench [full] [depth 1-64] [threads 1-4]\n");
+  std::tie(status, out) = run({"kestx", "other"});
+  EXPECT_EQ(status, std::nullopt);
+  EXPECT_EQ(out, "");
+}
 
 // One thread of the parallel search, its helpers' seam in place, is the
 // search of the signature.
