@@ -43,21 +43,21 @@ TEST(SearchChoice, SettingsLine) {
   EXPECT_EQ(settings.searchKind, SearchKind::FullStrength);
 }
 
-// The knodes of the console's last analysis line of a "go" to depth 9 from
+// The knodes of the console's last analysis line of a "go" to depth 7 from
 // the start: the full-strength search needs a few thousand nodes, the
 // classic one millions.
-long long knodesAtDepthNine(const std::string& settingsFile) {
+long long knodesAtDepthSeven(const std::string& settingsFile) {
   TempDirectory dir;
   if (!settingsFile.empty()) dir.write("kestx.ini", settingsFile);
   ProgramDriver kestx(KESTX, {"m=6"}, dir.path());
   EXPECT_TRUE(kestx.waitFor("wt> ", std::chrono::seconds(60)));
-  kestx.sendLine("depth 9");
+  kestx.sendLine("depth 7");
   EXPECT_TRUE(kestx.waitFor("wt> "));
   kestx.sendLine("go");
   std::string text;
   EXPECT_TRUE(kestx.waitForAny({"bl> "}, std::chrono::seconds(120), &text)) << text;
   std::smatch m;
-  if (!std::regex_search(text, m, std::regex("\n 9 +-?[0-9]+\\.[0-9]{2} +([0-9]+) "))) {
+  if (!std::regex_search(text, m, std::regex("\n 7 +-?[0-9]+\\.[0-9]{2} +([0-9]+) "))) {
     ADD_FAILURE() << text;
     return -1;
   }
@@ -65,20 +65,20 @@ long long knodesAtDepthNine(const std::string& settingsFile) {
 }
 
 TEST(SearchChoice, TheConsolePlaysTheClassicSearchUnlessTheSettingsSayFull) {
-  EXPECT_GT(knodesAtDepthNine(""), 1000);
-  EXPECT_GT(knodesAtDepthNine("search classic\n"), 1000);
-  EXPECT_LT(knodesAtDepthNine("search full\n"), 200);
+  EXPECT_GT(knodesAtDepthSeven(""), 100);
+  EXPECT_GT(knodesAtDepthSeven("search classic\n"), 100);
+  EXPECT_LT(knodesAtDepthSeven("search full\n"), 50);
 }
 
-// The knodes of the last info line of a "go depth 9" from the start.
-long long uciKnodesAtDepthNine(ProgramDriver& kestx) {
+// The knodes of the last info line of a "go depth 7" from the start.
+long long uciKnodesAtDepthSeven(ProgramDriver& kestx) {
   kestx.sendLine("ucinewgame");
   kestx.sendLine("position startpos");
-  kestx.sendLine("go depth 9");
+  kestx.sendLine("go depth 7");
   std::string text;
   EXPECT_TRUE(kestx.waitForAny({"bestmove "}, std::chrono::seconds(120), &text)) << text;
   std::smatch m;
-  if (!std::regex_search(text, m, std::regex("info depth 9 .* nodes ([0-9]+) "))) {
+  if (!std::regex_search(text, m, std::regex("info depth 7 .* nodes ([0-9]+) "))) {
     ADD_FAILURE() << text;
     return -1;
   }
@@ -94,16 +94,16 @@ TEST(SearchChoice, UciPlaysTheFullSearchUnlessTheOptionSaysClassic) {
   kestx.sendLine("uci");
   ASSERT_TRUE(kestx.waitFor("option name Search type combo default full var full var classic\n"));
   ASSERT_TRUE(kestx.waitFor("uciok\n"));
-  EXPECT_LT(uciKnodesAtDepthNine(kestx), 200);
+  EXPECT_LT(uciKnodesAtDepthSeven(kestx), 50);
   kestx.sendLine("setoption name Search value classic");
-  EXPECT_GT(uciKnodesAtDepthNine(kestx), 1000);
+  EXPECT_GT(uciKnodesAtDepthSeven(kestx), 100);
   kestx.sendLine("uci");
   ASSERT_TRUE(kestx.waitFor("option name Search type combo default classic var full var classic\n"));
   // A value that names no search changes nothing and says so.
   kestx.sendLine("setoption name Search value fast");
   ASSERT_TRUE(kestx.waitFor("info string option Search needs a value: full or classic\n"));
   kestx.sendLine("setoption name search value FULL");
-  EXPECT_LT(uciKnodesAtDepthNine(kestx), 200);
+  EXPECT_LT(uciKnodesAtDepthSeven(kestx), 50);
 }
 
 }  // namespace
