@@ -179,6 +179,40 @@ TEST_F(FullStrengthSearchTest, MatesScoreByTheirDistance) {
   }
 }
 
+// A mate seen only by the quiescence search counts: Qxg7 loses the queen
+// in the exchange (so it is not extended), but the knight that would take
+// it is pinned and the bishop guards it from the king (Rxe8 is no mate:
+// the bishop takes back).
+TEST_F(FullStrengthSearchTest, AMateInTheQuiescenceSearchCounts) {
+  load("R3n2k/3b2pp/8/8/3B2Q1/8/8/K7 w - -");
+  MoveList line;
+  EXPECT_EQ(thinkTo(1, line), MATE_SCORE - 1);
+  ASSERT_FALSE(line.empty());
+  EXPECT_EQ(coordinateText(line[0]), "g4g7");
+}
+
+// The table keeps mate scores as distances from the node: a search after
+// two moves of the mating line, on the table the first one left, finds the
+// mate two plies nearer.
+TEST_F(FullStrengthSearchTest, MateDistancesSurviveTheTable) {
+  load("r5rk/5p1p/5R2/4B3/8/8/7P/7K w - -");
+  MoveList line;
+  ASSERT_EQ(thinkTo(30, line), MATE_SCORE - 5);
+  ASSERT_GE(line.size(), 2u);
+  playMove<X>(board, line[0]);
+  playMove<X>(board, line[1]);
+  // The record of the node two plies down the line holds a mate in two
+  // from there, not the distance from the root.
+  const TTProbe probe = table.probeEntry(board);
+  ASSERT_TRUE(probe.found());
+  EXPECT_EQ(probe.value(), MATE_SCORE - 3);
+  reporter.reports.clear();
+  MoveList after;
+  EXPECT_EQ(thinkTo(30, after), MATE_SCORE - 3);
+  for (const Report& r : reporter.reports)
+    EXPECT_TRUE(r.score < MATE_BOUND || r.score == MATE_SCORE - 3) << r.depth << " " << r.score;
+}
+
 // ---------------------------------------------------------------- draws
 
 // Inside the search a position that repeats one the search's own path has

@@ -45,6 +45,9 @@ TEST(StaticExchangeTest, ValueOfTheExchangeOnTheTargetSquare) {
       // The bishop behind the queen joins once the queen has taken: an
       // attack through a man that moved off the line counts.
       {"4k3/8/2p5/3p4/8/5B2/6B1/4K3 w - -", "f3d5", 100 - 300 + 100, "x-ray: the second bishop takes back"},
+      // A pawn that takes back opens the line of the bishop behind it:
+      // after Nxd5 exd5 the rook may not take, so the knight is lost.
+      {"4k3/5b2/4p3/3p4/8/2N5/8/3RK3 w - -", "c3d5", 100 - 300, "x-ray behind a pawn"},
       {"8/8/3k4/3p4/8/8/8/3QK3 w - -", "d1d5", 100 - 900, "the king takes back"},
       {"8/8/3k4/3p4/8/8/3Q4/3RK3 w - -", "d2d5", 100, "the king may not take a man the rook behind defends"},
       {"4k3/1P6/8/8/8/8/8/4K3 w - -", "b7b8q", 800, "a queen promotion gains 800"},
