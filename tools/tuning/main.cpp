@@ -1,0 +1,190 @@
+// kest-tune: the position generator's and the tuner's steps for the
+// full-strength evaluation (see tools/tuning/README.md).
+//
+//   kest-tune handset                       the hand-set starting record
+//   kest-tune openings SEED COUNT PLIES     random opening lines
+//   kest-tune extract [SKIP [MODE]] < games quiet positions with results
+//   kest-tune error POSITIONS [WEIGHTS]     K and the error of a record
+//   kest-tune tune POSITIONS OPTIONS...     tune and write a record
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "search/full_evaluation_weights.h"
+#include "tools/tuning/hand_weights.h"
+#include "tools/tuning/random_openings.h"
+#include "tools/tuning/texel_tuner.h"
+#include "tools/tuning/training_positions.h"
+#include "tools/tuning/weights_file.h"
+
+namespace kest {
+namespace {
+
+constexpr const char* USAGE =
+    "usage: kest-tune handset\n"
+    "       kest-tune openings SEED COUNT PLIES\n"
+    "       kest-tune extract [SKIP_PLIES [resolve|quiet]] < games > positions\n"
+    "       kest-tune error POSITIONS [WEIGHTS_FILE|handset] [--threads N]\n"
+    "       kest-tune tune POSITIONS [--start WEIGHTS_FILE|handset] [--iterations N] [--rate R]\n"
+    "                 [--threads N] [--only f1,f2 | --except f1,f2] [--out FILE] [--note TEXT]\n";
+
+std::vector<std::string> splitList(const std::string& text) {
+  std::vector<std::string> names;
+  std::istringstream in(text);
+  for (std::string name; std::getline(in, name, ',');)
+    if (!name.empty()) names.push_back(name);
+  return names;
+}
+
+// The record a run starts from: a weights file, "handset", or the
+// compiled-in record when none is named.
+bool startRecord(const std::string& source, FullWeights& weights) {
+  if (source.empty()) {
+    weights = FULL_WEIGHTS;
+    return true;
+  }
+  if (source == "handset") {
+    weights = handSetWeights();
+    return true;
+  }
+  std::ifstream in(source);
+  if (!in) {
+    std::cerr << "cannot open " << source << '\n';
+    return false;
+  }
+  Result<FullWeights> read = readWeightsFile(in);
+  if (!read) {
+    std::cerr << source << ": " << read.message() << '\n';
+    return false;
+  }
+  weights = *read;
+  return true;
+}
+
+bool loadPositions(const std::string& file, const FullWeights& weights, int threads, TuningSet& set) {
+  std::ifstream in(file);
+  if (!in) {
+    std::cerr << "cannot open " << file << '\n';
+    return false;
+  }
+  const auto start = std::chrono::steady_clock::now();
+  const std::int64_t skipped = set.read(in, weights, threads);
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  std::cerr << "positions " << set.size() << " (" << skipped << " lines skipped), read in " << seconds
+            << " s\n";
+  return set.size() > 0;
+}
+
+int run(int argc, char** argv) {
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  if (args.empty()) {
+    std::cerr << USAGE;
+    return 2;
+  }
+  const std::string& command = args[0];
+  if (command == "handset" && args.size() == 1) {
+    writeWeightsFile(
+        std::cout, handSetWeights(),
+        "The hand-set starting record: the full edition's terms re-weighted, new terms at zero.");
+    return 0;
+  }
+  if (command == "openings" && args.size() == 4) {
+    const std::uint64_t seed = std::strtoull(args[1].c_str(), nullptr, 10);
+    for (const std::string& line :
+         randomOpenings(seed, std::atoi(args[2].c_str()), std::atoi(args[3].c_str())))
+      std::cout << line << '\n';
+    return 0;
+  }
+  if (command == "extract" && args.size() <= 3) {
+    ExtractionRules rules;
+    if (args.size() >= 2) rules.skipPlies = std::atoi(args[1].c_str());
+    if (args.size() == 3) rules.resolve = args[2] == "resolve";
+    const ExtractionCounts c = extractPositions(std::cin, std::cout, rules);
+    std::cerr << "games " << c.games << ", positions " << c.positions << " (" << c.resolved
+              << " the ends of capture lines), skipped " << c.notQuiet << ", bad games " << c.badGames
+              << '\n';
+    return c.badGames ? 1 : 0;
+  }
+  if ((command == "error" || command == "tune") && args.size() >= 2) {
+    std::string start, out, note, only, except;
+    TuningRun tuning;
+    for (std::size_t i = 2; i < args.size(); ++i) {
+      const std::string& a = args[i];
+      const bool more = i + 1 < args.size();
+      if (command == "error" && i == 2 && !a.starts_with("--"))
+        start = a;
+      else if (a == "--threads" && more)
+        tuning.threads = std::max(1, std::atoi(args[++i].c_str()));
+      else if (a == "--start" && more)
+        start = args[++i];
+      else if (a == "--iterations" && more)
+        tuning.iterations = std::atoi(args[++i].c_str());
+      else if (a == "--rate" && more)
+        tuning.rate = std::atof(args[++i].c_str());
+      else if (a == "--only" && more)
+        only = args[++i];
+      else if (a == "--except" && more)
+        except = args[++i];
+      else if (a == "--out" && more)
+        out = args[++i];
+      else if (a == "--note" && more)
+        note = args[++i];
+      else {
+        std::cerr << USAGE;
+        return 2;
+      }
+    }
+    FullWeights weights;
+    if (!startRecord(start, weights)) return 1;
+    TuningSet set;
+    if (!loadPositions(args[1], weights, tuning.threads, set)) return 1;
+    std::vector<double> params = parametersOf(weights);
+    if (command == "error") {
+      const double k = fitK(set, params, tuning.threads);
+      std::cout << "K " << k << ", error " << set.error(k, params, tuning.threads) << '\n';
+      return 0;
+    }
+    if (!only.empty() || !except.empty()) {
+      std::string unknown;
+      tuning.tunable = parametersOfFields(splitList(only.empty() ? except : only), only.empty(), unknown);
+      if (tuning.tunable.empty()) {
+        std::cerr << "no field " << unknown << '\n';
+        return 2;
+      }
+    }
+    const auto begin = std::chrono::steady_clock::now();
+    const TuningOutcome outcome = tune(set, params, tuning, &std::cerr);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+    const FullWeights tuned = weightsOf(params);
+    TuningSet check;
+    std::ostringstream provenance;
+    provenance << "Tuned on " << set.size() << " positions (" << args[1].substr(args[1].rfind('/') + 1)
+               << "), " << outcome.iterations << " iterations of rate " << tuning.rate << ", K " << outcome.k
+               << ": error " << outcome.errorBefore << " before, " << outcome.errorAfter << " after.";
+    if (!note.empty()) provenance << '\n' << note;
+    std::cerr << provenance.str() << " (" << seconds << " s)\n";
+    if (out.empty()) {
+      writeWeightsFile(std::cout, tuned, provenance.str());
+    } else {
+      std::ofstream file(out);
+      writeWeightsFile(file, tuned, provenance.str());
+      if (!file) {
+        std::cerr << "cannot write " << out << '\n';
+        return 1;
+      }
+    }
+    return 0;
+  }
+  std::cerr << USAGE;
+  return 2;
+}
+
+}  // namespace
+}  // namespace kest
+
+int main(int argc, char** argv) { return kest::run(argc, argv); }
