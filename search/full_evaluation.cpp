@@ -90,7 +90,7 @@ int nearestRank(Bitboard pawns, int file) {
 // Pawn structure, passed pawns with what of them depends on pawns and
 // kings, and the king's shelter, for side Us; returns its passed pawns.
 template <int Us, class Trace>
-Bitboard pawnTerms(const Board& b, Sums<Trace>& s) {
+[[gnu::always_inline]] inline Bitboard pawnTerms(const Board& b, Sums<Trace>& s) {
   constexpr int Them = Us ^ 1;
   const Bitboard own = b.pieces(makePiece(Us, PAWN));
   const Bitboard enemy = b.pieces(makePiece(Them, PAWN));
@@ -281,7 +281,7 @@ template <int Us, bool Instruction, class Trace>
 
 // Material, both sides.
 template <class Trace>
-void materialTerms(const Board& b, Sums<Trace>& s) {
+[[gnu::always_inline]] inline void materialTerms(const Board& b, Sums<Trace>& s) {
   constexpr std::array<int, 5> kinds = {PAWN, KNIGHT, BISHOP, ROOK, QUEEN};
   for (int i = PAWN_INDEX; i <= QUEEN_INDEX; ++i) {
     const int kind = kinds[static_cast<std::size_t>(i)];
@@ -350,7 +350,8 @@ template <bool Instruction, class Trace>
 
 // The pawn part into a cache record.
 template <class Trace>
-void computePawnEntry(const Board& b, const FullWeights& w, Trace& trace, FullPawnEntry& e) {
+[[gnu::always_inline]] inline void computePawnEntry(const Board& b, const FullWeights& w, Trace& trace,
+                                                    FullPawnEntry& e) {
   Sums<Trace> s{w, trace};
   e.passed[WHITE_SIDE] = pawnTerms<WHITE_SIDE>(b, s);
   e.passed[BLACK_SIDE] = pawnTerms<BLACK_SIDE>(b, s);
@@ -370,6 +371,17 @@ template <bool Instruction>
 KEST_POPCOUNT_TARGET Score evaluateCountingByInstruction(const Board& b, const FullWeights& w,
                                                          const FullPawnEntry& e) {
   return evaluateWith<true>(b, w, e);
+}
+
+// The same with the compiled-in weights, which the compiler reads as
+// constants.
+template <bool Instruction>
+Score evaluateCompiled(const Board& b, const FullPawnEntry& e) {
+  return evaluateWith<Instruction>(b, FULL_WEIGHTS, e);
+}
+
+KEST_POPCOUNT_TARGET Score evaluateCompiledCountingByInstruction(const Board& b, const FullPawnEntry& e) {
+  return evaluateWith<true>(b, FULL_WEIGHTS, e);
 }
 
 }  // namespace
@@ -402,8 +414,10 @@ Score FullEvaluator::evaluate(const Board& b) {
     computePawnEntry(b, weights_, none, e);
     e.signature = key;
   }
-  if (BUILT_WITH_POPCOUNT || countsByInstruction_) return evaluateCountingByInstruction(b, weights_, e);
-  return evaluateWith<false>(b, weights_, e);
+  const bool instruction = BUILT_WITH_POPCOUNT || countsByInstruction_;
+  if (&weights_ == &FULL_WEIGHTS)
+    return instruction ? evaluateCompiledCountingByInstruction(b, e) : evaluateCompiled<false>(b, e);
+  return instruction ? evaluateCountingByInstruction(b, weights_, e) : evaluateWith<false>(b, weights_, e);
 }
 
 Score traceEvaluation(const Board& b, const FullWeights& w, EvaluationTrace& trace) {

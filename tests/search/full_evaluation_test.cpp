@@ -14,8 +14,10 @@
 #include "core/board.h"
 #include "core/fen.h"
 #include "core/libc_random.h"
+#include "core/text_input.h"
 #include "search/evaluation.h"
 #include "search/full_evaluation_weights.h"
+#include "search/pawn_table.h"
 #include "search/search_reporter.h"
 #include "search/searcher.h"
 
@@ -286,6 +288,39 @@ TEST_F(FullEvaluationTest, TheCornerRuleMarksItsPositions) {
   EXPECT_TRUE(trace.special);
   traceEvaluation(board("8/3k4/8/8/8/8/2B1K3/7R w"), FULL_WEIGHTS, trace);
   EXPECT_FALSE(trace.special);
+}
+
+// The fixed search of the full edition with this evaluation: the node
+// count of three positions at depth 6, each after a new game with an empty
+// table. It changes whenever the evaluation or its weights do (a new
+// record is to be measured in games before this figure is updated).
+TEST_F(FullEvaluationTest, FixedSearchSignature) {
+  const char* const fens[] = {POSITIONS[1], POSITIONS[3], POSITIONS[8]};
+  PawnTable pawnTable;
+  ASSERT_TRUE(pawnTable.allocate());
+  Evaluator classic(pawnTable);
+  FullEvaluator full;
+  classic.delegateTo(&full);
+  Searcher<Edition::Kestx>::Table table;
+  ASSERT_TRUE(table.allocate(1 << 16));
+  StringInput noInput("");
+  SilentReporter reporter;
+  Board b(keys);
+  Searcher<Edition::Kestx> searcher(b, table, classic, noInput, reporter);
+  SearchLimits limits;
+  limits.maxDepth = 6;
+  MoveList line = makeMoveList();
+  std::uint64_t total = 0;
+  for (const char* fen : fens) {
+    initBoard<Edition::Kestx>(b);
+    resetGameLine(b, StartRights{});
+    setUp(b, fen);
+    searcher.newGame();
+    table.clear();
+    searcher.think(line, limits);
+    total += searcher.nodes();
+  }
+  EXPECT_EQ(total, 382421u);
 }
 
 }  // namespace

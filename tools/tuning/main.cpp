@@ -161,7 +161,6 @@ int run(int argc, char** argv) {
     const TuningOutcome outcome = tune(set, params, tuning, &std::cerr);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
     const FullWeights tuned = weightsOf(params);
-    TuningSet check;
     std::ostringstream provenance;
     provenance << "Tuned on " << set.size() << " positions (" << args[1].substr(args[1].rfind('/') + 1)
                << "), " << outcome.iterations << " iterations of rate " << tuning.rate << ", K " << outcome.k
