@@ -7,6 +7,7 @@
 //   kest-tune error POSITIONS [WEIGHTS]     K and the error of a record
 //   kest-tune tune POSITIONS OPTIONS...     tune and write a record
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -31,7 +32,8 @@ constexpr const char* USAGE =
     "       kest-tune extract [SKIP_PLIES [resolve|quiet]] < games > positions\n"
     "       kest-tune error POSITIONS [WEIGHTS_FILE|handset] [--threads N]\n"
     "       kest-tune tune POSITIONS [--start WEIGHTS_FILE|handset] [--iterations N] [--rate R]\n"
-    "                 [--threads N] [--only f1,f2 | --except f1,f2] [--out FILE] [--note TEXT]\n";
+    "                 [--l2 L] [--holdout SHARE] [--threads N] [--only f1,f2 | --except f1,f2]\n"
+    "                 [--out FILE] [--note TEXT]\n";
 
 std::vector<std::string> splitList(const std::string& text) {
   std::vector<std::string> names;
@@ -66,17 +68,26 @@ bool startRecord(const std::string& source, FullWeights& weights) {
   return true;
 }
 
-bool loadPositions(const std::string& file, const FullWeights& weights, int threads, TuningSet& set) {
+// The positions of a file: the last `holdout` share of its lines (later
+// games) into `validation`, the rest into `set`.
+bool loadPositions(const std::string& file, const FullWeights& weights, int threads, double holdout,
+                   TuningSet& set, TuningSet& validation) {
   std::ifstream in(file);
   if (!in) {
     std::cerr << "cannot open " << file << '\n';
     return false;
   }
   const auto start = std::chrono::steady_clock::now();
-  const std::int64_t skipped = set.read(in, weights, threads);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);)
+    if (!line.empty()) lines.push_back(std::move(line));
+  const std::size_t cut =
+      lines.size() - static_cast<std::size_t>(holdout * static_cast<double>(lines.size()));
+  const std::int64_t skipped = set.addLines(lines, 0, cut, weights, threads) +
+                               validation.addLines(lines, cut, lines.size(), weights, threads);
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  std::cerr << "positions " << set.size() << " (" << skipped << " lines skipped), read in " << seconds
-            << " s\n";
+  std::cerr << "positions " << set.size() << " and " << validation.size() << " to validate (" << skipped
+            << " lines skipped), read in " << seconds << " s\n";
   return set.size() > 0;
 }
 
@@ -112,6 +123,7 @@ int run(int argc, char** argv) {
   }
   if ((command == "error" || command == "tune") && args.size() >= 2) {
     std::string start, out, note, only, except;
+    double holdout = 0;
     TuningRun tuning;
     for (std::size_t i = 2; i < args.size(); ++i) {
       const std::string& a = args[i];
@@ -126,6 +138,10 @@ int run(int argc, char** argv) {
         tuning.iterations = std::atoi(args[++i].c_str());
       else if (a == "--rate" && more)
         tuning.rate = std::atof(args[++i].c_str());
+      else if (a == "--l2" && more)
+        tuning.l2 = std::atof(args[++i].c_str());
+      else if (a == "--holdout" && more)
+        holdout = std::clamp(std::atof(args[++i].c_str()), 0.0, 0.5);
       else if (a == "--only" && more)
         only = args[++i];
       else if (a == "--except" && more)
@@ -141,8 +157,8 @@ int run(int argc, char** argv) {
     }
     FullWeights weights;
     if (!startRecord(start, weights)) return 1;
-    TuningSet set;
-    if (!loadPositions(args[1], weights, tuning.threads, set)) return 1;
+    TuningSet set, validation;
+    if (!loadPositions(args[1], weights, tuning.threads, holdout, set, validation)) return 1;
     std::vector<double> params = parametersOf(weights);
     if (command == "error") {
       const double k = fitK(set, params, tuning.threads);
@@ -158,13 +174,21 @@ int run(int argc, char** argv) {
       }
     }
     const auto begin = std::chrono::steady_clock::now();
-    const TuningOutcome outcome = tune(set, params, tuning, &std::cerr);
+    const TuningOutcome outcome =
+        tune(set, params, tuning, &std::cerr, validation.size() ? &validation : nullptr);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
     const FullWeights tuned = weightsOf(params);
     std::ostringstream provenance;
     provenance << "Tuned on " << set.size() << " positions (" << args[1].substr(args[1].rfind('/') + 1)
-               << "), " << outcome.iterations << " iterations of rate " << tuning.rate << ", K " << outcome.k
-               << ": error " << outcome.errorBefore << " before, " << outcome.errorAfter << " after.";
+               << "), " << outcome.iterations << " iterations of rate " << tuning.rate;
+    if (tuning.l2 > 0) provenance << ", L2 " << tuning.l2;
+    provenance << ", K " << outcome.k << ": error " << outcome.errorBefore << " before, "
+               << outcome.errorAfter << " after";
+    if (validation.size())
+      provenance << "\n(validation on the last " << validation.size()
+                 << " positions: " << outcome.validationBefore << " before, " << outcome.validationAfter
+                 << " after)";
+    provenance << '.';
     if (!note.empty()) provenance << '\n' << note;
     std::cerr << provenance.str() << " (" << seconds << " s)\n";
     if (out.empty()) {

@@ -68,11 +68,16 @@ std::int64_t TuningSet::read(std::istream& in, const FullWeights& weights, int t
   std::vector<std::string> lines;
   for (std::string line; std::getline(in, line);)
     if (!line.empty()) lines.push_back(std::move(line));
+  return addLines(lines, 0, lines.size(), weights, threads);
+}
+
+std::int64_t TuningSet::addLines(const std::vector<std::string>& lines, std::size_t from, std::size_t to,
+                                 const FullWeights& weights, int threads) {
   const std::size_t parts = static_cast<std::size_t>(std::max(1, threads));
   std::vector<TuningSet> sets(parts);
   std::vector<std::int64_t> skipped(parts, 0);
-  inParts(lines.size(), threads, [&](std::size_t begin, std::size_t end, std::size_t p) {
-    for (std::size_t i = begin; i < end; ++i) {
+  inParts(to - from, threads, [&](std::size_t begin, std::size_t end, std::size_t p) {
+    for (std::size_t i = from + begin; i < from + end; ++i) {
       const std::optional<LabelledFen> labelled = splitPositionLine(lines[i]);
       if (!labelled || !sets[p].add(labelled->fen, labelled->result, weights)) ++skipped[p];
     }
@@ -197,11 +202,18 @@ double fitK(const TuningSet& set, const std::vector<double>& params, int threads
 }
 
 TuningOutcome tune(const TuningSet& set, std::vector<double>& params, const TuningRun& run,
-                   std::ostream* report) {
+                   std::ostream* report, const TuningSet* validation) {
   TuningOutcome outcome;
   outcome.k = fitK(set, params, run.threads);
   outcome.errorBefore = set.error(outcome.k, params, run.threads);
-  if (report) *report << "K " << outcome.k << ", error " << outcome.errorBefore << '\n';
+  const auto validationError = [&] {
+    return validation ? validation->error(outcome.k, params, run.threads) : 0.0;
+  };
+  outcome.validationBefore = validationError();
+  if (report)
+    *report << "K " << outcome.k << ", error " << outcome.errorBefore << ", validation "
+            << outcome.validationBefore << '\n';
+  const std::vector<double> start = params;
 
   constexpr double BETA1 = 0.9, BETA2 = 0.999, EPSILON = 1e-8;
   std::vector<double> m(params.size(), 0.0), v(params.size(), 0.0), g(params.size());
@@ -209,6 +221,8 @@ TuningOutcome tune(const TuningSet& set, std::vector<double>& params, const Tuni
   for (int it = 1; it <= run.iterations; ++it) {
     std::fill(g.begin(), g.end(), 0.0);
     error = set.gradient(outcome.k, params, g, run.threads);
+    if (run.l2 > 0)
+      for (std::size_t j = 0; j < params.size(); ++j) g[j] += 2 * run.l2 * (params[j] - start[j]);
     const double c1 = 1.0 - std::pow(BETA1, it), c2 = 1.0 - std::pow(BETA2, it);
     for (std::size_t j = 0; j < params.size(); ++j) {
       if (!run.tunable.empty() && !run.tunable[j]) continue;
@@ -217,10 +231,12 @@ TuningOutcome tune(const TuningSet& set, std::vector<double>& params, const Tuni
       params[j] -= run.rate * (m[j] / c1) / (std::sqrt(v[j] / c2) + EPSILON);
     }
     if (report && run.reportEvery > 0 && it % run.reportEvery == 0)
-      *report << "iteration " << it << ", error " << error << '\n' << std::flush;
+      *report << "iteration " << it << ", error " << error << ", validation " << validationError() << '\n'
+              << std::flush;
     outcome.iterations = it;
   }
   outcome.errorAfter = set.error(outcome.k, params, run.threads);
+  outcome.validationAfter = validationError();
   return outcome;
 }
 

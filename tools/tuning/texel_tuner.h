@@ -38,6 +38,9 @@ class TuningSet {
   // Reads "FEN;result" lines on `threads` threads; returns the number of
   // lines skipped.
   std::int64_t read(std::istream& in, const FullWeights& weights, int threads);
+  // The same from lines [begin, end) of `lines`.
+  std::int64_t addLines(const std::vector<std::string>& lines, std::size_t begin, std::size_t end,
+                        const FullWeights& weights, int threads);
 
   std::size_t size() const { return results_.size(); }
 
@@ -76,7 +79,11 @@ double fitK(const TuningSet& set, const std::vector<double>& params, int threads
 
 struct TuningRun {
   int iterations = 2000;
-  double rate = 1.0;          // Adam's step in centipawns
+  double rate = 1.0;  // Adam's step in centipawns
+  // The weight of a penalty on the squared distance (in centipawns) of each
+  // parameter from where it started, added to the error: it holds weights
+  // that few positions use near their start.
+  double l2 = 0.0;
   std::vector<bool> tunable;  // by parameter; empty: all
   int threads = 4;
   int reportEvery = 100;  // iterations between lines on the report stream, 0: none
@@ -86,12 +93,15 @@ struct TuningOutcome {
   double k = 0;
   double errorBefore = 0;
   double errorAfter = 0;
+  double validationBefore = 0;  // the error of the validation set, if one was given
+  double validationAfter = 0;
   int iterations = 0;
 };
 
-// Fits K, then runs the iterations of Adam on `params` with K fixed.
+// Fits K, then runs the iterations of Adam on `params` with K fixed. The
+// error of `validation` (positions not tuned on) is reported beside.
 TuningOutcome tune(const TuningSet& set, std::vector<double>& params, const TuningRun& run,
-                   std::ostream* report);
+                   std::ostream* report, const TuningSet* validation = nullptr);
 
 // The parameters of the named fields (all of them for an empty list);
 // `except` inverts the choice. An unknown name fails with its text in
