@@ -141,6 +141,31 @@ TEST(TexelTuner, TuningLowersTheErrorAndKeepsFrozenWeights) {
   EXPECT_EQ(params[2 * fieldOffset(Field::Tempo)], 0.0);
 }
 
+// The L2 penalty holds the weights near their start: with a heavy one the
+// pawn barely moves where it moved freely without (towards 84.5, where a
+// pawn up scores 7 in 8 at the largest K).
+TEST(TexelTuner, ThePenaltyHoldsWeightsNearTheirStart) {
+  const FullWeights w = pawnOnly(10);
+  TuningSet set, validation;
+  for (double result : {1.0, 1.0, 1.0, 0.5}) ASSERT_TRUE(set.add(PAWN_UP, result, w));
+  ASSERT_TRUE(validation.add(PAWN_UP, 1.0, w));
+  TuningRun run;
+  run.iterations = 200;
+  run.threads = 1;
+  std::string unknown;
+  run.tunable = parametersOfFields({"material"}, false, unknown);
+  std::vector<double> free = parametersOf(w), held = parametersOf(w);
+  const TuningOutcome freely = tune(set, free, run, nullptr, &validation);
+  run.l2 = 1.0;
+  tune(set, held, run, nullptr);
+  const std::size_t pawnEg = 2 * fieldOffset(Field::Material) + 1;
+  EXPECT_GT(free[pawnEg], 50.0);
+  EXPECT_LT(held[pawnEg], 11.0);
+  EXPECT_GT(held[pawnEg], 10.0);
+  // The held-out position wins too: its error fell with the tuning.
+  EXPECT_LT(freely.validationAfter, freely.validationBefore);
+}
+
 TEST(TexelTuner, ChoosesTheParametersOfNamedFields) {
   std::string unknown;
   const std::vector<bool> only = parametersOfFields({"tempo", "bishop_pair"}, false, unknown);
