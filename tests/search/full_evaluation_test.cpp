@@ -182,7 +182,8 @@ const TermCase TERM_CASES[] = {
     // 5th): own king e1 5 away, enemy king h8 3 away.
     {"7k/8/8/4P3/8/8/8/4K3 w", Field::PassedOwnKing, 0, 10},
     {"7k/8/8/4P3/8/8/8/4K3 w", Field::PassedEnemyKing, 0, 6},
-    // On the 3rd rank no distance counts.
+    // On the 4th rank one step: e1 to e5 is 4; on the 3rd none counts.
+    {"7k/8/8/8/4P3/8/8/4K3 w", Field::PassedOwnKing, 0, 4},
     {"7k/8/8/8/8/4P3/8/4K3 w", Field::PassedOwnKing, 0, 0},
     // A black passed pawn on its 7th rank (a2) against a white one on its 4th.
     {"4k3/8/8/8/4P3/8/p7/4K3 w", Field::PassedRank, 6, -1},
@@ -191,6 +192,15 @@ const TermCase TERM_CASES[] = {
     {"4k3/8/8/8/8/4P3/4P3/4K3 w", Field::Doubled, 0, 1},
     {"4k3/8/8/8/8/4P3/4P3/4K3 w", Field::Isolated, 0, 2},
     {"4k3/8/8/8/8/4P3/3PP3/4K3 w", Field::Isolated, 0, 0},
+    // Backward: e3 has no own pawn on d or f below it and no enemy pawn in
+    // front; d4 has e3 behind it. An enemy pawn on the file takes it back.
+    {"4k3/8/8/8/3P4/4P3/8/4K3 w", Field::Backward, 0, 1},
+    {"4k3/4p3/8/8/3P4/4P3/8/4K3 w", Field::Backward, 0, 0},
+    // Lone on its file, and the tropism of a pawn six squares from the
+    // enemy king.
+    {"4k3/8/8/8/8/8/4P3/4K3 w", Field::LoneFile, 0, 1},
+    {"4k3/4p3/8/8/8/8/4P3/4K3 w", Field::LoneFile, 0, 0},
+    {"4k3/8/8/8/8/8/4P3/4K3 w", Field::PawnTropism, 6, 1},
     // Connected: d4 beside e4 (both on the 4th), e4 defended by d3.
     {"4k3/8/8/8/3PP3/8/8/4K3 w", Field::Connected, 3, 2},
     {"4k3/8/8/8/4P3/3P4/8/4K3 w", Field::Connected, 3, 1},
@@ -201,10 +211,15 @@ const TermCase TERM_CASES[] = {
     {"4k3/2p5/8/3N4/4P3/8/8/4K3 w", Field::KnightOutpost, 0, 0},
     {"4k3/8/8/8/3N4/4P3/8/4K3 w", Field::KnightOutpost, 0, 1},
     {"4k3/8/8/8/8/3N4/4P3/4K3 w", Field::KnightOutpost, 0, 0},  // the 3rd rank
+    {"7k/8/3N4/4P3/8/8/8/4K3 w", Field::KnightOutpost, 0, 1},   // the 6th
+    {"4k3/3N4/4P3/8/8/8/8/4K3 w", Field::KnightOutpost, 0, 0},  // the 7th
     // Threats: the e4 pawn attacks the knight on d5, which nothing defends.
     {"4k3/8/8/3n4/4P3/8/8/4K3 w", Field::ThreatByPawn, KNIGHT_INDEX, 1},
     {"4k3/8/8/3n4/4P3/8/8/4K3 w", Field::Hanging, 0, 1},
     {"4k3/8/4p3/3n4/4P3/8/8/4K3 w", Field::Hanging, 0, 0},
+    // A knight on e3 attacks the rook on d5, a rook on d1 the knight on d5.
+    {"4k3/8/8/3r4/8/4N3/8/4K3 w", Field::ThreatByMinor, ROOK_INDEX, 1},
+    {"4k3/8/8/3n4/8/8/8/3RK3 w", Field::ThreatByRook, KNIGHT_INDEX, 1},
     // Mobility: a knight on a1 reaches b3 and c2; one on d4 all eight but
     // f5, which black's pawn e6 attacks (e6 itself counts).
     {"7k/8/8/8/8/8/8/N6K w", Field::KnightMobility, 2, 1},
@@ -235,6 +250,9 @@ const TermCase TERM_CASES[] = {
     // two attackers; one attacker alone counts nothing.
     {"6k1/8/8/5N1Q/8/8/8/4K3 w", Field::KingAttack, 17, 1},
     {"6k1/8/8/7Q/8/8/8/4K3 w", Field::KingAttack, 15, 0},
+    // A rook on g1 up to the pawn on g7 (1 x 3) and a queen on h1 (h7, h8:
+    // 2 x 5): 13.
+    {"6k1/6p1/8/8/8/8/8/4K1RQ w", Field::KingAttack, 13, 1},
     // The side to move.
     {"4k3/8/8/8/8/8/8/4K3 b", Field::Tempo, 0, -1},
     // Material imbalance: white's extra minor with the majors even, one
@@ -270,6 +288,7 @@ TEST_F(FullEvaluationTest, EndGameScaleFollowsTheMaterial) {
   const std::pair<const char*, int> cases[] = {
       {"4k3/8/8/8/8/8/8/2B1K3 w", 0},
       {"4k3/8/8/8/8/8/8/2R1Kb2 w", FULL_SCALE / 4},
+      {"4k3/8/8/8/8/8/8/1NB1Kb2 w", FULL_SCALE / 4},  // exactly a minor's worth more
       {"4k3/8/8/8/8/8/8/1QR1Kb2 w", FULL_SCALE},
       {"4k3/p7/8/8/8/8/8/2B1K3 b", 0},
       {"4k3/8/8/8/8/8/P7/2B1K3 w", FULL_SCALE},
