@@ -1,5 +1,6 @@
 #include "tools/tuning/training_positions.h"
 
+#include <algorithm>
 #include <istream>
 #include <ostream>
 #include <sstream>
@@ -16,21 +17,36 @@ namespace {
 
 constexpr char PIECE_FEN[16] = {' ', 'N', 'P', 'K', ' ', 'B', 'R', 'Q',
                                 ' ', 'n', 'p', 'k', ' ', 'b', 'r', 'q'};
-constexpr int MAX_QUIESCENCE_PLY = 32;
+constexpr int MAX_QUIESCENCE_PLY = 16;
+constexpr int KIND_VALUE[8] = {0, 3, 1, 100, 0, 3, 5, 9};  // by kind: N, P, K, B, R, Q
 
 int materialFor(const Board& b, int side) { return b.valMat(side) - b.valMat(side ^ 1); }
 
+// The captures and promotions of the side to move, the most valuable
+// victims first and, among them, the least valuable attackers (so that the
+// search below cuts off early).
+void capturesInOrder(const Board& b, MoveList& moves) {
+  const int us = b.sideToMove();
+  moves.clear();
+  generateMoves<Edition::Kestx>(b, us, allTargets(b, us), moves);
+  std::erase_if(moves, [](Move m) { return !m.isCapture() && !m.isPromotion(); });
+  const auto value = [](Move m) {
+    return 16 * (KIND_VALUE[kindOf(m.capture())] + (m.isPromotion() ? KIND_VALUE[kindOf(m.promote())] : 0)) -
+           KIND_VALUE[kindOf(m.piece())];
+  };
+  std::stable_sort(moves.begin(), moves.end(), [&](Move a, Move c) { return value(a) > value(c); });
+}
+
 // A quiescence search over material alone: stand pat or any capture or
-// promotion, legal moves only.
+// promotion, legal moves only, at most MAX_QUIESCENCE_PLY plies deep.
 int materialQuiescence(Board& b, int alpha, int beta, int ply) {
   const int us = b.sideToMove();
   const int standPat = materialFor(b, us);
   if (standPat >= beta || ply >= MAX_QUIESCENCE_PLY) return standPat;
   if (standPat > alpha) alpha = standPat;
   MoveList moves;
-  generateMoves<Edition::Kestx>(b, us, allTargets(b, us), moves);
+  capturesInOrder(b, moves);
   for (Move m : moves) {
-    if (!m.isCapture() && !m.isPromotion()) continue;
     if (!playIfLegal<Edition::Kestx>(b, m)) continue;
     const int v = -materialQuiescence(b, -beta, -alpha, ply + 1);
     unmakeMove<Edition::Kestx>(b, m);
@@ -49,11 +65,10 @@ std::optional<Move> bestCapture(Board& b) {
   int best = materialFor(b, us);
   std::optional<Move> chosen;
   MoveList moves;
-  generateMoves<Edition::Kestx>(b, us, allTargets(b, us), moves);
+  capturesInOrder(b, moves);
   for (Move m : moves) {
-    if (!m.isCapture() && !m.isPromotion()) continue;
     if (!playIfLegal<Edition::Kestx>(b, m)) continue;
-    const int v = -materialQuiescence(b, -1'000'000, 1'000'000, 1);
+    const int v = -materialQuiescence(b, -1'000'000, -best, 1);
     unmakeMove<Edition::Kestx>(b, m);
     if (v > best) {
       best = v;
