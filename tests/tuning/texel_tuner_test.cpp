@@ -185,9 +185,13 @@ TEST(WeightsFile, WrittenRecordReadsBackTheSame) {
   w.at(Field::Tempo) = Weight{-7, 1234};
   w.at(Field::PieceSquare, 383) = Weight{-40, 5};  // the last entry of a field
   std::stringstream file;
-  writeWeightsFile(file, w, "two lines\nof provenance");
+  const std::string longLine(30, 'x');
+  writeWeightsFile(file, w, "two lines\nof provenance, " + longLine + " " + longLine + " " + longLine);
   const std::string text = file.str();
-  EXPECT_NE(text.find("// two lines\n// of provenance\n"), std::string::npos);
+  // Each line a comment line; a long one broken at blanks within 78 columns.
+  EXPECT_NE(
+      text.find("// two lines\n// of provenance, " + longLine + "\n// " + longLine + " " + longLine + "\n"),
+      std::string::npos);
   Result<FullWeights> read = readWeightsFile(file);
   ASSERT_TRUE(read.ok()) << read.message();
   EXPECT_EQ(*read, w);

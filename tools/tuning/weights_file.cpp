@@ -40,8 +40,21 @@ void writeWeightsFile(std::ostream& out, const FullWeights& weights, std::string
          "// The weights of the full-strength evaluation, each {middle game, end game}\n"
          "// in centipawns, in the fields of search/full_evaluation_layout.h. Written\n"
          "// by kest-tune (tools/tuning/README.md); do not edit by hand.\n";
+  // The provenance in comment lines of at most 78 characters, broken at
+  // blanks, each of its lines starting a comment line.
   std::istringstream lines{std::string(provenance)};
-  for (std::string line; std::getline(lines, line);) out << "// " << line << '\n';
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream words(line);
+    std::string text;
+    for (std::string word; words >> word;) {
+      if (!text.empty() && text.size() + 1 + word.size() > 75) {
+        out << "// " << text << '\n';
+        text.clear();
+      }
+      text += (text.empty() ? "" : " ") + word;
+    }
+    if (!text.empty()) out << "// " << text << '\n';
+  }
   out << "\n#include \"search/full_evaluation_layout.h\"\n\nnamespace kest {\n\n// clang-format off\n"
       << RECORD_START << "{{{\n";
   for (std::size_t f = 0; f < FIELD_SHAPES.size(); ++f) {
