@@ -11,7 +11,8 @@
 # Each chunk is 500 games from 250 openings of 8 random plies (seed SEED +
 # chunk number); OUTDIR gets chunk-N.json (the referee's records),
 # games.txt (one game a line) and positions.txt ("FEN;result").
-# Environment: KESTX (the engine, default build/kestx), KEST_TUNE (default
+# Environment: KESTX (the engine, default build/kestx), KESTX2 (the second
+# engine, default the same), KEST_TUNE (default
 # build/kest-tune), MATCH (default /tmp/match-tools/match.sh), CORES
 # (taskset list, default 6-9), CONCURRENCY (default 4), ENGINE1_OPTION and
 # ENGINE2_OPTION (EvalMode of each side, default classic and tuned).
@@ -23,6 +24,7 @@ if [ $# -lt 3 ]; then
 fi
 out=$1 seed=$2 chunks=$3 depth=${4:-5}
 kestx=$(realpath "${KESTX:-build/kestx}")
+kestx2=$(realpath "${KESTX2:-$kestx}")
 tune=$(realpath "${KEST_TUNE:-build/kest-tune}")
 match=${MATCH:-/tmp/match-tools/match.sh}
 cores=${CORES:-6-9}
@@ -36,7 +38,7 @@ for ((c = 0; c < chunks; c++)); do
   [ -s "$json" ] && continue
   "$tune" openings $((seed + c)) 250 8 > "$out/openings-$c.txt"
   taskset -c "$cores" "$match" --engine1 "$kestx" --proto1 uci --uciopt1 "EvalMode=$mode1" \
-    --engine2 "$kestx" --proto2 uci --uciopt2 "EvalMode=$mode2" --uciopt1 OwnBook=false --uciopt2 OwnBook=false \
+    --engine2 "$kestx2" --proto2 uci --uciopt2 "EvalMode=$mode2" --uciopt1 OwnBook=false --uciopt2 OwnBook=false \
     --games 500 --depth "$depth" --reuse --concurrency "$concurrency" --maxplies 400 \
     --openings "$out/openings-$c.txt" --json "$json.part" --logdir "$out/logs-$c" --quiet | tail -4
   mv "$json.part" "$json"

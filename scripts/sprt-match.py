@@ -11,7 +11,10 @@ test's verdict.
 
 Each engine's options are given as NAME=VALUE, repeatable (OwnBook=false is
 always added). Games run on the cores of `--cores` (taskset) at
-`--concurrency`.
+`--concurrency`. With the referee's 20 built-in openings every batch of 40
+plays the same openings again, and one-thread games at a clock repeat
+each other closely: give a file of more lines (`--openings`) for batches
+of new games.
 """
 
 import argparse
@@ -60,6 +63,9 @@ def main():
     p.add_argument("--opt1", action="append", default=[])
     p.add_argument("--opt2", action="append", default=[])
     p.add_argument("--tc", default="0 10 0.1")
+    p.add_argument("--openings", default="builtin",
+                   help="the referee's built-in 20 lines (default) or a file of lines; each batch takes the "
+                        "next batch/2 lines, so that batches repeat no game until the lines run out")
     p.add_argument("--elo0", type=float, default=0)
     p.add_argument("--elo1", type=float, default=10)
     p.add_argument("--alpha", type=float, default=0.05)
@@ -76,6 +82,10 @@ def main():
     os.makedirs(a.out, exist_ok=True)
     lower = math.log(a.beta / (1 - a.alpha))
     upper = math.log((1 - a.beta) / a.alpha)
+    lines = 20
+    if a.openings != "builtin":
+        with open(a.openings) as f:
+            lines = sum(1 for line in f if line.strip() and not line.startswith("#"))
     w = d = l = 0
     faults = 0
     batch = 0
@@ -88,7 +98,7 @@ def main():
                "--engine2", a.engine2, "--proto2", "uci",
                "--uciopt1", "OwnBook=false", "--uciopt2", "OwnBook=false",
                "--games", str(games), "--tc", a.tc, "--concurrency", str(a.concurrency),
-               "--opening-offset", str((batch * a.batch // 2) % 20),
+               "--openings", a.openings, "--opening-offset", str((batch * a.batch // 2) % lines),
                "--json", json_file, "--pgn", os.path.join(a.out, "games.pgn"),
                "--logdir", os.path.join(a.out, f"logs-{batch}"), "--quiet"]
         for o in a.opt1:

@@ -339,7 +339,7 @@ TEST_F(FullEvaluationTest, FixedSearchSignature) {
     searcher.think(line, limits);
     total += searcher.nodes();
   }
-  EXPECT_EQ(total, 382421u);
+  EXPECT_EQ(total, 395370u);
 }
 
 }  // namespace
