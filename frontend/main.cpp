@@ -14,7 +14,7 @@
 #include "frontend/console_loop.h"
 #include "frontend/startup.h"
 #include "search/bench_signature.h"
-#include "search/search_threads.h"
+#include "search/helper_threads.h"
 
 namespace {
 
@@ -22,6 +22,7 @@ constexpr const char* USAGE =
     "usage: kestx [i=FILE] [m=MEGABYTES]\n"
     "       kestx bench [DEPTH]\n"
     "       kestx makebook FILE.pgn [DEPTH [TYPE]]\n"
+    "       kestx makebook FILE.pgn|BOOK.bk out=NAME.bin [OPTIONS]\n"
     "       kestx --help | --version\n"
     "A chess engine for the console and for xboard and UCI interfaces.\n"
     "  i=FILE       read the settings from FILE instead of kestx.ini\n"
@@ -29,7 +30,10 @@ constexpr const char* USAGE =
     "  bench        search 30 built-in positions to DEPTH plies (1-64, default 6)\n"
     "  makebook     build the opening book from the first DEPTH plies (default 999,\n"
     "               whole games) of FILE.pgn: TYPE 3 all moves (default), 2 the\n"
-    "               winners' moves and drawn games, 1 the winners' moves only\n"
+    "               winners' moves and drawn games, 1 the winners' moves only;\n"
+    "               with out=NAME.bin a polyglot book, as polyglot make-book makes\n"
+    "               it (max-ply=N min-game=N min-score=PERCENT only-white only-black\n"
+    "               uniform), or the polyglot copy of a book of this program\n"
     "It reads kestx.ini and book.bk and appends to games.pgn in the current\n"
     "directory. Type \"help\" at its prompt for the commands; manual: kestx(6).\n";
 
@@ -40,7 +44,9 @@ int main(int argc, char** argv) {
   if (std::optional<int> status =
           kest::answerProgramOptions(argc, argv, {"kestx", USAGE, version}, std::cout, std::cerr))
     return *status;
-  std::signal(SIGINT, SIG_IGN);
+  // A build from the command line stops on the interrupt, unless it was
+  // started with the interrupt ignored (in the background).
+  const bool interruptible = std::signal(SIGINT, SIG_IGN) != SIG_IGN;
   std::cout << std::fixed;
   if (std::optional<int> status =
           kest::runBenchCommand<kest::Edition::Kestx>(std::cout, argc, argv, "kestx", 64, kest::MAX_THREADS))
@@ -50,8 +56,9 @@ int main(int argc, char** argv) {
   kest::CommandInterpreter interpreter(*engine);
   if (argc > 1 && std::strcmp(argv[1], "makebook") == 0) {
     engine->settings.programDirectory = kest::programDirectoryOf(argv[0]);
-    return kest::runMakeBook(engine->bookContext, std::vector<std::string>(argv + 2, argv + argc),
-                             [&] { kest::readSettingsFile(*engine, interpreter); });
+    return kest::runMakeBook(
+        engine->bookContext, std::vector<std::string>(argv + 2, argv + argc),
+        [&] { kest::readSettingsFile(*engine, interpreter); }, interruptible);
   }
   if (kest::Result<> started = kest::initialise(*engine, interpreter, argc, argv); !started) {
     std::cout << started.message() << '\n' << std::flush;

@@ -21,7 +21,8 @@ void readSettingsFile(KestxEngine& e, CommandInterpreter& interpreter) {
   SettingsTargets targets{&e.book.bookFileName, &e.book.bookThreshold, &e.book.bookSelectivity,
                           // The lines it hands on are settings commands, and
                           // they always let the program go on.
-                          [&](const std::string& line) { interpreter.executeCommand(line); }};
+                          [&](const std::string& line) { interpreter.executeCommand(line); },
+                          &e.book.bestBookMove};
   CommandBuffer buffer;
   const auto applyBufferedLine = [&] {
     std::string line(buffer.text());
@@ -52,9 +53,9 @@ Result<> initialise(KestxEngine& e, CommandInterpreter& interpreter, int argc, c
   readSettingsFile(e, interpreter);
   if (s.memoryRequestMb) s.hashEntries = hashEntriesForMemory(*s.memoryRequestMb);
   generateKeys(e.keys, e.random);
-  e.book.openForReading(e.out, e.keys);
+  showOpening(e.out, e.book.open(e.keys));
   if (Result<> allocated = allocateTables(e); !allocated) return allocated;
-  s.threads = e.threads.setCount(s.threads);
+  if (Result<> set = setThreadCount(e, s.threads); !set) e.out << set.message() << '\n';
   // Later random choices differ from run to run.
   for (std::int64_t n = wallClockMs() & 255; n > 0; --n) e.random.next();
   e.newGame();

@@ -2,12 +2,14 @@
 // The options the engine offers a UCI interface: Hash (megabytes of the
 // main table, as "hashsize"), Threads (searching threads), Ponder (the
 // interface may ponder), OwnBook (play book moves), BookFile (the opening
-// book's file), MultiPV (the number of best lines an analysis shows) and
-// Move Overhead (milliseconds of every move held back for the interface),
-// and EvalMode, which switches the search between the full edition's
-// evaluation ("classic") and the tuned full-strength one ("tuned") for
-// measuring them against each other (on the main thread's evaluator: with
-// more threads the helpers keep the classic one).
+// book's file, of this program or a polyglot book), Best Book Move (a
+// polyglot book's move of the highest weight, not one drawn at random),
+// MultiPV (the number of best lines an analysis shows), Move Overhead
+// (milliseconds of every move held back for the interface) and EvalMode,
+// which switches the search between the full edition's evaluation
+// ("classic") and the tuned full-strength one ("tuned") for measuring them
+// against each other (on the main thread's evaluator: with more threads
+// the helpers keep the classic one).
 // Their "option" lines for the handshake, and "setoption".
 
 #include <cstdint>

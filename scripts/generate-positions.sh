@@ -4,7 +4,7 @@
 # against the tuned one, so that both colours of an opening give two
 # games) at a fixed depth from random openings drawn from a seed, played
 # by the match referee, then the quiet positions of every game with the
-# game's result. See tools/tuning/README.md.
+# game's result. See tools/README.md.
 #
 #   scripts/generate-positions.sh OUTDIR SEED CHUNKS [DEPTH]
 #

@@ -1,7 +1,7 @@
 #pragma once
 // The weights of the full-strength evaluation, each {middle game, end game}
 // in centipawns, in the fields of search/full_evaluation_layout.h. Written
-// by kest-tune (tools/tuning/README.md); do not edit by hand.
+// by kest-tune (tools/README.md); do not edit by hand.
 // Tuned on 909102 positions (positions.txt), 1000 iterations of rate 1, L2
 // 2e-08, K 0.643722: error 0.126661 before, 0.119844 after
 // (validation on the last 100991 positions: 0.123901 before, 0.119634 after).

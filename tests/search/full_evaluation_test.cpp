@@ -17,9 +17,10 @@
 #include "core/text_input.h"
 #include "search/evaluation.h"
 #include "search/full_evaluation_weights.h"
+#include "search/kestx_policy.h"
+#include "search/main_search.h"
 #include "search/pawn_table.h"
 #include "search/search_reporter.h"
-#include "search/searcher.h"
 
 namespace kest {
 namespace {
@@ -320,12 +321,12 @@ TEST_F(FullEvaluationTest, FixedSearchSignature) {
   Evaluator classic(pawnTable);
   FullEvaluator full;
   classic.delegateTo(&full);
-  Searcher<Edition::Kestx>::Table table;
+  MainSearch<KestxPolicy>::Table table;
   ASSERT_TRUE(table.allocate(1 << 16));
   StringInput noInput("");
   SilentReporter reporter;
   Board b(keys);
-  Searcher<Edition::Kestx> searcher(b, table, classic, noInput, reporter);
+  MainSearch<KestxPolicy> searcher(b, table, classic, noInput, reporter);
   SearchLimits limits;
   limits.maxDepth = 6;
   MoveList line = makeMoveList();

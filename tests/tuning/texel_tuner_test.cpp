@@ -2,7 +2,7 @@
 // K, the gradient against finite differences, the tuner's reading of the
 // evaluation against the engine's, and the weights file written and read.
 
-#include "tools/tuning/texel_tuner.h"
+#include "tools/texel_tuner.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@
 #include "core/fen.h"
 #include "search/full_evaluation.h"
 #include "search/full_evaluation_weights.h"
-#include "tools/tuning/weights_file.h"
+#include "tools/weights_file.h"
 
 namespace kest {
 namespace {

@@ -1,11 +1,11 @@
-#include "tools/tuning/random_openings.h"
+#include "tools/random_openings.h"
 
 #include <random>
 
 #include "core/board.h"
 #include "core/legality.h"
 #include "notation/move_text.h"
-#include "tools/tuning/training_positions.h"
+#include "tools/training_positions.h"
 
 namespace kest {
 

@@ -1,4 +1,4 @@
-#include "tools/tuning/training_positions.h"
+#include "tools/training_positions.h"
 
 #include <algorithm>
 #include <istream>

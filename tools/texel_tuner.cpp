@@ -1,4 +1,4 @@
-#include "tools/tuning/texel_tuner.h"
+#include "tools/texel_tuner.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,7 +9,7 @@
 #include "core/board.h"
 #include "core/fen.h"
 #include "search/full_evaluation.h"
-#include "tools/tuning/training_positions.h"
+#include "tools/training_positions.h"
 
 namespace kest {
 

@@ -1,4 +1,4 @@
-#include "tools/tuning/weights_file.h"
+#include "tools/weights_file.h"
 
 #include <cstdlib>
 #include <sstream>
@@ -39,7 +39,7 @@ void writeWeightsFile(std::ostream& out, const FullWeights& weights, std::string
   out << "#pragma once\n"
          "// The weights of the full-strength evaluation, each {middle game, end game}\n"
          "// in centipawns, in the fields of search/full_evaluation_layout.h. Written\n"
-         "// by kest-tune (tools/tuning/README.md); do not edit by hand.\n";
+         "// by kest-tune (tools/README.md); do not edit by hand.\n";
   // The provenance in comment lines of at most 78 characters, broken at
   // blanks, each of its lines starting a comment line.
   std::istringstream lines{std::string(provenance)};

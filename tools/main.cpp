@@ -1,5 +1,5 @@
 // kest-tune: the position generator's and the tuner's steps for the
-// full-strength evaluation (see tools/tuning/README.md).
+// full-strength evaluation (see tools/README.md).
 //
 //   kest-tune handset                       the hand-set starting record
 //   kest-tune openings SEED COUNT PLIES     random opening lines
@@ -17,11 +17,11 @@
 #include <vector>
 
 #include "search/full_evaluation_weights.h"
-#include "tools/tuning/hand_weights.h"
-#include "tools/tuning/random_openings.h"
-#include "tools/tuning/texel_tuner.h"
-#include "tools/tuning/training_positions.h"
-#include "tools/tuning/weights_file.h"
+#include "tools/hand_weights.h"
+#include "tools/random_openings.h"
+#include "tools/texel_tuner.h"
+#include "tools/training_positions.h"
+#include "tools/weights_file.h"
 
 namespace kest {
 namespace {

@@ -1,4 +1,4 @@
-#include "tools/tuning/hand_weights.h"
+#include "tools/hand_weights.h"
 
 #include "core/piece_square.h"
 #include "search/evaluation_weights.h"
