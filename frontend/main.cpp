@@ -12,6 +12,7 @@
 #include "core/program_options.h"
 #include "core/stdin_input.h"
 #include "frontend/console_loop.h"
+#include "frontend/held_output.h"
 #include "frontend/startup.h"
 #include "search/bench_signature.h"
 #include "search/search_threads.h"
@@ -53,9 +54,13 @@ int main(int argc, char** argv) {
     return kest::runMakeBook(engine->bookContext, std::vector<std::string>(argv + 2, argv + argc),
                              [&] { kest::readSettingsFile(*engine, interpreter); });
   }
+  // A person at a terminal sees the start-up screen as it is printed; on a
+  // pipe it waits for the first line, which says who reads it.
+  kest::HeldOutput startupScreen(std::cout, !input.fromTerminal());
   if (kest::Result<> started = kest::initialise(*engine, interpreter, argc, argv); !started) {
+    startupScreen.release(kest::HeldForm::AsPrinted);
     std::cout << started.message() << '\n' << std::flush;
     return 1;
   }
-  return kest::exitStatus(kest::consoleLoop(*engine, interpreter));
+  return kest::exitStatus(kest::consoleLoop(*engine, interpreter, &startupScreen));
 }

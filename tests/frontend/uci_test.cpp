@@ -386,8 +386,9 @@ TEST(UciModeEntryTest, TheWordAloneSwitchesAmongBlanksAndCarriageReturns) {
   for (const std::string line : {"uci\r", " uci", "uci ", "\t uci \r"}) {
     KestxSession s(KESTX);
     ASSERT_TRUE(s.started());
+    // The prompt the program waited at is ended first.
     const std::string answer = s.exchange(line, "uciok\n");
-    EXPECT_NE(answer.find("\nid name Kest 1.3 ZQ\n"), std::string::npos) << line << ": " << answer;
+    EXPECT_EQ(answer.rfind("\nid name Kest 1.3 ZQ\n", 0), 0u) << line << ": " << answer;
     EXPECT_EQ(s.exchange("isready\r", "readyok\n"), "readyok\n") << line;
   }
 }
@@ -395,8 +396,11 @@ TEST(UciModeEntryTest, TheWordAloneSwitchesAmongBlanksAndCarriageReturns) {
 class UciTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(s.started());
-    handshake = s.exchange("uci", "uciok\n");
+    ASSERT_TRUE(s.started()) << s.startup();
+    const std::size_t id = s.startup().find("id name ");
+    ASSERT_NE(id, std::string::npos);
+    startupScreen = s.startup().substr(0, id);
+    handshake = s.startup().substr(id);
   }
 
   // Sends the line, then "isready", and returns what was printed before
@@ -447,13 +451,20 @@ class UciTest : public ::testing::Test {
   // Sets the position with one legal move, h8h7.
   void oneMovePosition() { ASSERT_EQ(reply("position fen " + ONE_MOVE_FEN), ""); }
 
-  KestxSession s{KESTX};
+  // Started as an interface starts it: "uci" at once.
+  KestxSession s{KESTX, "uci", "uciok\n"};
+  std::string startupScreen;  // what came before the handshake
   std::string handshake;
 };
 
-TEST_F(UciTest, HandshakeFollowsTheUnfinishedPromptOnItsOwnLines) {
+// The start-up screen comes first, as info strings; the handshake follows.
+TEST_F(UciTest, HandshakeFollowsTheStartUpScreenInInfoStrings) {
+  const std::vector<std::string> lines = linesOf(startupScreen);
+  ASSERT_FALSE(lines.empty());
+  for (const std::string& l : lines) EXPECT_EQ(l.rfind("info string ", 0), 0u) << l;
+  EXPECT_EQ(lines.front(), "info string Kest 1.3 ZQ, Release version");
+  EXPECT_EQ(lines.back(), "info string wt> ");
   EXPECT_EQ(handshake,
-            "\n"
             "id name Kest 1.3 ZQ\n"
             "id author the Kest developers\n"
             "option name Hash type spin default 1 min 1 max 512\n"
@@ -464,8 +475,8 @@ TEST_F(UciTest, HandshakeFollowsTheUnfinishedPromptOnItsOwnLines) {
             "option name MultiPV type spin default 1 min 1 max 64\n"
             "option name Move Overhead type spin default 30 min 0 max 5000\n"
             "uciok\n");
-  // A second "uci" is answered again, without the line end of the prompt.
-  EXPECT_EQ(s.exchange("uci", "uciok\n"), handshake.substr(1));
+  // A second "uci" is answered again.
+  EXPECT_EQ(s.exchange("uci", "uciok\n"), handshake);
 }
 
 TEST_F(UciTest, ConsoleWordsAndUnknownLinesAreIgnored) {
