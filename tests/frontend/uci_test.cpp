@@ -467,7 +467,8 @@ TEST_F(UciTest, HandshakeFollowsTheStartUpScreenInInfoStrings) {
   EXPECT_EQ(handshake,
             "id name Kest 1.3 ZQ\n"
             "id author the Kest developers\n"
-            "option name Hash type spin default 1 min 1 max 512\n"
+            "option name Hash type spin default 1 min 1 max 32767\n"
+            "option name Clear Hash type button\n"
             "option name Threads type spin default 1 min 1 max 256\n"
             "option name Ponder type check default false\n"
             "option name OwnBook type check default true\n"
@@ -851,6 +852,54 @@ TEST_F(UciTest, NoLegalMoveGivesTheNullMove) {
   s.send("go depth 3");
   EXPECT_EQ(searchOutput(), "bestmove 0000\n");
 }
+
+// The table's use the last info line of a search shows, per mille.
+int lastHashfull(const std::string& output) {
+  static const std::regex HASHFULL(" hashfull ([0-9]+) ");
+  int used = -1;
+  for (const std::string& l : linesOf(output))
+    if (std::smatch m; std::regex_search(l, m, HASHFULL)) used = std::stoi(m[1].str());
+  return used;
+}
+
+// Hash takes more than the console's 512 MB; Clear Hash empties the table,
+// so that a short search after it finds nothing stored.
+TEST_F(UciTest, HashGoesBeyondTheConsolesLimitAndClearHashEmptiesTheTable) {
+  ASSERT_EQ(reply("setoption name Hash value 513"), "");
+  EXPECT_NE(s.exchange("uci", "uciok\n").find("option name Hash type spin default 513 min 1 max 32767\n"),
+            std::string::npos);
+  ASSERT_EQ(reply("setoption name Hash value 1"), "");
+  ASSERT_EQ(reply("position startpos moves e2e4 e7e5"), "");
+  s.send("go depth 6");
+  const int filled = lastHashfull(searchOutput());
+  EXPECT_GT(filled, 20);
+  // Without the clear the records stay.
+  ASSERT_EQ(reply("position startpos"), "");
+  s.send("go depth 1");
+  EXPECT_GE(lastHashfull(searchOutput()), filled);
+  ASSERT_EQ(reply("setoption name Clear Hash"), "");
+  s.send("go depth 1");
+  EXPECT_LE(lastHashfull(searchOutput()), 1);
+}
+
+#if !defined(__SANITIZE_ADDRESS__)
+// A table that cannot be had is named as the console names it; the table
+// keeps its size. (The sanitizer reserves more address space than any
+// limit a test can set.)
+TEST(UciHashTest, ATableThatCannotBeHadLeavesTheTableAsItWas) {
+  TempDirectory dir;
+  const RunResult r = ProgramDriver::run(KESTX, {"m=6"}, dir.path(),
+                                         "uci\nsetoption name Hash value 2048\nuci\nisready\nquit\n",
+                                         std::chrono::seconds(60), 300'000'000);
+  EXPECT_EQ(r.exitStatus, 0);
+  EXPECT_NE(r.output.find("uciok\ninfo string Error: cannot allocate hash table (2048 MB); the table keeps "
+                          "its size\nid name "),
+            std::string::npos)
+      << r.output;
+  EXPECT_EQ(occurrences(r.output, "option name Hash type spin default 1 min 1 max 32767\n"), 2) << r.output;
+  EXPECT_TRUE(r.output.ends_with("uciok\nreadyok\n")) << r.output;
+}
+#endif
 
 TEST_F(UciTest, OptionsAreTaken) {
   for (const std::string line :
