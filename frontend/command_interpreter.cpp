@@ -244,9 +244,15 @@ void CommandInterpreter::readfen(std::string_view args) {
   const std::string file(a.word(0));
   int n = 0;
   a.number(1, n);
-  e_.newGame();
-  if (Result<> read = kest::readfen<KX>(e_.out, e_.board, file, n, e_.fenNames); !read)
+  // The position is read first: a file or a number that gives none leaves
+  // the game as it was.
+  Board candidate = e_.board;
+  if (Result<> read = kest::readfen<KX>(e_.out, candidate, file, n, e_.fenNames); !read) {
     e_.out << read.message() << '\n';
+    return;
+  }
+  e_.newGame();
+  e_.board = std::move(candidate);
 }
 
 void CommandInterpreter::remove(std::string_view) { e_.game.takeBack(2); }
