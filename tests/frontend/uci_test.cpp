@@ -650,6 +650,96 @@ TEST_F(UciTest, GoMovetimeEndsOnTime) {
   EXPECT_LT(took, milliseconds(200 + 150));
 }
 
+// The depth and time of each info line of a search.
+struct InfoPoint {
+  int depth;
+  std::int64_t ms;
+};
+std::vector<InfoPoint> infoPoints(const std::string& output) {
+  static const std::regex TIME(" time ([0-9]+) ");
+  std::vector<InfoPoint> points;
+  for (const std::string& l : linesOf(output)) {
+    std::smatch m, t;
+    if (std::regex_match(l, m, INFO_LINE) && std::regex_search(l, t, TIME))
+      points.push_back({std::stoi(m[1].str()), std::stoll(t[1].str())});
+  }
+  return points;
+}
+
+int deepest(const std::string& output) {
+  int d = 0;
+  for (const InfoPoint& p : infoPoints(output)) d = std::max(d, p.depth);
+  return d;
+}
+
+// The clock rules through the protocol. Each search starts on an empty
+// table, so that no stored line makes it start deeper than one ply; a move
+// whose clock leaves nothing to think with gets the first iteration only.
+class UciClockTest : public UciTest {
+ protected:
+  // The deepest iteration the search of `go` reported.
+  int depthReached(const std::string& go) {
+    EXPECT_EQ(reply("setoption name Clear Hash"), "");
+    EXPECT_EQ(reply("position startpos moves e2e4 e7e5"), "");
+    s.send(go);
+    const std::string output = searchOutput();
+    bestMove(output);
+    return deepest(output);
+  }
+};
+
+// Move Overhead is held back for every move to come: at five seconds a
+// move, a six-second clock leaves nothing to think with.
+TEST_F(UciClockTest, MoveOverheadIsHeldBackForEveryMoveToCome) {
+  EXPECT_GT(depthReached("go wtime 6000 btime 6000"), 1);
+  ASSERT_EQ(reply("setoption name Move Overhead value 5000"), "");
+  EXPECT_EQ(depthReached("go wtime 6000 btime 6000"), 1);
+}
+
+// The increments of the moves to come count, but not the one after the
+// last move before the control. With 5 s of overhead a move and 6 s on the
+// clock: three moves to go at 10 s each bring 20 s, 1 s left over the four
+// overheads to come; two moves to go at 5 s bring only 5 s, less than the
+// three overheads.
+TEST_F(UciClockTest, TheIncrementsOfTheMovesToComeCount) {
+  ASSERT_EQ(reply("setoption name Move Overhead value 5000"), "");
+  EXPECT_GT(depthReached("go wtime 6000 btime 6000 winc 10000 binc 10000 movestogo 3"), 1);
+  EXPECT_EQ(depthReached("go wtime 6000 btime 6000 winc 5000 binc 5000 movestogo 2"), 1);
+}
+
+// No iteration starts once the soft limit has passed: every iteration
+// after the first began before it, that is, the one before it ended
+// earlier. Hand-worked soft limits with 30 ms of overhead, at the second
+// move of the game (40 moves estimated):
+// - 10 s: 10,000 - 41 x 30 = 8,770 to share, 219 a move, soft 2/3 = 146;
+// - 20 s: 18,770 to share, 469 a move, soft 312;
+// - 6 s with 10 moves to go: 6,000 - 11 x 30 = 5,670, 567 a move, soft 378.
+TEST_F(UciClockTest, NoIterationStartsAfterTheSoftLimit) {
+  const std::vector<std::pair<std::string, std::int64_t>> clocks = {
+      {"go wtime 10000 btime 10000", 146},
+      {"go wtime 20000 btime 20000", 312},
+      {"go wtime 6000 btime 6000 movestogo 10", 378},
+  };
+  for (const auto& [go, soft] : clocks) {
+    ASSERT_EQ(reply("setoption name Clear Hash"), "");
+    ASSERT_EQ(reply("position startpos moves e2e4 e7e5"), "");
+    s.send(go);
+    const std::string output = searchOutput();
+    bestMove(output);
+    const std::vector<InfoPoint> points = infoPoints(output);
+    ASSERT_FALSE(points.empty()) << output;
+    // When each iteration ended: its last line.
+    std::map<int, std::int64_t> ended;
+    for (const InfoPoint& p : points) ended[p.depth] = p.ms;
+    for (const auto& [depth, ms] : ended) {
+      const auto before = ended.find(depth - 1);
+      if (before != ended.end()) {
+        EXPECT_LT(before->second, soft) << go << ": depth " << depth << "\n" << output;
+      }
+    }
+  }
+}
+
 // A stop sent with the go, as a GUI's hint analyser does: the first
 // iteration is searched before the move goes out, so the move played does
 // not allow Qxf7 mate, and an info line shows it.
