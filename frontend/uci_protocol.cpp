@@ -120,7 +120,7 @@ void UciProtocol::go(std::string_view args) {
   plan.limits.searchMoves = searchMoves(parameters.searchMoves);
   plan.limits.multiPv = options_.multiPv();
   plan.limits.reportRootMoves = true;
-  reporter_.setMultiPv(options_.multiPv());
+  reporter_.searchStarts(options_.multiPv());
   // A book move answers only a search of every move.
   if (!plan.limits.searchMoves.empty()) plan.bookAllowed = false;
 

@@ -812,6 +812,30 @@ TEST_F(UciTest, MateDistancesAgreeWithTheirLines) {
   EXPECT_GT(mates, 4u);
 }
 
+// The lines of the search do not shrink: the line of a root move cut short
+// by a table record goes on with the table's moves as far as the depth,
+// and a line that is only the beginning of the one shown before it is
+// shown whole. Without that, each iteration began with a line of two moves.
+TEST_F(UciTest, LinesAreAsLongAsTheirDepth) {
+  for (const std::string position : {"startpos moves e2e4 e7e5 g1f3", "startpos moves d2d4 d7d5 c2c4"}) {
+    ASSERT_EQ(reply("position " + position), "");
+    s.send("go depth 8");
+    const std::string output = searchOutput();
+    bestMove(output);
+    std::vector<std::string> before;
+    for (const std::string& l : linesOf(output)) {
+      std::smatch m;
+      if (!std::regex_match(l, m, INFO_LINE)) continue;
+      std::vector<std::string> pv;
+      for (std::string_view w : splitWords(l.substr(l.find(" pv ") + 4))) pv.emplace_back(w);
+      EXPECT_GE(pv.size(), static_cast<std::size_t>(std::stoi(m[1].str()))) << position << ": " << l;
+      EXPECT_FALSE(pv.size() < before.size() && std::equal(pv.begin(), pv.end(), before.begin()))
+          << position << ": " << l;
+      before = pv;
+    }
+  }
+}
+
 // The position set by "position" counts for repetitions: the knight's
 // return repeats it a third time, a draw the side a queen and two rooks
 // down takes.
