@@ -817,7 +817,8 @@ TEST_F(UciTest, MateDistancesAgreeWithTheirLines) {
 // and a line that is only the beginning of the one shown before it is
 // shown whole. Without that, each iteration began with a line of two moves.
 TEST_F(UciTest, LinesAreAsLongAsTheirDepth) {
-  for (const std::string position : {"startpos moves e2e4 e7e5 g1f3", "startpos moves d2d4 d7d5 c2c4"}) {
+  for (const std::string position :
+       {"startpos moves e2e4 e7e5", "startpos moves e2e4 e7e5 g1f3", "startpos moves d2d4 d7d5 c2c4"}) {
     ASSERT_EQ(reply("position " + position), "");
     s.send("go depth 8");
     const std::string output = searchOutput();
