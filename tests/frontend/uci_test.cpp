@@ -907,6 +907,55 @@ TEST_F(UciTest, MultiPvShowsTheBestLinesOfEachIteration) {
   EXPECT_EQ(output.find("multipv 2"), std::string::npos) << output;
 }
 
+// MultiPV N shows N lines at every depth it reports (as many as there are
+// legal moves when fewer), each depth's lines numbered 1 to N in order:
+// also on a second search of a position, whose table holds the first
+// search's line, and when the table answers the root.
+void expectFullMultiPvGroups(const std::string& output, int lines) {
+  std::map<int, std::vector<int>> numbers;  // the multipv numbers at each depth
+  for (const std::string& l : linesOf(output)) {
+    std::smatch m;
+    if (!std::regex_match(l, m, INFO_LINE)) continue;
+    ASSERT_TRUE(m[2].matched) << l;
+    numbers[std::stoi(m[1].str())].push_back(std::stoi(m[2].str().substr(9)));
+  }
+  ASSERT_FALSE(numbers.empty()) << output;
+  std::vector<int> expected;
+  for (int k = 1; k <= lines; ++k) expected.push_back(k);
+  for (const auto& [depth, got] : numbers) EXPECT_EQ(got, expected) << "depth " << depth << "\n" << output;
+}
+
+TEST_F(UciTest, DISABLED_MultiPvShowsAllItsLinesAtEveryDepth) {
+  ASSERT_EQ(reply("setoption name MultiPV value 3"), "");
+  ASSERT_EQ(reply("position fen 6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1"), "");
+  for (int search = 1; search <= 2; ++search) {
+    SCOPED_TRACE(search);
+    s.send("go depth 3");
+    const std::string output = searchOutput();
+    EXPECT_EQ(moveOf(bestMove(output)), "a1a8");
+    expectFullMultiPvGroups(output, 3);
+    // The mate is the first line of the last depth (a mate ends the
+    // search).
+    const std::vector<std::string> lines = linesOf(output);
+    ASSERT_GE(lines.size(), 4u) << output;
+    EXPECT_NE(lines[lines.size() - 4].find(" multipv 1 score mate 1 "), std::string::npos) << output;
+  }
+  // With helper threads the second search's root comes from the table.
+  ASSERT_EQ(reply("setoption name Threads value 4"), "");
+  ASSERT_EQ(reply("setoption name MultiPV value 1"), "");
+  ASSERT_EQ(reply("position startpos"), "");
+  s.send("go movetime 500");
+  bestMove(searchOutput());
+  for (const int lines : {2, 3, 4}) {
+    ASSERT_EQ(reply("setoption name MultiPV value " + std::to_string(lines)), "");
+    for (const std::string go : {"go movetime 300", "go depth 1"}) {
+      SCOPED_TRACE(go + " with MultiPV " + std::to_string(lines));
+      s.send(go);
+      expectFullMultiPvGroups(searchOutput(), lines);
+    }
+  }
+}
+
 // With helper threads the several best lines and the listed root moves stay
 // the main search's: the last iteration shows all its lines, and the move
 // played is one of those listed.
@@ -960,6 +1009,81 @@ TEST_F(UciTest, CurrmoveIsShownOnLongSearchesOnly) {
   const int shown = occurrences(output, " currmove ");
   EXPECT_GE(shown, 1) << output;
   EXPECT_LE(shown, 1 + 1200 / static_cast<int>(UciReporter::CURRMOVE_EVERY_MS)) << output;
+}
+
+// "go mate 3" searches until it has proven a mate in three moves (here:
+// Rf7 Kg1 Bd4+ Kh1 Rf1 mate) and plays it without waiting for "stop"; a
+// mate it cannot prove keeps it searching until "stop".
+TEST_F(UciTest, DISABLED_GoMateSearchesUntilTheMateIsProven) {
+  ASSERT_EQ(reply("position fen 8/6R1/8/8/8/7K/1B6/7k w - - 0 1"), "");
+  s.send("go mate 3");
+  const std::string output = searchOutput();
+  const std::vector<std::string> lines = linesOf(output);
+  ASSERT_GE(lines.size(), 2u) << output;
+  EXPECT_EQ(output.find("info string"), std::string::npos) << output;
+  EXPECT_NE(lines[lines.size() - 2].find(" score mate 3 "), std::string::npos) << output;
+  EXPECT_EQ(moveOf(bestMove(output)), "g7f7") << output;
+  // No mate in two: the search goes on.
+  s.send("go mate 2");
+  EXPECT_EQ(s.collect("bestmove", milliseconds(700)).rfind("<timed out", 0), 0u);
+  s.send("stop");
+  bestMove(searchOutput());
+  EXPECT_EQ(sync(), "");
+}
+
+// A search stopped by its node count ends with the line of its last state,
+// as a search to a depth does: the nodes searched, and the move played
+// first in the line.
+TEST_F(UciTest, DISABLED_GoNodesEndsWithTheFinalLine) {
+  ASSERT_EQ(reply("position startpos moves e2e4 e7e5"), "");
+  s.send("go nodes 100000");
+  const std::string output = searchOutput();
+  const std::string best = moveOf(bestMove(output));
+  const std::vector<std::string> lines = linesOf(output);
+  ASSERT_GE(lines.size(), 2u) << output;
+  const std::string& last = lines[lines.size() - 2];
+  std::smatch m;
+  ASSERT_TRUE(std::regex_match(last, m, INFO_LINE)) << last;
+  static const std::regex NODES(" nodes ([0-9]+) ");
+  std::smatch n;
+  ASSERT_TRUE(std::regex_search(last, n, NODES));
+  EXPECT_GE(std::stoll(n[1].str()), 100000) << last;
+  EXPECT_EQ(last.substr(last.find(" pv ") + 4, best.size()), best) << last;
+}
+
+// A position without a legal move says why there is none before
+// "bestmove 0000": mated (mate 0) or stalemated (cp 0).
+TEST_F(UciTest, DISABLED_NoLegalMoveIsExplainedBeforeTheNullMove) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"startpos moves f2f3 e7e5 g2g4 d8h4", "info depth 0 score mate 0\nbestmove 0000\n"},
+      {"fen 7k/6Q1/6K1/8/8/8/8/8 b - - 0 1", "info depth 0 score mate 0\nbestmove 0000\n"},
+      {"fen 7k/5Q2/6K1/8/8/8/8/8 b - - 0 1", "info depth 0 score cp 0\nbestmove 0000\n"},
+  };
+  for (const auto& [position, answer] : cases) {
+    ASSERT_EQ(reply("position " + position), "");
+    for (const std::string go : {"go depth 3", "go wtime 1000 btime 1000", "go infinite"}) {
+      s.send(go);
+      if (go == "go infinite") s.send("stop");
+      EXPECT_EQ(searchOutput(), answer) << position << " " << go;
+    }
+  }
+}
+
+// The first moves the engine searches in a game take no more than an
+// average share of the clock: 20 s for 40 moves leave (20,000 - 41 x 30) /
+// 40 = 469 ms a move after the overheads.
+TEST_F(UciTest, DISABLED_TheFirstMovesTakeNoMoreThanAnAverageShare) {
+  ASSERT_EQ(reply("setoption name OwnBook value false"), "");
+  ASSERT_EQ(reply("ucinewgame"), "");
+  std::string game;
+  for (const std::string reply : {"e7e5", "b8c6"}) {
+    ASSERT_EQ(this->reply("position startpos" + (game.empty() ? "" : " moves" + game)), "");
+    const auto start = Clock::now();
+    s.send("go wtime 20000 btime 20000 movestogo 40");
+    const std::string move = moveOf(bestMove(searchOutput()));
+    EXPECT_LT(Clock::now() - start, milliseconds(469 + 150)) << game;
+    game += " " + move + " " + reply;
+  }
 }
 
 TEST_F(UciTest, NoLegalMoveGivesTheNullMove) {
