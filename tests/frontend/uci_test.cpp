@@ -827,8 +827,9 @@ TEST_F(UciTest, LinesAreAsLongAsTheirDepth) {
     for (const std::string& l : linesOf(output)) {
       std::smatch m;
       if (!std::regex_match(l, m, INFO_LINE)) continue;
+      const std::string pvText = l.substr(l.find(" pv ") + 4);
       std::vector<std::string> pv;
-      for (std::string_view w : splitWords(l.substr(l.find(" pv ") + 4))) pv.emplace_back(w);
+      for (std::string_view w : splitWords(pvText)) pv.emplace_back(w);
       EXPECT_GE(pv.size(), static_cast<std::size_t>(std::stoi(m[1].str()))) << position << ": " << l;
       EXPECT_FALSE(pv.size() < before.size() && std::equal(pv.begin(), pv.end(), before.begin()))
           << position << ": " << l;
