@@ -17,7 +17,7 @@
 #include "book/temporary_file.h"
 #include "core/file_handle.h"
 #include "core/hash_keys.h"
-#include "search/stopwatch.h"
+#include "core/stopwatch.h"
 
 namespace kest {
 namespace {

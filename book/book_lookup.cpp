@@ -7,8 +7,8 @@
 
 #include "book/book_selection.h"
 #include "core/legality.h"
+#include "core/stopwatch.h"
 #include "notation/move_text.h"
-#include "search/stopwatch.h"
 
 namespace kest {
 namespace {

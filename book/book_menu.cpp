@@ -15,7 +15,7 @@
 #include "book/pgn_reader.h"
 #include "core/file_handle.h"
 #include "core/make_move.h"
-#include "search/stopwatch.h"
+#include "core/stopwatch.h"
 
 namespace kest {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "search/stopwatch.h"
+#include "core/stopwatch.h"
 
 namespace kest {
 namespace {

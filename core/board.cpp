@@ -132,7 +132,7 @@ void setUpSquares(Board& pos, const Piece (&squares)[64], int sideToMove) {
   }
   if (pos.sideToMove_ == BLACK_SIDE) {
     f.signature ^= keys.KEY_BLACK_TO_MOVE;
-    if constexpr (E == Edition::Kest) f.psignature ^= keys.KEY_BLACK_TO_MOVE;
+    if constexpr (BoardRules<E>::PAWN_SIGNATURE_HAS_SIDE_KEY) f.psignature ^= keys.KEY_BLACK_TO_MOVE;
   }
   for (int c : {WHITE_SIDE, BLACK_SIDE}) {
     const Bitboard king = pos.pieces_[makePiece(c, KING)];

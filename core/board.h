@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/board_rules.h"
 #include "core/game_history.h"
 #include "core/hash_keys.h"
 #include "core/move.h"
@@ -156,12 +157,14 @@ template <Edition E>
 void setUpSquares(Board& pos, const Piece (&squares)[64], int sideToMove);
 
 // The side switch of both editions: the side to move and its key in the
-// signature (in the earlier edition also in the pawn signature).
+// signature (and in the pawn signature where the edition's board rules put
+// it there).
 template <Edition E>
 inline void switchSide(Board& pos) {
   pos.sideToMove_ ^= 1;
   pos.restored_.signature ^= pos.keys_->KEY_BLACK_TO_MOVE;
-  if constexpr (E == Edition::Kest) pos.restored_.psignature ^= pos.keys_->KEY_BLACK_TO_MOVE;
+  if constexpr (BoardRules<E>::PAWN_SIGNATURE_HAS_SIDE_KEY)
+    pos.restored_.psignature ^= pos.keys_->KEY_BLACK_TO_MOVE;
 }
 
 // The initial chess position, white to move, display not rotated.

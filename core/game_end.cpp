@@ -47,11 +47,14 @@ bool onlyKings(const Board& board) {
   return (board.occupiedSquares000() & ~(board.pieces(WHITE_KING) | board.pieces(BLACK_KING))) == 0;
 }
 
-// The full edition counts the current position and the positions after
-// the moves of the current run of reversible plies (and after the move
-// that ended it); it also counts the run for the fifty-move rule.
-GameState fullEditionState(Board& board) {
-  const GameResult mate = mateOrStalemate(board, hasLegalMove<KX>(board));
+// GameEndTest::ReversibleRun: counts the current position and the
+// positions after the moves of the current run of reversible plies (and
+// after the move that ended it), from a history that keeps the signature
+// after each move; it also counts the run for the fifty-move rule.
+template <Edition E>
+GameState reversibleRunState(Board& board) {
+  static_assert(BoardRules<E>::HISTORY_SIGNATURE == RecordedSignature::AfterMove);
+  const GameResult mate = mateOrStalemate(board, hasLegalMove<E>(board));
   if (mate != GameResult::None) return {mate, 0};
 
   int reversibleCount = 0, repetitionCount = 0;
@@ -66,7 +69,7 @@ GameState fullEditionState(Board& board) {
   if (k >= 0) {
     const PlyRecord& r = board.history()[k];
     if (r.signature == board.signature() && r.castling == rights &&
-        (k == n - 1 || !enPassantWasPossible<KX>(board, r.move)))
+        (k == n - 1 || !enPassantWasPossible<E>(board, r.move)))
       ++repetitionCount;
   }
   if (repetitionCount >= 3) return {GameResult::Repetition, repetitionCount};
@@ -75,24 +78,26 @@ GameState fullEditionState(Board& board) {
   return {GameResult::None, repetitionCount};
 }
 
-// The earlier edition counts how often the current position stood before a
-// move of the whole game line. Its history keeps the signature of the
-// position before each move; a position counts only with the same castling
-// rights and the same chance of an en-passant capture.
-GameState earlierEditionState(Board& board) {
-  const bool canMove = hasLegalMove<Edition::Kest>(board);
+// GameEndTest::WholeGameLine: counts how often the current position stood
+// before a move of the whole game line, from a history that keeps the
+// signature of the position before each move; a position counts only with
+// the same castling rights and the same chance of an en-passant capture.
+template <Edition E>
+GameState wholeGameLineState(Board& board) {
+  static_assert(BoardRules<E>::HISTORY_SIGNATURE == RecordedSignature::BeforeMove);
+  const bool canMove = hasLegalMove<E>(board);
   const GameResult mate = mateOrStalemate(board, canMove);
   if (mate == GameResult::WhiteMates || mate == GameResult::BlackMates) return {mate, 0};
 
   const GameHistory& h = board.history();
   const int n = board.plyCount();
   const int rights = board.castlingRights();
-  const bool enPassantNow = n > 0 && enPassantWasPossible<Edition::Kest>(board, h[n - 1].move);
+  const bool enPassantNow = n > 0 && enPassantWasPossible<E>(board, h[n - 1].move);
   int before = 0;
   for (int k = 0; k < n; ++k) {
     if (h[k].signature != board.signature()) continue;
     const int rightsThen = k == 0 ? board.startRights().castling : h[k - 1].castling;
-    const bool enPassantThen = k > 0 && enPassantWasPossible<Edition::Kest>(board, h[k - 1].move);
+    const bool enPassantThen = k > 0 && enPassantWasPossible<E>(board, h[k - 1].move);
     if (rightsThen == rights && enPassantThen == enPassantNow) ++before;
   }
   if (before > 2) return {GameResult::Repetition, before};
@@ -105,10 +110,10 @@ GameState earlierEditionState(Board& board) {
 
 template <Edition E>
 GameState gameState(Board& board) {
-  if constexpr (E == Edition::Kestx)
-    return fullEditionState(board);
+  if constexpr (BoardRules<E>::GAME_END == GameEndTest::ReversibleRun)
+    return reversibleRunState<E>(board);
   else
-    return earlierEditionState(board);
+    return wholeGameLineState<E>(board);
 }
 
 std::string_view resultText(GameResult result) {

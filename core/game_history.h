@@ -33,11 +33,13 @@ struct PlyRecord {
   Move move;
   std::uint16_t reversible = 0;  // neither a pawn move nor a capture
   std::uint16_t castling = 0;    // castling rights after the move
-  // Full edition: signature after the move. Earlier edition: signature of
-  // the position before the move.
+  // The signature after the move, or of the position before it, by the
+  // edition's board rules (BoardRules::HISTORY_SIGNATURE: after it in the
+  // full edition, before it in the earlier one).
   Key signature = 0;
-  // Earlier edition: index of this entry if the move was a pawn move or a
-  // capture, else the previous entry's value (0 for the first entry).
+  // Where the board rules keep it (the earlier edition): index of this
+  // entry if the move was a pawn move or a capture, else the previous
+  // entry's value (0 for the first entry).
   std::int32_t lastIrreversible = 0;
   // The side to move and the restored fields before the move.
   std::int32_t sideToMoveBefore = 0;

@@ -23,13 +23,13 @@ bool keepsKingSafe(Board& pos, Move m) {
 
 // Makes a pseudo-legal move and keeps it when the mover's king is safe,
 // otherwise takes it back; true when the move stands. The move is handed
-// to the other side in either edition (the earlier edition's makeMove
-// leaves that to its callers), as a move of the game.
+// to the other side in either edition (where makeMove leaves that to its
+// callers, here), as a move of the game.
 template <Edition E>
 [[gnu::always_inline]] inline bool playIfLegal(Board& pos, Move m) {
   makeMove<E>(pos, m);
   if (!moverKingAttacked(pos, m)) {
-    if constexpr (E == Edition::Kest) switchSide<E>(pos);
+    if constexpr (!BoardRules<E>::MAKE_SWITCHES_SIDE) switchSide<E>(pos);
     return true;
   }
   unmakeMove<E>(pos, m);

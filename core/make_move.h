@@ -4,9 +4,10 @@
 // moves the men back and restores the fields that making it looked up in
 // the key, piece-square and rotation tables from the move's record.
 //
-// The full edition's makeMove also hands the move to the other side and
-// records the signature after the move; the earlier edition's leaves the
-// side to its callers (switchSide) and records the signature before it.
+// Whether makeMove also hands the move to the other side (else its callers
+// do, with switchSide), which signature the move's record keeps, and
+// whether the side key enters the pawn signature are the edition's board
+// rules (core/board_rules.h).
 
 #include <array>
 
@@ -277,26 +278,27 @@ template <Edition E, bool Forward, bool Special>
   }
 }
 
-// Plays the move; with `SwitchSide` the side to move changes too (always in
-// the full edition).
+// Plays the move; with `SwitchSide` the side to move changes too (always
+// where makeMove switches it).
 template <Edition E, bool SwitchSide, bool Special>
 [[gnu::always_inline]] inline void playKind(Board& pos, Move m) {
+  using Rules = BoardRules<E>;
   // The record first, so that what it needs of the move is done with
   // before the men move.
   const GameHistory& h = pos.history_;
   std::int32_t lastIrreversibleBefore = 0;
-  if constexpr (E == Edition::Kest)
+  if constexpr (Rules::HISTORY_KEEPS_LAST_IRREVERSIBLE)
     if (!h.empty()) lastIrreversibleBefore = h.back().lastIrreversible;
   PlyRecord& r = pos.history_.push();
   r.move = m;
   r.reversible = Special ? kindOf(m.promote()) == KING : m.capture() == EMPTY && kindOf(m.piece()) != PAWN;
   const int castling = pos.restored_.castling & CASTLE_KEEP[m.from()] & CASTLE_KEEP[m.to()];
   r.castling = static_cast<std::uint16_t>(castling);
-  if constexpr (E == Edition::Kest) {
-    const bool irreversible = m.capture() != EMPTY || kindOf(m.piece()) == PAWN;
+  [[maybe_unused]] const bool irreversible = m.capture() != EMPTY || kindOf(m.piece()) == PAWN;
+  if constexpr (Rules::HISTORY_SIGNATURE == RecordedSignature::BeforeMove)
     r.signature = pos.restored_.signature;
+  if constexpr (Rules::HISTORY_KEEPS_LAST_IRREVERSIBLE)
     r.lastIrreversible = irreversible ? static_cast<std::int32_t>(h.size() - 1) : lastIrreversibleBefore;
-  }
   r.sideToMoveBefore = pos.sideToMove_;
   r.before = pos.restored_;
   pos.restored_.castling = castling;
@@ -309,8 +311,9 @@ template <Edition E, bool SwitchSide, bool Special>
     sideKey = pos.keys_->KEY_BLACK_TO_MOVE;
   }
   w.commit(sideKey);
-  if constexpr (E == Edition::Kest && SwitchSide) pos.restored_.psignature ^= sideKey;
-  if constexpr (E == Edition::Kestx) r.signature = pos.restored_.signature;
+  if constexpr (Rules::PAWN_SIGNATURE_HAS_SIDE_KEY && SwitchSide) pos.restored_.psignature ^= sideKey;
+  if constexpr (Rules::HISTORY_SIGNATURE == RecordedSignature::AfterMove)
+    r.signature = pos.restored_.signature;
 }
 
 // Takes the move back; with `SwitchSide` the side to move changes back too.
@@ -328,7 +331,8 @@ template <Edition E, bool SwitchSide, bool Special>
   pos.restored_ = r.before;
   if (pos.sideToMove_ != r.sideToMoveBefore) {
     pos.restored_.signature ^= pos.keys_->KEY_BLACK_TO_MOVE;
-    if constexpr (E == Edition::Kest) pos.restored_.psignature ^= pos.keys_->KEY_BLACK_TO_MOVE;
+    if constexpr (BoardRules<E>::PAWN_SIGNATURE_HAS_SIDE_KEY)
+      pos.restored_.psignature ^= pos.keys_->KEY_BLACK_TO_MOVE;
   }
   pos.history_.pop();
 }
@@ -364,14 +368,14 @@ template <Edition E, bool SwitchSide>
 // Plays a move generated for the current position. No legality test.
 template <Edition E>
 [[gnu::always_inline]] inline void makeMove(Board& pos, Move m) {
-  detail::play<E, E == Edition::Kestx>(pos, m);
+  detail::play<E, BoardRules<E>::MAKE_SWITCHES_SIDE>(pos, m);
   KEST_CHECK_CONSISTENCY(E, pos);
 }
 
 // Takes back the last move made, which must be m.
 template <Edition E>
 [[gnu::always_inline]] inline void unmakeMove(Board& pos, Move m) {
-  detail::takeBack<E, E == Edition::Kestx>(pos, m);
+  detail::takeBack<E, BoardRules<E>::MAKE_SWITCHES_SIDE>(pos, m);
   KEST_CHECK_CONSISTENCY(E, pos);
 }
 
@@ -399,8 +403,8 @@ inline Key signatureAfter(const Board& pos, Move m) {
   return s;
 }
 
-// The earlier edition's callers switch sides around every move; these do
-// both for code that serves either edition.
+// Where makeMove leaves the side switch to its callers, they switch sides
+// around every move; these do both for code that serves either edition.
 template <Edition E>
 [[gnu::always_inline]] inline void playMove(Board& pos, Move m) {
   detail::play<E, true>(pos, m);

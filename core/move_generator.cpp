@@ -167,18 +167,18 @@ class Generator {
   Out out_;
 };
 
-// The edition's order: the full edition pawns, knights, bishops, rooks,
-// queens, king; the earlier edition knights, bishops, rooks, queens, pawns,
-// king.
+// The edition's order (BoardRules::PAWN_MOVES): knights, bishops, rooks,
+// queens and king, the pawns first or before the king.
 template <Edition E, class Out>
 Out generateInto(const Board& pos, int side, Bitboard target, Out out) {
+  constexpr PawnMoveOrder PAWNS = BoardRules<E>::PAWN_MOVES;
   Generator<Out> g(pos, side, target, out);
-  if constexpr (E == Edition::Kestx) g.pawns();
+  if constexpr (PAWNS == PawnMoveOrder::First) g.pawns();
   g.template pieces<KNIGHT>();
   g.template pieces<BISHOP>();
   g.template pieces<ROOK>();
   g.template pieces<QUEEN>();
-  if constexpr (E == Edition::Kest) g.pawns();
+  if constexpr (PAWNS == PawnMoveOrder::BeforeKing) g.pawns();
   g.king();
   return g.out();
 }

@@ -6,7 +6,7 @@
 
 #include "core/board.h"
 #include "core/result_record.h"
-#include "frontend/game_messages.h"
+#include "search/game_messages.h"
 
 namespace kest {
 

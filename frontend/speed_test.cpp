@@ -5,9 +5,9 @@
 #include "core/attack_test.h"
 #include "core/make_move.h"
 #include "core/move_generator.h"
+#include "core/stopwatch.h"
 #include "core/text_format.h"
 #include "search/speed_loops.h"
-#include "search/stopwatch.h"
 
 namespace kest {
 namespace {

@@ -2,10 +2,10 @@
 
 #include "core/benchmark_positions.h"
 #include "core/report_file.h"
+#include "core/stopwatch.h"
 #include "core/text_format.h"
 #include "notation/move_text.h"
 #include "search/kest_tunable_weights.h"
-#include "search/stopwatch.h"
 
 namespace kest {
 

@@ -8,6 +8,7 @@
 // row rank 1, columns a to h.
 
 #include <array>
+#include <optional>
 
 #include "core/geometry.h"
 #include "core/piece_square.h"
@@ -63,18 +64,34 @@ inline constexpr int ISOLATED_PAWN_PENALTY = 30;
 inline constexpr int BACKWARD_PAWN_PENALTY = 12;
 inline constexpr int LONE_FILE_PAWN_BONUS = 20;
 
-// The numbers of the pawn-structure block and of the king shelter, in a
-// record so that one routine serves both editions. Shelter and storm
-// values are by the first of the king's 2nd, 3rd and 4th ranks that holds a
-// pawn of that side on the file, or none.
+// The numbers and terms of the pawn-structure block and of the king
+// shelter, in a record so that one routine serves both editions: a term
+// only one edition's block has is an optional, empty in the other's record.
+// Shelter and storm values are by the first of the king's 2nd, 3rd and 4th
+// ranks that holds a pawn of that side on the file, or none.
 struct ShelterWeights {
   int rank2, rank3, rank4, none;
+};
+// What a passed pawn gets beyond the base bonus: a bonus by its square (as
+// white sees it, a black pawn read at the mirrored square), one with an own
+// pawn on a neighbouring square (PMASK_NEIGHBOURS), and on its 6th or 7th
+// rank one for the advance and one more with its own king next to it.
+struct PassedPawnBonuses {
+  SquareValues bySquare;
+  int supported, advanced, kingNear;
 };
 struct PawnStructureWeights {
   int doubled, isolated, backward, loneFile, passedBase;
   ShelterWeights shelter;  // own pawns in front of the king
   ShelterWeights storm;    // enemy pawns there
   int openFileNearKing;    // king on the d or e file, per pawnless file
+  // Pawn tropism, by the distance to the enemy king, counted with the
+  // structure; without it the evaluation counts pawn tropism of its own.
+  std::optional<DistanceValues> tropism;
+  std::optional<PassedPawnBonuses> passedBonuses;
+  // A shelter's edge file with no pawn of either colour is worth minus this
+  // instead of its shelter and storm values.
+  std::optional<int> emptyEdgeFilePenalty;
 };
 
 // Bonus per passed pawn by its square.
@@ -111,7 +128,10 @@ inline constexpr PawnStructureWeights PAWN_STRUCTURE_WEIGHTS = {
     PASSED_PAWN_BASE,
     {SHELTER_PAWN_RANK2, SHELTER_PAWN_RANK3, SHELTER_PAWN_RANK4, SHELTER_PAWN_NONE},
     {STORM_PAWN_RANK2, STORM_PAWN_RANK3, STORM_PAWN_RANK4, STORM_PAWN_NONE},
-    OPEN_FILE_NEAR_KING_PENALTY};
+    OPEN_FILE_NEAR_KING_PENALTY,
+    PAWN_TROPISM,
+    PassedPawnBonuses{PASSED_PAWN_TABLE, PASSED_PAWN_SUPPORTED, PASSED_PAWN_ADVANCED, PASSED_PAWN_KING_NEAR},
+    EMPTY_EDGE_FILE_PENALTY};
 
 // Closeness of pieces to the enemy king.
 inline constexpr DistanceValues KNIGHT_TROPISM = {0, 14, 9, 6, 1, 0, 0, 0};

@@ -18,7 +18,10 @@ inline constexpr PawnStructureWeights KEST_PAWN_STRUCTURE_WEIGHTS = {
     30,                  // passed
     {0, -10, -20, -24},  // own pawn on the 2nd, 3rd, 4th rank, none
     {-12, -10, -8, 0},   // enemy pawn there
-    10};                 // king on the d or e file, per pawnless file
+    10,                  // king on the d or e file, per pawnless file
+    std::nullopt,        // pawn tropism: counted at every evaluation, outside the block
+    std::nullopt,        // passed pawns: the flat bonus only
+    std::nullopt};       // an empty edge file: its shelter and storm values as any file
 
 // Closeness to the enemy king by king distance; pawns count at every
 // evaluation, outside the pawn table.

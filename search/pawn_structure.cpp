@@ -12,6 +12,7 @@
 namespace kest {
 namespace {
 
+// The edition's weights record.
 template <Edition E>
 constexpr const PawnStructureWeights& pawnWeights() {
   if constexpr (E == Edition::Kestx)
@@ -25,6 +26,15 @@ template <int Us>
 constexpr int relativeRank(Square s) {
   return rankOf(relativeSquare<Us>(s));
 }
+
+// A block that keeps the sums of the passed pawns apart from the structure,
+// for the evaluation to scale them by material (the full edition's); a
+// block without them counts them with the structure.
+template <class Block>
+concept KeepsPassedPawnsApart = requires(Block& block) {
+  block.whitePassedScore;
+  block.blackPassedScore;
+};
 
 // One side's pawn terms, both good for that side when positive.
 struct PawnScores {
@@ -46,17 +56,18 @@ PawnScores scorePawns(const Board& b) {
   for (Bitboard pawns = own; pawns;) {
     const Square s = popFirst(pawns);
     const int rank = relativeRank<Us>(s);
-    if constexpr (E == Edition::Kestx) p.structure += PAWN_TROPISM[DISTANCE[s][b.kingLocation(Them)]];
+    if constexpr (w.tropism) p.structure += (*w.tropism)[DISTANCE[s][b.kingLocation(Them)]];
 
     // A passed pawn still pays the structure terms below.
     if (!(enemy & passedMask[s])) {
       int bonus = w.passedBase;
-      if constexpr (E == Edition::Kestx) {
-        bonus += PASSED_PAWN_TABLE[relativeSquare<Us>(s)];
-        if (own & PMASK_NEIGHBOURS[s]) bonus += PASSED_PAWN_SUPPORTED;
+      if constexpr (w.passedBonuses) {
+        constexpr const PassedPawnBonuses& more = *w.passedBonuses;
+        bonus += more.bySquare[relativeSquare<Us>(s)];
+        if (own & PMASK_NEIGHBOURS[s]) bonus += more.supported;
         if (rank >= 6) {
-          bonus += PASSED_PAWN_ADVANCED;
-          if (b.pieces(makePiece(Us, KING)) & KING_ATTACKS[s]) bonus += PASSED_PAWN_KING_NEAR;
+          bonus += more.advanced;
+          if (b.pieces(makePiece(Us, KING)) & KING_ATTACKS[s]) bonus += more.kingNear;
         }
       }
       p.passed += bonus;
@@ -109,8 +120,8 @@ int kingShelter(const Board& b) {
   const int middle = queenSide ? 2 : 7;
   const int inner = queenSide ? 3 : 6;
   int edgeValue = fileValue(edge);
-  if constexpr (E == Edition::Kestx)
-    if (!(all & FILE_MASK[edge])) edgeValue = -EMPTY_EDGE_FILE_PENALTY;
+  if constexpr (w.emptyEdgeFilePenalty)
+    if (!(all & FILE_MASK[edge])) edgeValue = -*w.emptyEdgeFilePenalty;
   // The inner file counts half, truncated towards zero.
   return edgeValue + fileValue(middle) + fileValue(inner) / 2;
 }
@@ -122,7 +133,7 @@ void computePawnBlock(const Board& b, PawnBlockOf<E>& block) {
   assert(isSquare(b.kingLocation(WHITE_SIDE)) && isSquare(b.kingLocation(BLACK_SIDE)));
   const PawnScores white = scorePawns<E, WHITE_SIDE>(b);
   const PawnScores black = scorePawns<E, BLACK_SIDE>(b);
-  if constexpr (E == Edition::Kestx) {
+  if constexpr (KeepsPassedPawnsApart<PawnBlockOf<E>>) {
     block.whitePawnScore = white.structure;
     block.whitePassedScore = white.passed;
     block.blackPawnScore = black.structure;

@@ -16,11 +16,14 @@ namespace kest {
 // three files of its wing (a-c or f-h), own and enemy pawns by their
 // nearest rank, the inner file counting half.
 //
-// The full edition adds pawn tropism towards the enemy king to the
-// structure, keeps passed pawns apart with bonuses for their square, for
-// support, advance and the own king nearby, and gives a pawnless edge file
-// a fixed penalty. The earlier edition gives passed pawns a flat bonus
-// within the structure.
+// The numbers come from the edition's weights record (PawnStructureWeights,
+// search/evaluation_weights.h), with the terms only the full edition has:
+// pawn tropism towards the enemy king in the structure, bonuses of passed
+// pawns for their square, for support, advance and the own king nearby,
+// and a fixed penalty for a pawnless edge file. Passed pawns are kept
+// apart when the edition's block has room for them (the full edition's,
+// which scales them); the earlier edition's flat bonus counts with the
+// structure.
 template <Edition E = Edition::Kestx>
 void computePawnBlock(const Board& board, PawnBlockOf<E>& block);
 

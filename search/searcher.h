@@ -14,6 +14,7 @@
 #include "core/board.h"
 #include "core/move.h"
 #include "core/move_buffer.h"
+#include "core/stopwatch.h"
 #include "core/text_input.h"
 #include "search/editions.h"
 #include "search/evaluation.h"
@@ -24,7 +25,6 @@
 #include "search/search_limits.h"
 #include "search/search_reporter.h"
 #include "search/split_point.h"
-#include "search/stopwatch.h"
 #include "search/transposition_table.h"
 
 namespace kest {

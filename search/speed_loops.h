@@ -6,7 +6,7 @@
 
 #include "core/make_move.h"
 #include "core/move_generator.h"
-#include "search/stopwatch.h"
+#include "core/stopwatch.h"
 
 namespace kest {
 

@@ -15,6 +15,7 @@
 #include "core/fen.h"
 #include "core/legality.h"
 #include "notation/move_text.h"
+#include "tests/support/output_text.h"
 #include "tests/support/program_driver.h"
 
 namespace kest::testing {
@@ -79,16 +80,6 @@ inline std::string diagramOf(const std::string& placement, const std::string& si
   std::ostringstream out;
   displayBoard(out, b, BoardOrientation{rotated});
   return out.str();
-}
-
-inline const std::string START_PLACEMENT = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR";
-
-// Number of times `needle` occurs in `hay`.
-inline int occurrences(const std::string& hay, const std::string& needle) {
-  int n = 0;
-  for (std::size_t at = hay.find(needle); at != std::string::npos; at = hay.find(needle, at + needle.size()))
-    ++n;
-  return n;
 }
 
 // The lines of a text, without their line ends; a last line without one

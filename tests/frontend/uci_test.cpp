@@ -24,7 +24,6 @@
 #include "frontend/uci_input.h"
 #include "frontend/uci_position.h"
 #include "frontend/uci_reporter.h"
-#include "frontend/uci_time_manager.h"
 #include "frontend/uci_tokens.h"
 #include "notation/move_text.h"
 #include "tests/frontend/kestx_run.h"
@@ -213,9 +212,19 @@ TEST(UciGoTest, ParametersGiveTheLimitsOfTheSearch) {
   SearchSettings settings;  // depth 32, 15 s per move
   const std::int64_t NONE = NO_TIME_LIMIT;
   constexpr std::int64_t OVERHEAD = 30;
-  const auto hard = [](std::int64_t time, std::int64_t inc, std::optional<std::int64_t> toGo, int plies) {
-    return UciTimeManager::plan({time, inc, toGo, plies}, OVERHEAD).hardMs;
-  };
+  // The limit under a clock is the time manager's hard limit, worked out
+  // here by hand. Without moves to go the clock is spread over
+  // 40 - (plies / 2) / 2 moves, at least 20; the target is (time +
+  // increment x (moves - 1) - 30 x (moves + 1)) / moves, and the limit
+  // three targets, at most half of the time less 30:
+  //   300000 ms, 20 plies: 35 moves, (300000 - 30 x 36) / 35 = 8540, 3 x 8540 = 25620
+  //   60000 ms + 3000, 12 to go: (60000 + 3000 x 11 - 30 x 13) / 12 = 7717, 3 x 7717 = 23151
+  //   8000 ms, 40 plies: 30 moves, (8000 - 30 x 31) / 30 = 235, 3 x 235 = 705
+  //   10000 ms, 20 plies: (10000 - 30 x 36) / 35 = 254, 3 x 254 = 762
+  //   4000 ms, 40 plies: (4000 - 30 x 31) / 30 = 102, 3 x 102 = 306
+  //   99999999999999 ms, 60 plies: 25 moves, (99999999999999 - 30 x 26) / 25
+  //     = 3999999999968, 3 x 3999999999968 = 11999999999904 (half the clock
+  //     is 49999999999984)
   const std::vector<GoCase> cases = {
       {"depth 5", WHITE_SIDE, 0, 5, NONE, false, false, 0},
       {"depth 0", WHITE_SIDE, 0, 1, NONE, false, false, 0},
@@ -226,23 +235,21 @@ TEST(UciGoTest, ParametersGiveTheLimitsOfTheSearch) {
       {"infinite", WHITE_SIDE, 0, 32, NONE, false, true, 0},
       {"", WHITE_SIDE, 0, 32, 15000, false, false, 0},
       // The side to move's clock, the other clock, its own increment.
-      {"wtime 300000 btime 100000 winc 0 binc 0", WHITE_SIDE, 20, 32, hard(300000, 0, {}, 20), false, false,
+      {"wtime 300000 btime 100000 winc 0 binc 0", WHITE_SIDE, 20, 32, 25620, false, false, 0},
+      {"wtime 100000 btime 300000", BLACK_SIDE, 20, 32, 25620, false, false, 0},
+      {"wtime 60000 btime 60000 winc 1000 binc 3000 movestogo 12", BLACK_SIDE, 30, 32, 23151, false, false,
        0},
-      {"wtime 100000 btime 300000", BLACK_SIDE, 20, 32, hard(300000, 0, {}, 20), false, false, 0},
-      {"wtime 60000 btime 60000 winc 1000 binc 3000 movestogo 12", BLACK_SIDE, 30, 32,
-       hard(60000, 3000, 12, 30), false, false, 0},
-      {"btime 8000", BLACK_SIDE, 40, 32, hard(8000, 0, {}, 40), false, false, 0},
+      {"btime 8000", BLACK_SIDE, 40, 32, 705, false, false, 0},
       {"wtime 8000", BLACK_SIDE, 40, 32, 15000, false, false, 0},
       {"wtime -300 btime 5000", WHITE_SIDE, 40, 32, 0, false, false, 0},
-      {"wtime 99999999999999 btime 99999999999999", WHITE_SIDE, 60, 32, hard(99999999999999, 0, {}, 60),
-       false, false, 0},
+      {"wtime 99999999999999 btime 99999999999999", WHITE_SIDE, 60, 32, 11999999999904, false, false, 0},
       {"wtime 300000 btime 300000 movetime 100", WHITE_SIDE, 20, 32, 100, false, false, 0},
-      {"ponder wtime 10000 btime 10000", WHITE_SIDE, 20, 32, hard(10000, 0, {}, 20), true, false, 0},
+      {"ponder wtime 10000 btime 10000", WHITE_SIDE, 20, 32, 762, true, false, 0},
       {"ponder infinite", WHITE_SIDE, 0, 32, NONE, true, true, 0},
       // Words the search cannot use are skipped, each with its own line.
       {"depth", WHITE_SIDE, 0, 32, 15000, false, false, 1},
       {"depth x movetime 50", WHITE_SIDE, 0, 32, 50, false, false, 1},
-      {"wtime btime 4000", BLACK_SIDE, 40, 32, hard(4000, 0, {}, 40), false, false, 1},
+      {"wtime btime 4000", BLACK_SIDE, 40, 32, 306, false, false, 1},
       {"fast depth 3", WHITE_SIDE, 0, 3, NONE, false, false, 1},
       {"searchmoves e2e4 d2d4 depth 4", WHITE_SIDE, 0, 4, NONE, false, false, 0},
       {"mate 3 depth 6", WHITE_SIDE, 0, 6, NONE, false, false, 1},
@@ -625,8 +632,9 @@ TEST_F(UciTest, GoPonderWaitsForPonderhitThenTakesItsTime) {
   const auto hit = Clock::now();
   s.send("ponderhit");
   bestMove(searchOutput());
-  // The clock gives at most a few hundred milliseconds at this move.
-  EXPECT_LT(Clock::now() - hit, milliseconds(UciTimeManager::plan({4000, 0, {}, 2}, 30).hardMs + 500));
+  // The clock gives at most a few hundred milliseconds at this move: 4000 ms
+  // over 40 moves, (4000 - 30 x 41) / 40 = 69, three times that, 207 ms.
+  EXPECT_LT(Clock::now() - hit, milliseconds(207 + 500));
   // "stop" ends a ponder search too, and a finished one waits for either.
   s.send("go ponder wtime 4000 btime 4000");
   waitForInfo("info depth ");

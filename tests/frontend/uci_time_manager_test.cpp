@@ -95,11 +95,13 @@ TEST(UciTimeManagerTest, NeverMoreThanTheClockLessTheOverhead) {
 TEST(UciTimeManagerTest, MovesLeftComeFromTheControlOrAnEstimate) {
   EXPECT_EQ(UciTimeManager::movesLeft({1000, 0, 12, 0}), 12);
   EXPECT_EQ(UciTimeManager::movesLeft({1000, 0, 1, 300}), 1);
-  EXPECT_EQ(UciTimeManager::movesLeft({1000, 0, 99, 0}), UciTimeManager::MOST_MOVES_TO_GO);
-  EXPECT_EQ(UciTimeManager::movesLeft({1000, 0, 0, 0}), UciTimeManager::ESTIMATE_MOVES);
-  EXPECT_EQ(UciTimeManager::movesLeft({1000, 0, {}, 0}), UciTimeManager::ESTIMATE_MOVES);
-  EXPECT_EQ(UciTimeManager::movesLeft({1000, 0, {}, 40}), UciTimeManager::ESTIMATE_MOVES - 10);
-  EXPECT_EQ(UciTimeManager::movesLeft({1000, 0, {}, 1000}), UciTimeManager::LEAST_ESTIMATE);
+  // At most 50 moves to go count; without them (or with 0) the estimate is
+  // 40 less a quarter of the plies played (40 plies: 40 - 10), at least 20.
+  EXPECT_EQ(UciTimeManager::movesLeft({1000, 0, 99, 0}), 50);
+  EXPECT_EQ(UciTimeManager::movesLeft({1000, 0, 0, 0}), 40);
+  EXPECT_EQ(UciTimeManager::movesLeft({1000, 0, {}, 0}), 40);
+  EXPECT_EQ(UciTimeManager::movesLeft({1000, 0, {}, 40}), 30);
+  EXPECT_EQ(UciTimeManager::movesLeft({1000, 0, {}, 1000}), 20);
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "kest/console.h"
 #include "kest/startup.h"
 #include "notation/move_text.h"
+#include "tests/support/output_text.h"
 #include "tests/support/program_driver.h"
 
 namespace kest::testing {
@@ -25,16 +26,6 @@ namespace kest::testing {
 using namespace std::chrono_literals;
 
 inline const std::string KEST = KEST_PATH;
-
-inline const std::string START_PLACEMENT = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR";
-
-// Number of times `needle` occurs in `hay`.
-inline int occurrences(const std::string& hay, const std::string& needle) {
-  int n = 0;
-  for (std::size_t at = hay.find(needle); at != std::string::npos; at = hay.find(needle, at + needle.size()))
-    ++n;
-  return n;
-}
 
 // A one-shot run of kest on the whole input, in a fresh directory.
 class KestRunTest : public ::testing::Test {

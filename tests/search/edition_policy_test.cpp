@@ -125,17 +125,27 @@ TEST(EditionPolicy, PonderRules) {
   EXPECT_EQ(KestPolicy::PONDER_TIME_MS, 86'400'000);
 }
 
-// Each edition spends its clock by its own rule (search/time_control.h).
+// Each edition spends its clock by its own rule (search/time_control.h):
+// 120 s on its own clock, 90 s on the other, 2 s increment.
 TEST(EditionPolicy, TimeRules) {
-  for (int plies : {0, 1, 10, 60}) {
-    SCOPED_TRACE(plies);
-    EXPECT_EQ(KestxPolicy::moveTime(120'000, 90'000, 2'000, plies),
-              allocateXboardTime(120'000, 90'000, 2'000, plies));
-    EXPECT_EQ(KestPolicy::moveTime(120'000, 90'000, 2'000, plies),
-              allocateKestXboardTime(120'000, 90'000, 2'000, plies));
+  struct Case {
+    int plies;
+    int kestx, kest;  // milliseconds
+  };
+  // The full edition keeps 1000 ms back (b = 119000) and spreads it over
+  // max(80 - plies / 2, 40) moves: before the 4th ply b / 80 = 1487; then
+  // half the lead over the other clock and the increment, 0.5 x (119000 -
+  // 92000) = 13500, with b / moves + 2000 (b / 75 = 1586 at ply 10, b / 50 =
+  // 2380 at ply 60): 17086, capped at 7000 before ply 12, and 17880.
+  // The earlier edition: 120000 / 80 = 1500 before the 2nd ply; then
+  // 120000 / moves + 2000 - 100 with three quarters of the lead, 0.75 x
+  // 28000 = 21000: 1600 + 1900 + 21000 = 24500, 2400 + 1900 + 21000 = 25300.
+  const Case cases[] = {{0, 1487, 1500}, {1, 1487, 1500}, {10, 7000, 24500}, {60, 17880, 25300}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.plies);
+    EXPECT_EQ(KestxPolicy::moveTime(120'000, 90'000, 2'000, c.plies), c.kestx);
+    EXPECT_EQ(KestPolicy::moveTime(120'000, 90'000, 2'000, c.plies), c.kest);
   }
-  EXPECT_NE(KestxPolicy::moveTime(120'000, 90'000, 2'000, 10),
-            KestPolicy::moveTime(120'000, 90'000, 2'000, 10));
 }
 
 // Only the full edition resigns (search/game_rules.h has the rule).

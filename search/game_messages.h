@@ -2,6 +2,8 @@
 // What both programs print of a game in the same way: under an interface
 // the engine's move goes out as "move " and its coordinates. Each program
 // adds its own result, resign and pondering messages and its own record.
+// A layer of its own (kest_game_messages) beside the search, which prints
+// no game messages itself.
 
 #include <ostream>
 

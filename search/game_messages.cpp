@@ -1,4 +1,4 @@
-#include "frontend/game_messages.h"
+#include "search/game_messages.h"
 
 #include "notation/move_text.h"
 
