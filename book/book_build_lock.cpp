@@ -35,7 +35,7 @@ std::string fullName(const std::string& dir) {
 
 }  // namespace
 
-std::unique_ptr<BookBuildLock> BookBuildLock::acquire(const std::string& bookFileName, std::ostream& out) {
+Result<std::unique_ptr<BookBuildLock>> BookBuildLock::acquire(const std::string& bookFileName) {
   std::unique_ptr<BookBuildLock> lock(new BookBuildLock);
   // Each directory once, in the order of their identities, so that two
   // runs that want the same two never hold one each.
@@ -64,9 +64,9 @@ std::unique_ptr<BookBuildLock> BookBuildLock::acquire(const std::string& bookFil
   }
   std::sort(dirs.begin(), dirs.end(),
             [](const Dir& a, const Dir& b) { return std::pair(a.dev, a.ino) < std::pair(b.dev, b.ino); });
-  bool busy = false;
+  std::string busy;
   for (const Dir& d : dirs) {
-    if (busy) {
+    if (!busy.empty()) {
       ::close(d.fd);
       continue;
     }
@@ -76,16 +76,13 @@ std::unique_ptr<BookBuildLock> BookBuildLock::acquire(const std::string& bookFil
     if (r == 0) {
       lock->locked_.push_back(d.fd);
     } else {
-      if (errno == EWOULDBLOCK) {
-        busy = true;
-        out << "Kest> a book is being built in " << fullName(d.name)
-            << " by another run; try again when it has finished\n";
-        out.flush();
-      }
+      if (errno == EWOULDBLOCK) busy = fullName(d.name);
       ::close(d.fd);
     }
   }
-  if (busy) return nullptr;
+  if (!busy.empty())
+    return failure("Kest> a book is being built in " + busy +
+                   " by another run; try again when it has finished");
   lock->fileSizeSignal_ = std::make_unique<Disposition>();
   struct sigaction ignore {};
   ignore.sa_handler = SIG_IGN;

@@ -7,20 +7,21 @@
 // build report it) instead of ending the program.
 
 #include <memory>
-#include <ostream>
 #include <string>
 #include <vector>
+
+#include "core/result.h"
 
 namespace kest {
 
 class BookBuildLock {
  public:
-  // Locks the directories for a build of `bookFileName`. None, with the
-  // line "Kest> a book is being built in <directory> by another run; try
-  // again when it has finished" printed, when another run holds one of
-  // them. A directory that cannot be locked for any other reason (one that
-  // does not exist, a file system without locks) is not locked.
-  static std::unique_ptr<BookBuildLock> acquire(const std::string& bookFileName, std::ostream& out);
+  // Locks the directories for a build of `bookFileName`. Fails with "Kest>
+  // a book is being built in <directory> by another run; try again when it
+  // has finished" when another run holds one of them. A directory that
+  // cannot be locked for any other reason (one that does not exist, a file
+  // system without locks) is not locked.
+  static Result<std::unique_ptr<BookBuildLock>> acquire(const std::string& bookFileName);
 
   ~BookBuildLock();
   BookBuildLock(const BookBuildLock&) = delete;

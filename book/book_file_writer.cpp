@@ -13,17 +13,6 @@ namespace {
 
 constexpr std::size_t SECTION_BUFFER = 1 << 18;
 
-// Makes a rename in the directory of `path` last through a crash; a
-// directory that cannot be synced changes nothing about the result.
-void syncDirectoryOf(const std::string& path) {
-  const std::size_t slash = path.find_last_of('/');
-  const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
-}
-
 }  // namespace
 
 bool layoutOf(std::int64_t n, std::int64_t m, BookLayout& layout) {
@@ -68,38 +57,28 @@ struct BookFileWriter::Sections {
 };
 
 BookFileWriter::BookFileWriter(std::string bookFileName)
-    : bookFileName_(std::move(bookFileName)), newName_(bookFileName_ + ".new") {}
+    : bookFileName_(std::move(bookFileName)), file_(bookFileName_) {}
 
-BookFileWriter::~BookFileWriter() { abandon(); }
+BookFileWriter::~BookFileWriter() = default;
 
-void BookFileWriter::abandon() {
-  sections_.reset();
-  if (fd_ < 0) return;
-  ::close(fd_);
-  fd_ = -1;
-  ::unlink(newName_.c_str());
+void printBookLayout(std::ostream& out, const std::string& bookFileName, const BookLayout& layout) {
+  out << "Opening book: " << bookFileName << '\n';
+  out << "section 1 (header) = " << BOOK_HEADER_SIZE << " bytes\n";
+  out << "section 2 (positions) = " << layout.section2Size << " bytes\n";
+  out << "section 3 (addresses) = " << layout.section3Size << " bytes\n";
+  out << "section 4 (moves) = " << layout.section4Size << " bytes\n";
+  printBookTotal(out, layout.total);
+  out.flush();
 }
 
-bool BookFileWriter::start(std::ostream& out, std::int64_t n, std::int64_t m, const HashKeys& keys) {
-  abandon();
-  if (!layoutOf(n, m, layout_)) {
-    out << "Kest> error writing book file: " << bookFileName_ << " (too many positions or moves)\n";
-    return false;
-  }
-  fd_ = createFreshFile(newName_);
-  if (fd_ < 0) {
-    out << "Kest> error opening file: " << newName_ << '\n';
-    return false;
-  }
+Result<> BookFileWriter::start(std::int64_t n, std::int64_t m, const HashKeys& keys) {
+  sections_.reset();
+  file_.abandon();
+  if (!layoutOf(n, m, layout_))
+    return failure("Kest> error writing book file: " + bookFileName_ + " (too many positions or moves)");
+  if (!file_.create()) return failure("Kest> error opening file: " + file_.newName());
   positionsAdded_ = movesAdded_ = 0;
-  sections_ = std::make_unique<Sections>(fd_, layout_);
-  out << "Opening book: " << bookFileName_ << '\n';
-  out << "section 1 (header) = " << BOOK_HEADER_SIZE << " bytes\n";
-  out << "section 2 (positions) = " << layout_.section2Size << " bytes\n";
-  out << "section 3 (addresses) = " << layout_.section3Size << " bytes\n";
-  out << "section 4 (moves) = " << layout_.section4Size << " bytes\n";
-  printBookTotal(out, layout_.total);
-  out.flush();
+  sections_ = std::make_unique<Sections>(file_.fd(), layout_);
 
   PositionedWriter& h = sections_->header;
   h.put32(static_cast<std::uint32_t>(BOOK_ID));
@@ -110,7 +89,7 @@ bool BookFileWriter::start(std::ostream& out, std::int64_t n, std::int64_t m, co
   for (const auto& square : keys.KEY)
     for (Key k : square) h.put64(k);
   h.put64(keys.KEY_BLACK_TO_MOVE);
-  return true;
+  return {};
 }
 
 void BookFileWriter::addPosition(Key signature, std::span<const BookMove> moves) {
@@ -127,27 +106,20 @@ void BookFileWriter::addPosition(Key signature, std::span<const BookMove> moves)
   movesAdded_ += static_cast<std::int64_t>(moves.size());
 }
 
-bool BookFileWriter::finish(std::ostream& out) {
-  if (!sections_) {
-    out << "Kest> error writing book file: " << bookFileName_ << '\n';
-    return false;
-  }
+Result<> BookFileWriter::finish() {
+  const Failure unwritten = failure("Kest> error writing book file: " + bookFileName_);
+  if (!sections_) return unwritten;
   bool ok = positionsAdded_ == layout_.positions && movesAdded_ == layout_.moves;
   // The address after the last position's moves: the size of the file.
   sections_->addresses.put32(static_cast<std::uint32_t>(layout_.total));
   ok = sections_->flush() && ok;
   sections_.reset();
-  ok = ok && ::fsync(fd_) == 0;
-  ok = ::close(fd_) == 0 && ok;
-  fd_ = -1;
-  ok = ok && std::rename(newName_.c_str(), bookFileName_.c_str()) == 0;
   if (!ok) {
-    ::unlink(newName_.c_str());
-    out << "Kest> error writing book file: " << bookFileName_ << '\n';
-    return false;
+    file_.abandon();
+    return unwritten;
   }
-  syncDirectoryOf(bookFileName_);
-  return true;
+  if (!file_.commit()) return unwritten;
+  return {};
 }
 
 }  // namespace kest

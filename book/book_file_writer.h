@@ -12,8 +12,10 @@
 #include <span>
 #include <string>
 
+#include "book/checked_file.h"
 #include "book/opening_positions.h"
 #include "core/hash_keys.h"
+#include "core/result.h"
 
 namespace kest {
 
@@ -41,6 +43,10 @@ bool layoutOf(std::int64_t n, std::int64_t m, BookLayout& layout);
 // bytes below 1024, in KB up to 1073741824 bytes, in MB above.
 void printBookTotal(std::ostream& out, std::int64_t t);
 
+// What the writing of a new book shows once its file is there: "Opening
+// book: " with the book's name, the size of each section and the total.
+void printBookLayout(std::ostream& out, const std::string& bookFileName, const BookLayout& layout);
+
 class BookFileWriter {
  public:
   explicit BookFileWriter(std::string bookFileName);
@@ -48,30 +54,27 @@ class BookFileWriter {
   BookFileWriter(const BookFileWriter&) = delete;
   BookFileWriter& operator=(const BookFileWriter&) = delete;
 
-  // Creates the new file for a book of n positions and m moves, prints
-  // "Opening book: " with the book's name and the size of each section, and
-  // writes the header with `keys`. False, with the error line printed, when
-  // the file cannot be created or the format cannot hold the book.
-  bool start(std::ostream& out, std::int64_t n, std::int64_t m, const HashKeys& keys);
+  // Creates the new file for a book of n positions and m moves and writes
+  // the header with `keys`. Fails when the file cannot be created ("Kest>
+  // error opening file: " and its name) or the format cannot hold the book.
+  Result<> start(std::int64_t n, std::int64_t m, const HashKeys& keys);
 
   // The next position (signatures ascending) with its moves in book order.
   void addPosition(Key signature, std::span<const BookMove> moves);
 
-  // Puts the new file in the book's place. False, with the error line
-  // printed and the new file removed, when anything failed or the
-  // positions and moves handed over were not those announced.
-  bool finish(std::ostream& out);
+  // Puts the new file in the book's place. Fails ("Kest> error writing
+  // book file: " and the book's name), with the new file removed, when
+  // anything failed or the positions and moves handed over were not those
+  // announced.
+  Result<> finish();
 
   const BookLayout& layout() const { return layout_; }
 
  private:
   struct Sections;
 
-  void abandon();
-
   std::string bookFileName_;
-  std::string newName_;
-  int fd_ = -1;
+  ReplacingFile file_;
   BookLayout layout_;
   std::int64_t positionsAdded_ = 0, movesAdded_ = 0;
   std::unique_ptr<Sections> sections_;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "book/book_selection.h"
+#include "book/polyglot_key.h"
 #include "core/legality.h"
 #include "core/stopwatch.h"
 #include "notation/move_text.h"
@@ -40,6 +41,43 @@ std::vector<BookMove> legalBookMoves(Board& board, const std::vector<BookMove>& 
         break;
       }
   return legal;
+}
+
+// The legal moves of a polyglot book's entries for the board's position,
+// with their weights, in the order of the file.
+std::vector<WeightedMove> legalPolyglotMoves(const OpeningBook& book, Board& board) {
+  MoveList legal;
+  generateLegalMoves<KX>(board, legal);
+  std::vector<WeightedMove> moves;
+  for (const PolyglotEntry& e : book.polyglotEntriesOf(polyglotKey(board)))
+    for (Move m : legal)
+      if (polyglotMove(m) == e.move) {
+        moves.push_back({m, e.weight});
+        break;
+      }
+  return moves;
+}
+
+// A polyglot book's move for the board's position, shown in play as the
+// book's own moves are: the move, its weight, the total of the weights of
+// the position's legal moves, and the time.
+Move probePolyglotBook(const OpeningBook& book, Board& board, bool verbose, bool xboardMode,
+                       LibcRandom& random, std::ostream& out, std::int64_t t0) {
+  const std::vector<WeightedMove> moves = legalPolyglotMoves(book, board);
+  const std::optional<std::size_t> chosen =
+      choosePolyglotMove(moves, book.bestBookMove, [&] { return bookRandom(random); });
+  if (!chosen) {
+    if (verbose) out << "no book move found\n";
+    out.flush();
+    return Move{};
+  }
+  std::uint64_t total = 0;
+  for (const WeightedMove& m : moves) total += m.weight;
+  if (xboardMode && !verbose) out << "0 0 0 0 ";
+  out << shortMoveText(moves[*chosen].move) << " (" << moves[*chosen].weight << '/' << total << ':'
+      << monotonicMs() - t0 << "ms)\n";
+  out.flush();
+  return moves[*chosen].move;
 }
 
 }  // namespace
@@ -81,6 +119,7 @@ BookSearch findBookPosition(const OpeningBook& book, Key key) {
 Move probeBook(const OpeningBook& book, Board& board, bool verbose, bool xboardMode, LibcRandom& random,
                std::ostream& out) {
   const std::int64_t t0 = monotonicMs();
+  if (book.isPolyglot()) return probePolyglotBook(book, board, verbose, xboardMode, random, out, t0);
   if (!book.isOpen()) return Move{};
   std::vector<BookMove> moves;
   if (std::optional<std::int64_t> i = findBookPosition(book, board.signature()).index) {

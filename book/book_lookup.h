@@ -34,7 +34,9 @@ BookSearch findBookPosition(const OpeningBook& book, Key key);
 
 // The book move for the board's position, or a null move. Prints the
 // play line ("e4 (12/30:0ms)", after "0 0 0 0 " in xboard mode), or with
-// `verbose` the moves found and every step of the choice.
+// `verbose` the moves found and every step of the choice. From a polyglot
+// book the line shows the move's weight and the total of the weights, and
+// `verbose` only adds "no book move found" when there is none.
 Move probeBook(const OpeningBook& book, Board& board, bool verbose, bool xboardMode, LibcRandom& random,
                std::ostream& out);
 

@@ -118,15 +118,19 @@ void createBook(BookContext& c) {
       },
       [](int t) { return t >= 1 && t <= 3; });
   if (!type) return;
-  const std::unique_ptr<BookBuildLock> lock = BookBuildLock::acquire(c.book.bookFileName, c.out);
-  if (!lock) return;
+  const Result<std::unique_ptr<BookBuildLock>> lock = BookBuildLock::acquire(c.book.bookFileName);
+  if (!lock) {
+    c.out << lock.message() << '\n';
+    return;
+  }
   const std::int64_t t0 = monotonicMs();
   ShrunkTables tables(c);
   BookBuildOptions options;
   if (c.buildThreads > 0) options.threads = c.buildThreads;
-  buildBook(c, *lock, pgn.file.get(), pgn.name, *depth, *type, options);
+  if (Result<> built = buildBook(c, **lock, pgn.file.get(), pgn.name, *depth, *type, options); !built)
+    c.out << built.message() << '\n';
   tables.restore();
-  c.book.openForReading(c.out, c.keys);
+  showOpening(c.out, c.book.open(c.keys));
   c.out << "time required to create book: " << (monotonicMs() - t0) / 1000 << " s\n";
 }
 
@@ -152,14 +156,17 @@ void pruneTheBook(BookContext& c) {
                                                 "4 = prune moves with a move frequency count of <= 4\n"
                                                 "0 = don't prune moves\n");
   if (!moves) return;
-  const std::unique_ptr<BookBuildLock> lock = BookBuildLock::acquire(c.book.bookFileName, c.out);
-  if (!lock) return;
+  const Result<std::unique_ptr<BookBuildLock>> lock = BookBuildLock::acquire(c.book.bookFileName);
+  if (!lock) {
+    c.out << lock.message() << '\n';
+    return;
+  }
   const std::int64_t t0 = monotonicMs();
   ShrunkTables tables(c);
-  pruneBook(c, *lock, *positions, *moves);
+  if (Result<> pruned = pruneBook(c, **lock, *positions, *moves); !pruned) c.out << pruned.message() << '\n';
   tables.restore();
   const std::int64_t t1 = monotonicMs();
-  c.book.openForReading(c.out, c.keys);
+  showOpening(c.out, c.book.open(c.keys));
   c.out << "time required to prune the book: " << (t1 - t0) / 1000 << " s\n";
 }
 

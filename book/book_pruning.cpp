@@ -1,5 +1,7 @@
 #include "book/book_pruning.h"
 
+#include <unistd.h>
+
 #include <cstdint>
 
 #include "book/checked_file.h"
@@ -21,12 +23,9 @@ void reportRecordOutOfOrder(std::ostream& out) { out << "ERROR FOUND WHILE READI
 
 // The moves that survive and the positions that keep them, written to the
 // temporary file in book order.
-bool writePrunedRecords(const OpeningPositions& book, std::int64_t positionThreshold,
-                        TemporaryFile& temporary, std::ostream& out) {
-  if (!temporary.open()) {
-    reportTemporaryFileError(out, TemporaryFileFailure::Opening);
-    return false;
-  }
+Result<> writePrunedRecords(const OpeningPositions& book, std::int64_t positionThreshold,
+                            TemporaryFile& temporary) {
+  if (!temporary.open()) return failure(temporaryFileError(TemporaryFileFailure::Opening, temporary.name()));
   PositionedWriter w(temporary.fd(), 0, WRITE_BUFFER);
   for (std::size_t i = 0; i < book.size(); ++i) {
     std::int64_t sum = 0;
@@ -39,9 +38,8 @@ bool writePrunedRecords(const OpeningPositions& book, std::int64_t positionThres
       w.put8(m.reserved);
     }
   }
-  if (w.flush()) return true;
-  reportTemporaryFileError(out, TemporaryFileFailure::Writing);
-  return false;
+  if (w.flush()) return {};
+  return failure(temporaryFileError(TemporaryFileFailure::Writing, temporary.name()));
 }
 
 // A move word that repeats the move just appended to the same position.
@@ -56,9 +54,12 @@ void reportRepeatedMove(std::ostream& out, std::size_t i, Key read, Key stored, 
   reportRecordOutOfOrder(out);
 }
 
-// Rebuilds the book from the temporary file.
-bool readPrunedRecords(OpeningPositions& book, std::ostream& out) {
-  CheckedReader in(openFileForReading(TEMPORARY_FILE_NAME));
+// Rebuilds the book from the temporary file; a record that breaks the
+// order is reported on `out` and left out.
+Result<> readPrunedRecords(OpeningPositions& book, const TemporaryFile& temporary, std::ostream& out) {
+  const int fd = ::dup(temporary.fd());
+  if (fd >= 0) ::lseek(fd, 0, SEEK_SET);
+  CheckedReader in(fd);
   unsigned char b[RECORD_BYTES];
   CheckedReader::Result got;
   while ((got = in.read(b, RECORD_BYTES)) == CheckedReader::Result::Full) {
@@ -76,50 +77,38 @@ bool readPrunedRecords(OpeningPositions& book, std::ostream& out) {
       book.addMove(move);
     }
   }
-  if (got != CheckedReader::Result::Failed) return true;  // a piece of a record at the end ends the reading
+  if (got != CheckedReader::Result::Failed) return {};  // a piece of a record at the end ends the reading
   book.clear();
-  reportTemporaryFileError(out, TemporaryFileFailure::Reading);
-  return false;
+  return failure(temporaryFileError(TemporaryFileFailure::Reading, temporary.name()));
 }
 
 }  // namespace
 
-bool pruneBook(BookContext& c, const BookBuildLock&, int positionThreshold, int moveThreshold) {
+Result<> pruneBook(BookContext& c, const BookBuildLock&, int positionThreshold, int moveThreshold) {
   std::ostream& out = c.out;
   OpeningPositions book;
   out << "reading book file ... " << std::flush;
-  if (!c.book.loadBook(out, c.keys, book)) {
-    out << "Kest> error opening file: " << c.book.bookFileName << '\n';
-    return false;
-  }
-  out << "done\n";
+  const Result<std::string> loaded = c.book.loadBook(c.keys, book);
+  if (!loaded) return failure(loaded.message());
+  out << *loaded << "\ndone\n";
   out << "pruning moves ... " << std::flush;
   book.keepMovesIf([&](const BookMove& m) { return m.frequency > moveThreshold; });
   out << "done\n";
   out << "pruning positions/writing temp file ... " << std::flush;
-  TemporaryFile temporary;
-  const bool written = writePrunedRecords(book, positionThreshold, temporary, out);
+  // The temporary file goes when the pruning ends, however it ends.
+  TemporaryFile temporary(c.book.bookFileName);
+  const Result<> written = writePrunedRecords(book, positionThreshold, temporary);
   book.clear();
-  // A failed step removes the temporary file with whatever part of the
-  // records it holds.
-  if (!written) {
-    temporary.remove();
-    return false;
-  }
+  if (!written) return written;
   out << "done\n";
   out << "reading temp file ... " << std::flush;
-  if (!readPrunedRecords(book, out)) {
-    temporary.remove();
-    return false;
-  }
+  if (Result<> read = readPrunedRecords(book, temporary, out); !read) return read;
+  temporary.close();
   out << "done\n";
   out << "writing book file ... " << std::flush;
-  if (!c.book.writeBook(out, book, c.keys)) {
-    temporary.remove();
-    return false;
-  }
+  if (Result<> rewritten = c.book.writeBook(out, book, c.keys); !rewritten) return rewritten;
   out << "done\n";
-  return true;
+  return {};
 }
 
 }  // namespace kest

@@ -6,12 +6,13 @@
 
 #include "book/book_build_lock.h"
 #include "book/book_context.h"
+#include "core/result.h"
 
 namespace kest {
 
-// Prunes the book with the two thresholds and writes it anew. False when a
-// step failed; the old book file is then left as it was and the failure
-// has been printed. The lock must be held for the book's name.
-bool pruneBook(BookContext& context, const BookBuildLock& lock, int positionThreshold, int moveThreshold);
+// Prunes the book with the two thresholds and writes it anew, printing
+// the steps. Fails, with the old book file left as it was, when a step
+// failed. The lock must be held for the book's name.
+Result<> pruneBook(BookContext& context, const BookBuildLock& lock, int positionThreshold, int moveThreshold);
 
 }  // namespace kest

@@ -106,4 +106,26 @@ void printBookChoice(const BookChoice& c, std::span<const BookMove> moves, const
   out << "selected move: " << textOf(moves[c.index]) << '\n';
 }
 
+std::optional<std::size_t> choosePolyglotMove(std::span<const WeightedMove> moves, bool best,
+                                              const std::function<std::uint32_t()>& draw) {
+  std::uint64_t total = 0;
+  std::optional<std::size_t> highest;
+  for (std::size_t i = 0; i < moves.size(); ++i) {
+    total += moves[i].weight;
+    if (moves[i].weight > 0 && (!highest || moves[i].weight > moves[*highest].weight)) highest = i;
+  }
+  if (best || !highest) return highest;
+  // The numbers from `limit` on would make the low remainders more likely.
+  constexpr std::uint64_t RANGE = std::uint64_t{1} << 32;
+  const std::uint64_t limit = RANGE - RANGE % total;
+  std::uint64_t r;
+  do r = draw();
+  while (r >= limit);
+  r %= total;
+  for (std::size_t i = 0;; ++i) {
+    if (r < moves[i].weight) return i;
+    r -= moves[i].weight;
+  }
+}
+
 }  // namespace kest

@@ -7,12 +7,14 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <ostream>
 #include <span>
 #include <vector>
 
 #include "book/opening_positions.h"
 #include "core/libc_random.h"
+#include "core/move.h"
 
 namespace kest {
 
@@ -59,5 +61,20 @@ BookChoice chooseBookMove(std::span<const BookMove> moves, int threshold, int se
 // the caller ends.
 void printBookChoice(const BookChoice& choice, std::span<const BookMove> moves, const BookChoiceRules& rules,
                      std::ostream& out);
+
+// A move of a polyglot book that takes part in a choice, with its weight.
+struct WeightedMove {
+  Move move;
+  std::uint32_t weight = 0;
+};
+
+// The choice among the legal moves of a polyglot book, in the order of the
+// file: with `best` the first of the highest weight, otherwise one drawn at
+// random with a probability of its weight over the total (`draw` gives
+// 32-bit random numbers; a draw that would favour the low numbers is
+// drawn again). A move of weight 0 is never chosen, so there is none when
+// every weight is 0.
+std::optional<std::size_t> choosePolyglotMove(std::span<const WeightedMove> moves, bool best,
+                                              const std::function<std::uint32_t()>& draw);
 
 }  // namespace kest

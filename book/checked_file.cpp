@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #include "book/little_endian.h"
@@ -95,6 +96,48 @@ void PositionedWriter::put64(std::uint64_t v) {
   unsigned char b[8];
   writeLittleEndian64(b, v);
   write(b, 8);
+}
+
+namespace {
+
+// Makes a rename in the directory of `path` last through a crash; a
+// directory that cannot be synced changes nothing about the result.
+void syncDirectoryOf(const std::string& path) {
+  const std::size_t slash = path.find_last_of('/');
+  const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+}  // namespace
+
+bool ReplacingFile::create() {
+  abandon();
+  fd_ = createFreshFile(newName_);
+  return fd_ >= 0;
+}
+
+bool ReplacingFile::commit() {
+  if (fd_ < 0) return false;
+  bool ok = ::fsync(fd_) == 0;
+  ok = ::close(fd_) == 0 && ok;
+  fd_ = -1;
+  ok = ok && std::rename(newName_.c_str(), path_.c_str()) == 0;
+  if (!ok) {
+    ::unlink(newName_.c_str());
+    return false;
+  }
+  syncDirectoryOf(path_);
+  return true;
+}
+
+void ReplacingFile::abandon() {
+  if (fd_ < 0) return;
+  ::close(fd_);
+  fd_ = -1;
+  ::unlink(newName_.c_str());
 }
 
 CheckedReader::CheckedReader(int fd) : fd_(fd) {

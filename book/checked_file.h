@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kest {
@@ -56,6 +57,36 @@ class PositionedWriter {
   bool ok_ = true;
   std::vector<unsigned char> buffer_;
   std::size_t used_ = 0;
+};
+
+// A new file written beside `path` as "<path>.new", which takes the place
+// of `path` only when it is complete: commit() makes it last on the disk,
+// closes it and renames it over `path`, so that a failure at any point
+// leaves the file there was as it was. A new file that is not committed
+// is removed.
+class ReplacingFile {
+ public:
+  explicit ReplacingFile(std::string path) : path_(std::move(path)), newName_(path_ + ".new") {}
+  ~ReplacingFile() { abandon(); }
+  ReplacingFile(const ReplacingFile&) = delete;
+  ReplacingFile& operator=(const ReplacingFile&) = delete;
+
+  // Creates the new file (a file or link of its name is removed first);
+  // false when it cannot be created.
+  bool create();
+  int fd() const { return fd_; }
+  const std::string& newName() const { return newName_; }
+
+  // Puts the new file in place; false, with it removed, when it could not
+  // be synced, closed or renamed.
+  bool commit();
+  // Removes the new file.
+  void abandon();
+
+ private:
+  std::string path_;
+  std::string newName_;
+  int fd_ = -1;
 };
 
 // A file read through a buffer.

@@ -46,6 +46,7 @@ BookMove decodeBookMove(const unsigned char* b) {
 void OpeningBook::close() {
   file_.reset();
   open_ = false;
+  polyglot_.reset();
   fileSize_ = 0;
 }
 
@@ -63,46 +64,39 @@ bool OpeningBook::readAt(std::int64_t offset, unsigned char* buffer, std::size_t
   return true;
 }
 
-BookOpening OpeningBook::open(HashKeys& keys) {
+Result<std::string> OpeningBook::open(HashKeys& keys) {
   close();
-  BookOpening result;
-  std::ostringstream out;
   const std::string& name = bookFileName;
   file_ = openRegularFileForReading(name, "rb");
-  if (!file_) {
-    out << "warning: opening book (" << name << ") not found\n";
-    result.report = out.str();
-    return result;
-  }
-  out << "Opening book: " << name << '\n';
-  auto foreign = [&] {
-    out << "\nwarning: opening book (" << name << ") is not created by Kest\n";
-    result.report = out.str();
-    return result;
-  };
+  if (!file_) return failure("warning: opening book (" + name + ") not found");
+  const std::string opening = "Opening book: " + name + "\n";
+  const Failure foreign = failure(opening + "\nwarning: opening book (" + name + ") is not created by Kest");
   struct stat st {};
-  if (fstat(fileno(file_.get()), &st) != 0) return foreign();
+  if (fstat(fileno(file_.get()), &st) != 0) return foreign;
   fileSize_ = st.st_size;
 
   unsigned char head[KEY_TABLE_OFFSET];
-  if (!readAt(0, head, 8) || static_cast<std::int32_t>(readLittleEndian32(head)) != BOOK_ID) return foreign();
+  const bool ours = readAt(0, head, 8) && static_cast<std::int32_t>(readLittleEndian32(head)) == BOOK_ID;
+  if (!ours) {
+    if (!looksLikePolyglotBook(fileno(file_.get()), fileSize_)) return foreign;
+    polyglot_.emplace(fileno(file_.get()), fileSize_);
+    return opening + "(polyglot book, " + std::to_string(polyglot_->entries()) + " entries, " +
+           std::to_string(fileSize_ / 1024) + " KB)";
+  }
   const auto v = static_cast<std::int32_t>(readLittleEndian32(head + 4));
   header_ = BookHeader{};
   header_.version = v;
-  if (v != BOOK_VERSION) {
-    out << "warning: opening book (" << name << ") version = " << v << '\n';
-    out << "expected version is " << BOOK_VERSION << ", this book is not supported.\n";
-    result.report = out.str();
-    return result;
-  }
+  if (v != BOOK_VERSION)
+    return failure(opening + "warning: opening book (" + name + ") version = " + std::to_string(v) +
+                   "\nexpected version is " + std::to_string(BOOK_VERSION) + ", this book is not supported.");
 
   // Header and keys go into temporaries; they are taken over only when the
   // whole file agrees with them.
-  if (!readAt(0, head, sizeof head)) return foreign();
+  if (!readAt(0, head, sizeof head)) return foreign;
   std::int32_t h[6];
   for (int i = 0; i < 6; ++i) h[i] = static_cast<std::int32_t>(readLittleEndian32(head + 8 + 4 * i));
   std::vector<unsigned char> keyBytes(KEY_TABLE_BYTES);
-  if (!readAt(KEY_TABLE_OFFSET, keyBytes.data(), keyBytes.size())) return foreign();
+  if (!readAt(KEY_TABLE_OFFSET, keyBytes.data(), keyBytes.size())) return foreign;
   auto stored = std::make_unique<HashKeys>();
   const unsigned char* k = keyBytes.data();
   for (auto& square : stored->KEY)
@@ -111,33 +105,33 @@ BookOpening OpeningBook::open(HashKeys& keys) {
       k += 8;
     }
   stored->KEY_BLACK_TO_MOVE = readLittleEndian64(k);
-  if (!usableKeys(*stored)) return foreign();
+  if (!usableKeys(*stored)) return foreign;
 
   const std::int64_t n = h[0];
   BookLayout layout{};
   if (n < 0 || h[3] < 0 || h[3] % BOOK_MOVE_SIZE != 0 || !layoutOf(n, h[3] / BOOK_MOVE_SIZE, layout) ||
       h[1] != layout.section2Size || h[2] != layout.section3Size || h[4] != layout.section2Offset ||
       h[5] != layout.section3Offset || layout.total != fileSize_)
-    return foreign();
+    return foreign;
   unsigned char a[4];
   if (!readAt(h[5], a, 4) || readLittleEndian32(a) != layout.section3Offset + layout.section3Size)
-    return foreign();
-  if (!readAt(h[5] + BOOK_ADDRESS_SIZE * n, a, 4) || readLittleEndian32(a) != fileSize_) return foreign();
+    return foreign;
+  if (!readAt(h[5] + BOOK_ADDRESS_SIZE * n, a, 4) || readLittleEndian32(a) != fileSize_) return foreign;
 
   header_ = BookHeader{v, h[0], h[1], h[2], h[3], h[4], h[5]};
   keys = *stored;
-  out << '(' << sizeInKilobytes() << " KB)\n";
   open_ = true;
-  result.open = true;
-  result.report = out.str();
-  return result;
+  return opening + "(" + std::to_string(sizeInKilobytes()) + " KB)";
 }
 
-bool OpeningBook::openForReading(std::ostream& out, HashKeys& keys) {
-  const BookOpening opening = open(keys);
-  out << opening.report;
+std::vector<PolyglotEntry> OpeningBook::polyglotEntriesOf(Key key) const {
+  return polyglot_ ? polyglot_->entriesOf(key) : std::vector<PolyglotEntry>{};
+}
+
+bool showOpening(std::ostream& out, const Result<std::string>& opening) {
+  out << (opening ? *opening : opening.message()) << '\n';
   out.flush();
-  return opening.open;
+  return opening.ok();
 }
 
 std::int64_t OpeningBook::sizeInKilobytes() const {
@@ -180,13 +174,15 @@ std::int64_t OpeningBook::totalBookMoves() const {
   return (static_cast<std::int64_t>(last.address) - first.address) / BOOK_MOVE_SIZE + last.count;
 }
 
-bool OpeningBook::writeBook(std::ostream& out, std::int64_t n, std::int64_t m, const HashKeys& keys,
-                            const std::function<bool(BookFileWriter&)>& fill) {
+Result<> OpeningBook::writeBook(std::ostream& out, std::int64_t n, std::int64_t m, const HashKeys& keys,
+                                const std::function<Result<>(BookFileWriter&)>& fill) {
   BookFileWriter writer(bookFileName);
-  if (!writer.start(out, n, m, keys)) return false;
+  if (Result<> started = writer.start(n, m, keys); !started) return started;
+  printBookLayout(out, bookFileName, writer.layout());
   // A book that could not be filled is never put in place; the new file
   // goes with the writer.
-  if (!fill(writer) || !writer.finish(out)) return false;
+  if (Result<> filled = fill(writer); !filled) return filled;
+  if (Result<> finished = writer.finish(); !finished) return finished;
   close();
   const BookLayout& l = writer.layout();
   header_ = BookHeader{BOOK_VERSION,
@@ -196,15 +192,15 @@ bool OpeningBook::writeBook(std::ostream& out, std::int64_t n, std::int64_t m, c
                        static_cast<std::int32_t>(l.section4Size),
                        static_cast<std::int32_t>(l.section2Offset),
                        static_cast<std::int32_t>(l.section3Offset)};
-  return true;
+  return {};
 }
 
-bool OpeningBook::writeBook(std::ostream& out, const OpeningPositions& book, const HashKeys& keys) {
+Result<> OpeningBook::writeBook(std::ostream& out, const OpeningPositions& book, const HashKeys& keys) {
   return writeBook(out, static_cast<std::int64_t>(book.size()), static_cast<std::int64_t>(book.totalMoves()),
                    keys, [&](BookFileWriter& w) {
                      for (std::size_t i = 0; i < book.size(); ++i)
                        w.addPosition(book.signature(i), book.moves(i));
-                     return true;
+                     return Result<>{};
                    });
 }
 
@@ -222,9 +218,12 @@ bool OpeningBook::readRecords(std::int64_t offset, std::int64_t count, std::int6
   return true;
 }
 
-bool OpeningBook::loadBook(std::ostream& out, HashKeys& keys, OpeningPositions& book) {
+Result<std::string> OpeningBook::loadBook(HashKeys& keys, OpeningPositions& book) {
   book.clear();
-  if (!openForReading(out, keys)) return false;
+  const Result<std::string> opening = open(keys);
+  const Failure unread =
+      failure((opening ? *opening : opening.message()) + "\nKest> error opening file: " + bookFileName);
+  if (!opening) return unread;
   const BookHeader& h = header_;
   const std::int64_t n = h.positions;
   const std::int64_t movesStart = static_cast<std::int64_t>(h.section3Offset) + h.section3Size;
@@ -232,7 +231,7 @@ bool OpeningBook::loadBook(std::ostream& out, HashKeys& keys, OpeningPositions& 
   signatures.reserve(static_cast<std::size_t>(n));
   if (!readRecords(h.section2Offset, n, BOOK_SIGNATURE_SIZE,
                    [&](const unsigned char* b) { signatures.push_back(readLittleEndian64(b)); }))
-    return false;
+    return unread;
   // The addresses must run without gaps from the start of section 4 to the
   // end of the file.
   std::vector<std::uint32_t> counts;
@@ -251,7 +250,7 @@ bool OpeningBook::loadBook(std::ostream& out, HashKeys& keys, OpeningPositions& 
                      previous = a;
                    }) ||
       !gapless || previous != fileSize_)
-    return false;
+    return unread;
   book.reserve(signatures.size(), static_cast<std::size_t>(h.section4Size / BOOK_MOVE_SIZE));
   std::size_t i = 0;
   std::uint32_t left = 0;
@@ -267,8 +266,11 @@ bool OpeningBook::loadBook(std::ostream& out, HashKeys& keys, OpeningPositions& 
       });
   // Positions after the last move have none of their own.
   while (read && i < signatures.size()) book.addPosition(signatures[i++]);
-  if (!read) book.clear();
-  return read;
+  if (!read) {
+    book.clear();
+    return unread;
+  }
+  return opening;
 }
 
 void printBookStatistics(const OpeningBook& book, std::ostream& out) {

@@ -4,10 +4,12 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "book/pgn_move_matcher.h"
+#include "book/polyglot_key.h"
 #include "core/make_move.h"
 #include "core/move_generator.h"
 #include "notation/move_text.h"
@@ -33,6 +35,18 @@ GameOutcome outcomeOfTag(const std::string& tag) {
   return GameOutcome::None;
 }
 
+// The winner a Result tag names for a polyglot book: its value in quotes
+// must be "1-0" or "0-1" exactly. None for a tag of another name.
+std::optional<int> polyglotWinnerOfTag(const std::string& tag) {
+  if (tag.compare(0, 6, "Result") != 0) return std::nullopt;
+  const std::size_t open = tag.find_first_not_of(" \t", 6);
+  if (open == 6 && tag[6] != '"') return std::nullopt;  // a longer name
+  if (open == std::string::npos || tag[open] != '"') return NO_SIDE;
+  const std::size_t close = tag.find('"', open + 1);
+  const std::string value = tag.substr(open + 1, close == std::string::npos ? close : close - open - 1);
+  return value == "1-0" ? WHITE_SIDE : value == "0-1" ? BLACK_SIDE : NO_SIDE;
+}
+
 const char* outcomeText(GameOutcome o) {
   switch (o) {
     case GameOutcome::WhiteWins:
@@ -50,6 +64,22 @@ const char* outcomeText(GameOutcome o) {
 }
 
 }  // namespace
+
+std::string visibleText(std::string_view text) {
+  std::string shown;
+  for (const char ch : text) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c >= 0x20 && c != 0x7F) {
+      shown.push_back(ch);
+      continue;
+    }
+    constexpr const char* HEX = "0123456789abcdef";
+    shown += "\\x";
+    shown.push_back(HEX[c >> 4]);
+    shown.push_back(HEX[c & 15]);
+  }
+  return shown;
+}
 
 bool moveTypeRecords(int moveType, GameOutcome outcome, bool whiteToMove) {
   if (moveType == ALL_MOVES) return true;
@@ -139,6 +169,7 @@ PgnReader::GameEnd PgnReader::readGame() {
 // starts the moves.
 void PgnReader::readTags() {
   outcome_ = GameOutcome::None;
+  polyglotWinner_ = NO_SIDE;
   for (;;) {
     const int c = source_->get();
     if (c == ' ' || c == '\n' || c == '\r') continue;
@@ -150,7 +181,8 @@ void PgnReader::readTags() {
     for (int t = source_->get(); t != END && t != ']'; t = source_->get())
       if (tag.size() < MAX_TEXT) tag.push_back(static_cast<char>(t));
     if (const GameOutcome o = outcomeOfTag(tag); o != GameOutcome::None) outcome_ = o;
-    if (how_.check) *out_ << tag << '\n';
+    if (const std::optional<int> w = polyglotWinnerOfTag(tag)) polyglotWinner_ = *w;
+    if (how_.check) *out_ << visibleText(tag) << '\n';
   }
 }
 
@@ -202,15 +234,27 @@ PgnReader::GameEnd PgnReader::readMoves() {
       const std::optional<std::size_t> found = matchPgnToken(board_, list_, token);
       if (!found) return unmatched(token);
       const Move m = list_[*found];
-      if (recorder_ && ply < how_.depth &&
-          moveTypeRecords(how_.moveType, outcome_, board_.sideToMove() == WHITE_SIDE))
-        recorder_->record(board_.signature(), m.uInt & 0xFFFFFF);
+      if (recorder_ && ply < how_.depth) record(m);
       makeMove<KX>(board_, m);
       ++ply;
     }
     // Points, check marks, annotation signs, dollar signs, carriage
     // returns and any other character: skipped.
   }
+}
+
+void PgnReader::record(Move m) {
+  const int side = board_.sideToMove();
+  if (!how_.polyglot) {
+    if (moveTypeRecords(how_.moveType, outcome_, side == WHITE_SIDE))
+      recorder_->record(board_.signature(), m.uInt & 0xFFFFFF);
+    return;
+  }
+  if (how_.side != NO_SIDE && how_.side != side) return;
+  const std::uint32_t gain = polyglotWinner_ == NO_SIDE ? POLYGLOT_DRAW
+                             : polyglotWinner_ == side  ? POLYGLOT_WIN
+                                                        : POLYGLOT_LOSS;
+  recorder_->record(polyglotKey(board_), polyglotRecord(polyglotMove(m), gain));
 }
 
 // The letter and what follows it up to a blank or a line end; a longer
@@ -234,7 +278,7 @@ void PgnReader::skipToNextGame() {
 // of the game is passed over.
 PgnReader::GameEnd PgnReader::unmatched(const std::string& token) {
   std::ostream& out = *out_;
-  out << "No matching move found: " << token << '\n';
+  out << "No matching move found: " << visibleText(token) << '\n';
   displayBoard(out, board_, orientation_);
   printMoveList<KX>(out, list_, MoveListLayout::OneLine);
   for (std::size_t i = 0; i < list_.size(); ++i)

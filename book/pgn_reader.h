@@ -14,6 +14,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <ostream>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "book/book_context.h"
@@ -28,15 +30,37 @@ namespace kest {
 inline constexpr int WHOLE_GAME_DEPTH = 999;
 inline constexpr int ALL_MOVES = 3;
 
-// Which games and moves count.
+// Which games and moves count, and how they are recorded.
 struct PgnReading {
   bool check = false;            // list the games, record nothing
   int depth = WHOLE_GAME_DEPTH;  // plies recorded from the start of each game
   int moveType = ALL_MOVES;      // 1 wins only, 2 wins and draws only, 3 all moves
+  // Records for a polyglot book instead: the polyglot key and move, with
+  // what the game gave the side that moved (see polyglotRecord), of every
+  // move of the side `side` (NO_SIDE: of both); the move type is not used.
+  bool polyglot = false;
+  int side = NO_SIDE;
 };
+
+// What a game gives the side that moved, as a polyglot book counts it from
+// the game's Result tag: 2 for "1-0" to white and "0-1" to black, 0 for
+// the same to the loser, 1 for anything else (a draw, an unfinished game,
+// no tag).
+inline constexpr std::uint32_t POLYGLOT_WIN = 2, POLYGLOT_DRAW = 1, POLYGLOT_LOSS = 0;
+
+// The word a polyglot record carries: the move in the low 16 bits, what
+// the game gave its side above them.
+inline constexpr std::uint32_t polyglotRecord(std::uint16_t move, std::uint32_t gain) {
+  return move | (gain << 16);
+}
 
 // Result tag of the game being read.
 enum class GameOutcome { None, WhiteWins, Draw, BlackWins, Unfinished };
+
+// The text of a tag or a move token as it may be shown on a terminal:
+// control characters are written as \xHH, so that a file cannot send
+// escape sequences to the terminal.
+std::string visibleText(std::string_view text);
 
 enum class PgnReadResult {
   Finished,    // the whole file was read
@@ -137,6 +161,8 @@ class PgnReader {
   void readTags();
   GameEnd readMoves();
   GameEnd unmatched(const std::string& token);
+  // Records a move the depth lets through, as the reading asks.
+  void record(Move m);
   std::string readToken(int first);
   void skipToNextGame();
   void resetBoard();
@@ -151,6 +177,7 @@ class PgnReader {
   std::ostream* out_ = nullptr;      // the listing or the reports
   std::int64_t gamesFound_ = 0;
   GameOutcome outcome_ = GameOutcome::None;
+  int polyglotWinner_ = NO_SIDE;  // as the Result tag says it exactly
 };
 
 // Reads every game of `pgn` from its start on one thread, replaying it on

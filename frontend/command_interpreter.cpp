@@ -337,6 +337,11 @@ void CommandInterpreter::bench(std::string_view args) {
 }
 
 void CommandInterpreter::book(std::string_view) {
+  if (e_.book.isPolyglot()) {
+    e_.out << "Error: the book menu works on books of this program; " << e_.book.bookFileName
+           << " is a polyglot book\n";
+    return;
+  }
   if (!e_.book.isOpen()) {
     e_.out << "Error: there is no opening book\n";
     return;

@@ -23,6 +23,7 @@ constexpr const char* USAGE =
     "usage: kestx [i=FILE] [m=MEGABYTES]\n"
     "       kestx bench [DEPTH [THREADS]]\n"
     "       kestx makebook FILE.pgn [DEPTH [TYPE]] [threads=N] [memory=MB]\n"
+    "       kestx makebook FILE.pgn|BOOK.bk out=NAME.bin [OPTIONS]\n"
     "       kestx --help | --version\n"
     "A chess engine for the console and for xboard and UCI interfaces.\n"
     "  i=FILE       read the settings from FILE instead of kestx.ini\n"
@@ -33,7 +34,10 @@ constexpr const char* USAGE =
     "               whole games) of FILE.pgn: TYPE 3 all moves (default), 2 the\n"
     "               winners' moves and drawn games, 1 the winners' moves only;\n"
     "               read on N threads (default: the settings' threads line, else\n"
-    "               the processor's), sorted within MB megabytes (default 256)\n"
+    "               the processor's), sorted within MB megabytes (default 256);\n"
+    "               with out=NAME.bin a polyglot book, as polyglot make-book makes\n"
+    "               it (max-ply=N min-game=N min-score=PERCENT only-white only-black\n"
+    "               uniform), or the polyglot copy of a book of this program\n"
     "It reads kestx.ini and book.bk and appends to games.pgn (its own record, not\n"
     "PGN) in the current directory. Under xboard and UCI it speaks the protocol\n"
     "the interface's first line names. Type \"help\" at its prompt for the\n"
@@ -46,7 +50,9 @@ int main(int argc, char** argv) {
   if (std::optional<int> status =
           kest::answerProgramOptions(argc, argv, {"kestx", USAGE, version}, std::cout, std::cerr))
     return *status;
-  std::signal(SIGINT, SIG_IGN);
+  // A build from the command line stops on the interrupt, unless it was
+  // started with the interrupt ignored (in the background).
+  const bool interruptible = std::signal(SIGINT, SIG_IGN) != SIG_IGN;
   std::cout << std::fixed;
   if (std::optional<int> status =
           kest::runBenchCommand<kest::Edition::Kestx>(std::cout, argc, argv, "kestx", 64, kest::MAX_THREADS))
@@ -56,8 +62,9 @@ int main(int argc, char** argv) {
   kest::CommandInterpreter interpreter(*engine);
   if (argc > 1 && std::strcmp(argv[1], "makebook") == 0) {
     engine->settings.programDirectory = kest::programDirectoryOf(argv[0]);
-    return kest::runMakeBook(engine->bookContext, std::vector<std::string>(argv + 2, argv + argc),
-                             [&] { kest::readSettingsFile(*engine, interpreter); });
+    return kest::runMakeBook(
+        engine->bookContext, std::vector<std::string>(argv + 2, argv + argc),
+        [&] { kest::readSettingsFile(*engine, interpreter); }, interruptible);
   }
   // A person at a terminal sees the start-up screen as it is printed; on a
   // pipe it waits for the first line, which says who reads it.

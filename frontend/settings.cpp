@@ -52,6 +52,11 @@ void applySettingsLine(const std::string& line, EngineSettings& settings, Settin
     if (parseLeadingInt(l.substr(9), n)) *targets.bookThreshold = n;
   } else if (startsWith(l, "selectivity")) {
     if (parseLeadingInt(l.substr(11), n)) *targets.bookSelectivity = n;
+  } else if (startsWith(l, "bestbookmove")) {
+    const std::string word = settingsWord(l.substr(12));
+    const bool on = word.empty() || word == "on" || word == "true" || word == "1";
+    const bool off = word == "off" || word == "false" || word == "0";
+    if (targets.bestBookMove && (on || off)) *targets.bestBookMove = on;
   } else if (startsWith(l, "memory")) {
     if (parseLeadingInt(l.substr(6), n)) settings.hashEntries = hashEntriesForMemory(n);
   } else if (startsWith(l, "threads")) {

@@ -50,6 +50,7 @@ struct SettingsTargets {
   int* bookThreshold;
   int* bookSelectivity;
   std::function<void(const std::string&)> run;
+  bool* bestBookMove = nullptr;  // "bestbookmove [on|off]": a polyglot book's move of the highest weight
 };
 
 // Applies one line of the settings file by its leading keyword.

@@ -21,7 +21,8 @@ void readSettingsFile(KestxEngine& e, CommandInterpreter& interpreter) {
   SettingsTargets targets{&e.book.bookFileName, &e.book.bookThreshold, &e.book.bookSelectivity,
                           // The lines it hands on are settings commands, and
                           // they always let the program go on.
-                          [&](const std::string& line) { interpreter.executeCommand(line); }};
+                          [&](const std::string& line) { interpreter.executeCommand(line); },
+                          &e.book.bestBookMove};
   CommandBuffer buffer;
   const auto applyBufferedLine = [&] {
     std::string line(buffer.text());
@@ -52,7 +53,7 @@ Result<> initialise(KestxEngine& e, CommandInterpreter& interpreter, int argc, c
   readSettingsFile(e, interpreter);
   if (s.memoryRequestMb) s.hashEntries = hashEntriesForMemory(*s.memoryRequestMb);
   generateKeys(e.keys, e.random);
-  e.book.openForReading(e.out, e.keys);
+  showOpening(e.out, e.book.open(e.keys));
   if (Result<> allocated = allocateTables(e); !allocated) return allocated;
   s.threads = e.threads.setCount(s.threads);
   // Later random choices differ from run to run.

@@ -49,6 +49,7 @@ void UciOptions::printDeclarations(std::ostream& out) const {
   out << "option name OwnBook type check default " << checkText(ownBook_) << '\n';
   out << "option name BookFile type string default " << (book.empty() ? std::string(UCI_EMPTY) : book)
       << '\n';
+  out << "option name Best Book Move type check default " << checkText(e_.book.bestBookMove) << '\n';
   out << "option name MultiPV type spin default " << multiPv_ << " min 1 max " << MAX_MULTI_PV << '\n';
   out << "option name Move Overhead type spin default " << moveOverheadMs_ << " min 0 max "
       << UciTimeManager::MAX_OVERHEAD_MS << '\n';
@@ -110,6 +111,10 @@ bool UciOptions::set(std::string_view args, std::ostream& out) {
     if (!hasValue) return needsValue("milliseconds");
     if (const auto v = spinValue("Move Overhead", value, 0, UciTimeManager::MAX_OVERHEAD_MS, out))
       moveOverheadMs_ = *v;
+  } else if (sameWordIgnoringCase(name, "Best Book Move")) {
+    const std::optional<bool> on = hasValue ? checkValue(value) : std::nullopt;
+    if (!on) return needsValue("true or false");
+    e_.book.bestBookMove = *on;
   } else if (sameWordIgnoringCase(name, "BookFile")) {
     if (!hasValue) return needsValue("a file name or <empty>");
     return setBookFile(value, out);
@@ -148,7 +153,7 @@ bool UciOptions::setBookFile(std::string_view value, std::ostream& out) {
   }
   // What opening the book reports goes to the interface as info strings.
   std::ostringstream report;
-  e_.book.openForReading(report, e_.keys);
+  showOpening(report, e_.book.open(e_.keys));
   std::istringstream lines(report.str());
   for (std::string line; std::getline(lines, line);)
     if (!line.empty()) infoString(out, line);

@@ -3,9 +3,11 @@
 // main table, up to what the command line's m= can give it), Clear Hash
 // (empties the main table, as "hashclear"), Threads (searching threads),
 // Ponder (the interface may ponder), OwnBook (play book moves), BookFile
-// (the opening book's file), MultiPV (the number of best lines an analysis
-// shows) and Move Overhead (milliseconds of every move held back for the
-// interface). Their "option" lines for the handshake, and "setoption".
+// (the opening book's file, of this program or a polyglot book), Best Book
+// Move (a polyglot book's move of the highest weight, not one drawn at
+// random), MultiPV (the number of best lines an analysis shows) and Move
+// Overhead (milliseconds of every move held back for the interface).
+// Their "option" lines for the handshake, and "setoption".
 
 #include <climits>
 #include <cstdint>

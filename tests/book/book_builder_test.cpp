@@ -39,7 +39,7 @@ Built build(BookWorkbench& w, int depth, int type) {
   Built b;
   FileHandle pgn(std::fopen(fixturePath("engine-games-sample.pgn").c_str(), "rb"));
   EXPECT_TRUE(buildBook(w.context, *w.lock(), pgn.get(), "sample", depth, type)) << w.out.str();
-  EXPECT_TRUE(w.book.loadBook(w.out, w.keys, b.book));
+  EXPECT_TRUE(w.book.loadBook(w.keys, b.book));
   for (std::size_t i = 0; i < b.book.size(); ++i)
     for (const BookMove& m : b.book.moves(i)) b.frequencies += m.frequency;
   b.fileSize = w.dir.read("book.bk").size();
@@ -56,10 +56,13 @@ Result buildFrom(const std::string& path, const BookBuildOptions& options, int d
   BookWorkbench w;
   FileHandle pgn(std::fopen(path.c_str(), "rb"));
   Result r;
-  r.built = buildBook(w.context, *w.lock(), pgn.get(), "games", depth, type, options);
+  // What the book menu shows: the steps, then the failure if there is one.
+  const kest::Result<> built = buildBook(w.context, *w.lock(), pgn.get(), "games", depth, type, options);
+  if (!built) w.out << built.message() << '\n';
+  r.built = built.ok();
   r.output = w.takeOutput();
   r.book = w.dir.exists("book.bk") ? w.dir.read("book.bk") : "";
-  EXPECT_EQ(w.dir.read(TEMPORARY_FILE_NAME), "");  // emptied, not removed
+  EXPECT_FALSE(w.dir.exists(TEMPORARY_FILE_NAME));
   EXPECT_FALSE(w.dir.exists("book.bk.new"));
   EXPECT_EQ(w.board.plyCount(), 0);
   return r;
@@ -112,7 +115,7 @@ TEST(BookBuilderTest, RecordsCountIntoFrequencies) {
   FileHandle pgn(std::fopen("games.pgn", "rb"));
   ASSERT_TRUE(buildBook(w.context, *w.lock(), pgn.get(), "games.pgn", 999, 3));
   OpeningPositions book;
-  ASSERT_TRUE(w.book.loadBook(w.out, w.keys, book));
+  ASSERT_TRUE(w.book.loadBook(w.keys, book));
   ASSERT_EQ(book.size(), 2u);
   Board b(w.keys);
   startFromInitialPosition(b);
@@ -244,11 +247,10 @@ TEST(BookBuilderTest, TemporaryFileThatIsNoPlainFileIsRefused) {
     w.dir.write("book.bk", "old book");
     c.make(w);
     FileHandle pgn(std::fopen(fixturePath("filters.pgn").c_str(), "rb"));
-    EXPECT_FALSE(buildBook(w.context, *w.lock(), pgn.get(), "filters.pgn", 999, 3));
-    EXPECT_NE(
-        w.takeOutput().find("\nsorting tmp data ... done \nsaving tmp file ... Kest> error opening file: "
-                            "~$kestx.tmp\n"),
-        std::string::npos);
+    const kest::Result<> built = buildBook(w.context, *w.lock(), pgn.get(), "filters.pgn", 999, 3);
+    EXPECT_FALSE(built);
+    EXPECT_TRUE(w.takeOutput().ends_with("\nsorting tmp data ... done \nsaving tmp file ... "));
+    EXPECT_EQ(built.message(), "Kest> error opening file: ~$kestx.tmp");
     EXPECT_EQ(w.dir.read("book.bk"), "old book");
     if (w.dir.exists("target")) {
       EXPECT_EQ(w.dir.read("target"), "keep me");

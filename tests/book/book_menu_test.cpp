@@ -202,9 +202,8 @@ TEST_F(BookMenuTest, BuildRunningElsewhereKeepsCreationAndPruningOut) {
       {"4\n0\n0\n", "0 = don't prune moves\nfrequency: "},
   };
   {
-    std::ostringstream otherOutput;
-    const std::unique_ptr<BookBuildLock> other = BookBuildLock::acquire(w.book.bookFileName, otherOutput);
-    ASSERT_TRUE(other);
+    const Result<std::unique_ptr<BookBuildLock>> other = BookBuildLock::acquire(w.book.bookFileName);
+    ASSERT_TRUE(other) << other.message();
     for (const auto& [input, lastPrompt] : options) {
       run(input);
       EXPECT_TRUE(output.ends_with(lastPrompt + busy)) << output;
@@ -251,7 +250,7 @@ TEST_F(BookMenuTest, PruningDropsRareMovesAndThePositionsLeftWithout) {
   ASSERT_TRUE(w.writeAndOpen(positionsOf(list)));
   ASSERT_TRUE(pruneBook(w.context, *w.lock(), 3, 1));
   OpeningPositions pruned;
-  ASSERT_TRUE(w.book.loadBook(w.out, w.keys, pruned));
+  ASSERT_TRUE(w.book.loadBook(w.keys, pruned));
   ASSERT_EQ(pruned.size(), 2u);
   EXPECT_EQ(pruned.signature(0), 10u);
   ASSERT_EQ(pruned.moves(0).size(), 1u);
@@ -275,7 +274,7 @@ TEST_F(BookMenuTest, RepeatedMoveOfAPositionIsReportedWhenPruning) {
                 "ERROR FOUND WHILE READING THE TMP FILE!!\ndone\n"),
             std::string::npos)
       << w.out.str();
-  ASSERT_TRUE(w.book.openForReading(w.out, w.keys));
+  ASSERT_TRUE(showOpening(w.out, w.book.open(w.keys)));
   EXPECT_EQ(w.book.totalBookMoves(), 1);
 }
 

@@ -8,8 +8,10 @@
 
 #include <climits>
 #include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -24,8 +26,17 @@ namespace {
 
 const std::string SAMPLE = fixturePath("engine-games-sample.pgn");
 
+std::string readFile(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  std::stringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
 class BookProgramTest : public ::testing::Test {
  protected:
+  // The work file goes to the book's directory.
+  BookProgramTest() { ::unsetenv("TMPDIR"); }
   RunResult kestx(const std::vector<std::string>& args, const std::string& input = "") {
     return ProgramDriver::run(KESTX, args, dir.path(), input);
   }
@@ -60,7 +71,7 @@ TEST_F(BookProgramTest, MakebookInAFreshDirectoryGivesTheBookOfTheNextStart) {
   const std::size_t moves = std::stoul(m[2]), positions = std::stoul(m[3]);
   EXPECT_EQ(book().size(), 8232 + 12 * positions + 4 + 9 * moves);
   EXPECT_EQ(std::to_string(book().size() / 1024), m[1]);
-  EXPECT_EQ(dir.read("~$kestx.tmp"), "");
+  EXPECT_FALSE(dir.exists("~$kestx.tmp"));
 
   const RunResult next = kestx({"m=6"});
   EXPECT_NE(next.output.find("Opening book: book.bk\n(" + std::string(m[1]) + " KB)\nHash table size"),
@@ -73,7 +84,10 @@ TEST_F(BookProgramTest, MakebookRefusesBadArgumentsAndKeepsTheBook) {
   const std::string before = book();
   const std::string usage =
       "usage: kestx makebook FILE.pgn [depth (1 or more, 999 = whole games) [type 1-3]] [threads=N] "
-      "[memory=MB]\n";
+      "[memory=MB]\n"
+      "       kestx makebook FILE.pgn out=NAME.bin [max-ply=N] [min-game=N] [min-score=PERCENT] "
+      "[only-white|only-black] [uniform] [threads=N] [memory=MB]\n"
+      "       kestx makebook BOOK.bk out=NAME.bin\n";
   const std::vector<std::vector<std::string>> bad = {
       {},
       {SAMPLE, "0"},
@@ -82,6 +96,17 @@ TEST_F(BookProgramTest, MakebookRefusesBadArgumentsAndKeepsTheBook) {
       {SAMPLE, "10", "4"},
       {SAMPLE, "10", "0"},
       {SAMPLE, "10", "3", "x"},
+      {SAMPLE, "threads=0"},
+      {SAMPLE, "memory=x"},
+      // The rules of polyglot books only with out=, and no depth or type there.
+      {SAMPLE, "min-game=2"},
+      {SAMPLE, "uniform"},
+      {SAMPLE, "out=x.bin", "10"},
+      {SAMPLE, "out="},
+      {SAMPLE, "out=x.bin", "max-ply=-1"},
+      {SAMPLE, "out=x.bin", "min-score=101"},
+      {SAMPLE, "out=x.bin", "min-score=5%"},
+      {SAMPLE, "out=x.bin", "only-white", "only-black"},
   };
   for (const auto& args : bad) {
     const RunResult r = makebook(args);
@@ -162,7 +187,7 @@ TEST_F(BookProgramTest, MakebookUnderAFileSizeLimitReportsTheFailedWrite) {
     EXPECT_EQ(r.output.find("error opening file"), std::string::npos);
     EXPECT_EQ(book(), before) << c.line;
     EXPECT_FALSE(dir.exists("book.bk.new"));
-    EXPECT_TRUE(!dir.exists("~$kestx.tmp") || dir.read("~$kestx.tmp").empty()) << c.line;
+    EXPECT_FALSE(dir.exists("~$kestx.tmp")) << c.line;
   }
 }
 
@@ -236,7 +261,7 @@ TEST_F(BookProgramTest, BookMovesAreFoundWithTheKeysTheBookCarries) {
   ASSERT_EQ(makebook({fixturePath("move_numbers.pgn")}).exitStatus, 0);
   std::ostringstream ignored;
   HashKeys read = generatedKeys();
-  ASSERT_TRUE(w.book.openForReading(ignored, read));
+  ASSERT_TRUE(showOpening(ignored, w.book.open(read)));
   EXPECT_EQ(read.KEY[10][WHITE_ROOK], other.KEY[10][WHITE_ROOK]);
 
   ConsoleSession console(dir.path());
@@ -356,6 +381,119 @@ TEST_F(BookProgramTest, DamagedBooksLeaveTheEnginePlaying) {
   const RunResult r = kestx({"m=6"}, "time 2\ndepth 2\ngo\ngo\ngo\nbook\n1\n");
   EXPECT_EQ(r.exitStatus, 0);
   EXPECT_NE(r.output.find("time required to lookup position: "), std::string::npos) << r.output;
+}
+
+const std::string POLYGLOT = fixturePath("polyglot/engine-all.bin");  // 2138 entries
+// The start position's moves in that book: d4 24, e4 16, Nf3 2.
+const char* const START_LINE = "(d4 \\(24|e4 \\(16|Nf3 \\(2)/42:[0-9]+ms\\)";
+
+// Under UCI a polyglot book given as BookFile is told what it is, and its
+// moves answer "go" as the book's own moves do, with an info string; with
+// "Best Book Move" always the heaviest. Out of the book the engine searches.
+TEST_F(BookProgramTest, UciPlaysFromAPolyglotBook) {
+  const RunResult r = kestx({"m=6"}, "uci\nsetoption name BookFile value " + POLYGLOT +
+                                         "\nposition startpos\ngo wtime 60000 btime 60000\n"
+                                         "setoption name Best Book Move value true\ngo movetime 5000\n"
+                                         "position startpos moves h2h3\ngo depth 1\nquit\n");
+  EXPECT_EQ(r.exitStatus, 0);
+  EXPECT_NE(r.output.find("option name Best Book Move type check default false\n"), std::string::npos);
+  EXPECT_NE(r.output.find("info string Opening book: " + POLYGLOT +
+                          "\ninfo string (polyglot book, 2138 entries, 33 KB)\n"),
+            std::string::npos)
+      << r.output;
+  EXPECT_TRUE(
+      std::regex_search(r.output, std::regex(std::string("info string book ") + START_LINE +
+                                             "\nbestmove (d2d4|e2e4|g1f3)\n"
+                                             "info string book d4 \\(24/42:[0-9]+ms\\)\nbestmove d2d4\n")))
+      << r.output;
+  EXPECT_TRUE(
+      std::regex_search(r.output, std::regex("info depth 1 [^\n]*\nbestmove [a-h][1-8][a-h][1-8]\n$")))
+      << r.output;
+}
+
+// At the console and under xboard the settings name the book and ask for
+// the heaviest move; the book is taken by its contents, even named
+// book.bk, and the book menu says it works on books of this program only.
+TEST_F(BookProgramTest, ConsoleAndXboardPlayFromAPolyglotBookTheSettingsName) {
+  dir.write("kestx.ini", "book " + POLYGLOT + "\nbestbookmove\n");
+  const RunResult console = kestx({"m=6"}, "time 2\ngo\nbook\n");
+  EXPECT_NE(console.output.find("Opening book: " + POLYGLOT +
+                                "\n(polyglot book, 2138 entries, 33 KB)\n"
+                                "Hash table size"),
+            std::string::npos)
+      << console.output;
+  EXPECT_TRUE(std::regex_search(console.output, std::regex("wt> d4 \\(24/42:[0-9]+ms\\)\n")))
+      << console.output;
+  EXPECT_NE(console.output.find("bl> Error: the book menu works on books of this program; " + POLYGLOT +
+                                " is a polyglot book\n"),
+            std::string::npos);
+  const RunResult xboard = kestx({"m=6"}, "xboard\nnew\nlevel 0 5 0\ntime 30000\notim 30000\ngo\nquit\n");
+  EXPECT_TRUE(std::regex_search(xboard.output, std::regex("\n0 0 0 0 d4 \\(24/42:[0-9]+ms\\)\nmove d2d4\n")))
+      << xboard.output;
+
+  // Chosen at random once "bestbookmove off" says so; named book.bk.
+  dir.write("kestx.ini", "bestbookmove off\n");
+  dir.write("book.bk", readFile(POLYGLOT));
+  std::set<std::string> played;
+  for (int i = 0; i < 12 && played.size() < 2; ++i) {
+    const RunResult r = kestx({"m=6"}, "time 2\ngo\n");
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(r.output, m, std::regex(std::string("wt> ") + START_LINE))) << r.output;
+    played.insert(m[1]);
+  }
+  EXPECT_EQ(played.size(), 2u);  // the start-up's draws of the random sequence differ from run to run
+
+  // A book of this program is not written over the polyglot book.
+  const RunResult over = makebook({SAMPLE});
+  EXPECT_EQ(over.exitStatus, 1);
+  EXPECT_NE(over.output.find("Kest> book.bk is a polyglot book: it is left as it is; give out=NAME.bin for a "
+                             "polyglot book, or another book name in the settings\n"),
+            std::string::npos)
+      << over.output;
+  EXPECT_TRUE(dir.read("book.bk") == readFile(POLYGLOT));
+}
+
+// makebook out= names its steps, writes the book only when it is complete
+// and leaves the old file of that name as it was when it fails; a book of
+// this program converts.
+TEST_F(BookProgramTest, MakebookWritesPolyglotBooksAndConvertsBooks) {
+  const RunResult made = makebook({SAMPLE, "out=openings.bin"});
+  ASSERT_EQ(made.exitStatus, 0) << made.output;
+  EXPECT_TRUE(
+      std::regex_search(made.output, std::regex("reading " + SAMPLE +
+                                                " \\.\\.\\. 40 games, 4441 moves\n"
+                                                "sorting the moves \\.\\.\\. done\n"
+                                                "writing openings.bin \\.\\.\\. 24 entries, 0 KB\n"
+                                                "time required to create book: [0-9]+ s\n"
+                                                "polyglot book openings.bin: 19 positions, 24 entries\n$")))
+      << made.output;
+  EXPECT_TRUE(dir.read("openings.bin") == readFile(fixturePath("polyglot/engine-default.bin")));
+  const std::string before = dir.read("openings.bin");
+  dir.write("nothing.pgn", "[Event \"no moves\"]\n\n*\n");
+  const RunResult none = makebook({dir.file("nothing.pgn"), "out=openings.bin"});
+  EXPECT_EQ(none.exitStatus, 1);
+  EXPECT_NE(none.output.find("Kest> no moves recorded from "), std::string::npos) << none.output;
+  EXPECT_TRUE(dir.read("openings.bin") == before);
+  ASSERT_EQ(mkdir(dir.file("shelf").c_str(), 0755), 0);
+  dir.write("shelf/inside", "x");
+  const RunResult blocked = makebook({SAMPLE, "out=shelf"});
+  EXPECT_EQ(blocked.exitStatus, 1);
+  EXPECT_NE(blocked.output.find("Kest> error writing book file: shelf\n"), std::string::npos)
+      << blocked.output;
+  EXPECT_FALSE(dir.exists("shelf.new"));
+
+  ASSERT_EQ(makebook({SAMPLE}).exitStatus, 0);
+  const RunResult converted = makebook({"book.bk", "out=converted.bin"});
+  ASSERT_EQ(converted.exitStatus, 0) << converted.output;
+  EXPECT_TRUE(std::regex_search(converted.output,
+                                std::regex("reading book.bk \\.\\.\\. [0-9]+ positions, [0-9]+ moves\n"
+                                           "walking the book from the initial position \\.\\.\\. done\n"
+                                           "writing converted.bin \\.\\.\\. [0-9]+ entries, [0-9]+ KB\n")))
+      << converted.output;
+  EXPECT_EQ(makebook({"book.bk", "out=converted.bin", "min-game=2"}).exitStatus,
+            1);  // no rules to convert by
+  EXPECT_FALSE(dir.exists("~$kestx.tmp"));
+  EXPECT_FALSE(dir.exists("converted.bin.new"));
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 #pragma once
 // What the book tests work on: a fresh directory that is also the current
-// directory (the temporary record file lives there), generated keys, a
+// directory (the temporary record file lives there: TMPDIR is unset), generated keys, a
 // board, the random sequence, scripted input, captured output, small
 // transposition tables, and the book context over all of them. Also
 // helpers to write books and PGN files and to read files back.
@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <climits>
+#include <cstdlib>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -69,6 +70,7 @@ class BookWorkbench {
     char cwd[PATH_MAX];
     if (getcwd(cwd, sizeof cwd) != nullptr) previous_ = cwd;
     EXPECT_EQ(chdir(dir.path().c_str()), 0);
+    ::unsetenv("TMPDIR");
     startFromInitialPosition(board);
     table.allocate(1 << 16);
     pawnTable.allocate(1024);
@@ -83,14 +85,14 @@ class BookWorkbench {
   // Writes the book to book.bk (with the workbench's keys) and opens it.
   bool writeAndOpen(const OpeningPositions& positions) {
     std::ostringstream ignored;
-    return book.writeBook(ignored, positions, keys) && book.openForReading(ignored, keys);
+    return book.writeBook(ignored, positions, keys) && book.open(keys);
   }
 
   // The lock a build or a pruning of the workbench's book needs.
   std::unique_ptr<BookBuildLock> lock() {
-    std::unique_ptr<BookBuildLock> l = BookBuildLock::acquire(book.bookFileName, out);
-    EXPECT_TRUE(l) << out.str();
-    return l;
+    Result<std::unique_ptr<BookBuildLock>> l = BookBuildLock::acquire(book.bookFileName);
+    EXPECT_TRUE(l) << l.message();
+    return l ? std::move(*l) : nullptr;
   }
 
   // The output so far, which is then forgotten.

@@ -67,7 +67,7 @@ class OpeningBookOpen : public ::testing::Test {
   bool open(const std::string& contents) {
     dir.write("book.bk", contents);
     book.bookFileName = dir.file("book.bk");
-    return book.openForReading(out, keys);
+    return showOpening(out, book.open(keys));
   }
 
   kest::testing::TempDirectory dir;
@@ -83,15 +83,15 @@ TEST_F(OpeningBookOpen, ValidBookHandsOverItsKeys) {
   EXPECT_EQ(keys.KEY[12][WHITE_PAWN], stored.KEY[12][WHITE_PAWN]);
   EXPECT_EQ(keys.KEY_BLACK_TO_MOVE, stored.KEY_BLACK_TO_MOVE);
   EXPECT_EQ(out.str(), "Opening book: " + dir.file("book.bk") + "\n(8 KB)\n");
-  // The same open as a result: the lines come with it.
-  const BookOpening again = book.open(keys);
-  EXPECT_TRUE(again.open);
-  EXPECT_EQ(again.report, out.str());
+  // The open alone prints nothing: the lines come with its result.
+  const Result<std::string> again = book.open(keys);
+  ASSERT_TRUE(again);
+  EXPECT_EQ(*again + "\n", out.str());
   std::remove(dir.file("book.bk").c_str());
-  const BookOpening missing = book.open(keys);
-  EXPECT_FALSE(missing.open);
+  const Result<std::string> missing = book.open(keys);
+  EXPECT_FALSE(missing);
   EXPECT_FALSE(book.isOpen());
-  EXPECT_EQ(missing.report, "warning: opening book (" + dir.file("book.bk") + ") not found\n");
+  EXPECT_EQ(missing.message(), "warning: opening book (" + dir.file("book.bk") + ") not found");
 }
 
 // Keys that cannot tell positions apart would make every signature equal:
@@ -200,7 +200,7 @@ TEST(BookFileTest, WrittenBookHasTheStatedLayoutAndReadsBack) {
 
   OpeningPositions loaded;
   w.out.str("");
-  ASSERT_TRUE(w.book.loadBook(w.out, w.keys, loaded));
+  ASSERT_TRUE(w.book.loadBook(w.keys, loaded));
   ASSERT_EQ(loaded.size(), n);
   for (std::size_t i = 0; i < n; ++i) {
     EXPECT_EQ(loaded.signature(i), written.signature(i));
@@ -244,10 +244,11 @@ class FailedBookWrite : public ::testing::Test {
     ASSERT_TRUE(w.writeAndOpen(spreadBook(5)));
     before = w.dir.read("book.bk");
   }
-  void expectOldBookKept() {
+  void expectOldBookKept(const Result<>& written) {
     EXPECT_EQ(w.dir.read("book.bk"), before);
     EXPECT_FALSE(w.dir.exists("book.bk.new"));
-    EXPECT_NE(w.out.str().find("Kest> error"), std::string::npos) << w.out.str();
+    EXPECT_FALSE(written);
+    EXPECT_EQ(written.message(), "Kest> error writing book file: book.bk");
   }
   BookWorkbench w;
   std::string before;
@@ -262,30 +263,32 @@ TEST_F(FailedBookWrite, FileThatCannotBeWrittenLeavesTheOldBook) {
   struct rlimit small = old;
   small.rlim_cur = 9000;
   ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-  const bool written = w.book.writeBook(w.out, spreadBook(400), w.keys);
+  const Result<> written = w.book.writeBook(w.out, spreadBook(400), w.keys);
   setrlimit(RLIMIT_FSIZE, &old);
   std::signal(SIGXFSZ, previous);
-  EXPECT_FALSE(written);
-  expectOldBookKept();
+  expectOldBookKept(written);
   EXPECT_TRUE(w.book.isOpen());  // the old book is still the open one
 }
 
 TEST_F(FailedBookWrite, NewFileThatCannotBeCreatedLeavesTheOldBook) {
   ASSERT_EQ(mkdir("book.bk.new", 0755), 0);
   ASSERT_EQ(mkdir("book.bk.new/x", 0755), 0);  // a directory that unlink cannot remove
-  EXPECT_FALSE(w.book.writeBook(w.out, spreadBook(3), w.keys));
+  const Result<> written = w.book.writeBook(w.out, spreadBook(3), w.keys);
   EXPECT_EQ(w.dir.read("book.bk"), before);
-  EXPECT_NE(w.out.str().find("Kest> error opening file: book.bk.new\n"), std::string::npos) << w.out.str();
+  EXPECT_EQ(written.message(), "Kest> error opening file: book.bk.new");
+  EXPECT_EQ(w.out.str(), "");  // no section sizes without the new file
 }
 
 TEST_F(FailedBookWrite, BookNameTakenByADirectoryIsNotReplaced) {
   w.book.bookFileName = "shelf";
   ASSERT_EQ(mkdir("shelf", 0755), 0);
   ASSERT_EQ(mkdir("shelf/inside", 0755), 0);
-  EXPECT_FALSE(w.book.writeBook(w.out, spreadBook(3), w.keys));
+  const Result<> written = w.book.writeBook(w.out, spreadBook(3), w.keys);
   EXPECT_TRUE(w.dir.exists("shelf/inside"));
   EXPECT_FALSE(w.dir.exists("shelf.new"));
-  EXPECT_NE(w.out.str().find("Kest> error writing book file: shelf\n"), std::string::npos) << w.out.str();
+  EXPECT_EQ(written.message(), "Kest> error writing book file: shelf");
+  EXPECT_TRUE(w.out.str().starts_with("Opening book: shelf\nsection 1 (header) = 8232 bytes\n"))
+      << w.out.str();
 }
 
 // Damaged copies of a valid book: each is refused with the foreign-book
@@ -330,7 +333,7 @@ TEST(BookFileTest, DamagedBooksAreRefusedAndTheKeysStay) {
     writeFile("book.bk", c.bytes);
     w.keys = generatedKeys();
     std::ostringstream out;
-    EXPECT_FALSE(w.book.openForReading(out, w.keys));
+    EXPECT_FALSE(showOpening(out, w.book.open(w.keys)));
     EXPECT_FALSE(w.book.isOpen());
     EXPECT_EQ(out.str(), "Opening book: book.bk\n\nwarning: opening book (book.bk) is not created by Kest\n");
     EXPECT_EQ(w.keys.KEY[30][BLACK_KNIGHT], generatedKeys().KEY[30][BLACK_KNIGHT]);
@@ -340,7 +343,7 @@ TEST(BookFileTest, DamagedBooksAreRefusedAndTheKeysStay) {
   set32(v2, 4, 2);
   writeFile("book.bk", v2);
   std::ostringstream out;
-  EXPECT_FALSE(w.book.openForReading(out, w.keys));
+  EXPECT_FALSE(showOpening(out, w.book.open(w.keys)));
   EXPECT_EQ(out.str(),
             "Opening book: book.bk\nwarning: opening book (book.bk) version = 2\n"
             "expected version is 1, this book is not supported.\n");
@@ -357,7 +360,7 @@ TEST(BookFileTest, DamageInsideTheSectionsIsNeverReadAsData) {
   const std::size_t n = book.size();
   set32(bytes, 8232 + 8 * n + 4 * 5, get32(bytes, 8232 + 8 * n + 4 * 5) + 5000);  // address 5 decreases after
   writeFile("book.bk", bytes);
-  ASSERT_TRUE(w.book.openForReading(w.out, w.keys));
+  ASSERT_TRUE(showOpening(w.out, w.book.open(w.keys)));
   BookAddress where;
   EXPECT_FALSE(w.book.readBookAddress(5, where));  // past the next address
   EXPECT_FALSE(w.book.readBookAddress(4, where) && where.count > 3);
@@ -367,7 +370,7 @@ TEST(BookFileTest, DamageInsideTheSectionsIsNeverReadAsData) {
   Key sig;
   EXPECT_FALSE(w.book.readBookSignature(static_cast<std::int64_t>(n), sig));
   OpeningPositions loaded;
-  EXPECT_FALSE(w.book.loadBook(w.out, w.keys, loaded));
+  EXPECT_FALSE(w.book.loadBook(w.keys, loaded));
   EXPECT_TRUE(loaded.empty());
 }
 
@@ -377,12 +380,12 @@ TEST(BookFileTest, NamesThatAreNoRegularFileAreNoBook) {
   BookWorkbench w;
   ASSERT_EQ(mkdir("book.bk", 0755), 0);
   std::ostringstream out;
-  EXPECT_FALSE(w.book.openForReading(out, w.keys));
+  EXPECT_FALSE(showOpening(out, w.book.open(w.keys)));
   EXPECT_EQ(out.str(), "warning: opening book (book.bk) not found\n");
   w.book.bookFileName = "pipe.bk";
   ASSERT_EQ(mkfifo("pipe.bk", 0644), 0);
   out.str("");
-  EXPECT_FALSE(w.book.openForReading(out, w.keys));
+  EXPECT_FALSE(showOpening(out, w.book.open(w.keys)));
   EXPECT_EQ(out.str(), "warning: opening book (pipe.bk) not found\n");
 }
 

@@ -141,8 +141,58 @@ TEST_F(PgnReaderTest, UnmatchedTokenPrintsTheBoardAndEndsTheGame) {
   EXPECT_NE(after.find("  kest's move = Kd2\n"), std::string::npos);
   EXPECT_NE(after.find("\n\n\n."), std::string::npos);  // two line ends, then the next game's point
 
+  // The carriage return is shown as what it is.
   EXPECT_EQ(readFixture("crlf.pgn"), sorted(recordsOf({"e2e4"})));
-  EXPECT_NE(output.find("No matching move found: e5\r\n"), std::string::npos);
+  EXPECT_NE(output.find("No matching move found: e5\\x0d\n"), std::string::npos);
+}
+
+// A file cannot send control sequences to the terminal: an unmatched token
+// and, in check mode, the tags are shown with their control characters
+// written as \xHH; other characters, those of UTF-8 names included, are
+// shown as they are.
+TEST_F(PgnReaderTest, ControlCharactersOfTheFileAreShownEscaped) {
+  const std::string text =
+      "[Event \"\x1b[31mred\x07\"]\n[White \"Caf\xc3\xa9\"]\n[Result \"1-0\"]\n\n1. e4 e\x1b[2J5\x7f 1-0\n";
+  readText(text);
+  EXPECT_NE(output.find("No matching move found: e\\x1b[2J5\\x7f\n"), std::string::npos) << output;
+  w.input = StringInput("n\n");
+  readText(text, PgnReading{.check = true});
+  EXPECT_NE(output.find("Event \"\\x1b[31mred\\x07\"\nWhite \"Caf\xc3\xa9\"\n"), std::string::npos) << output;
+  EXPECT_EQ(output.find('\x1b'), std::string::npos);
+  EXPECT_EQ(output.find('\x07'), std::string::npos);
+  EXPECT_EQ(visibleText(std::string("a\tb\0c", 5)), "a\\x09b\\x00c");
+}
+
+// For a polyglot book each move is recorded with its polyglot key and move
+// and what the game gave its side, by the Result tag as polyglot reads it:
+// 2 to the winner of "1-0" or "0-1", 0 to the loser, 1 to both sides for
+// any other value - a draw, "*", a value with more in it, no tag at all; a
+// tag of a longer name is no Result tag. Of the side asked for only.
+TEST_F(PgnReaderTest, PolyglotRecordsCarryWhatTheGameGaveTheMover) {
+  struct Case {
+    const char* tags;
+    std::uint32_t white, black;  // the gains of 1.e4 and 1...e5
+  };
+  const Case cases[] = {
+      {"[Result \"1-0\"]", 2, 0},
+      {"[Result \"0-1\"]", 0, 2},
+      {"[Result \"1/2-1/2\"]", 1, 1},
+      {"[Result \"*\"]", 1, 1},
+      {"[Result \"1-0 \"]", 1, 1},
+      {"[Event \"no result\"]", 1, 1},
+      {"[Result \"0-1\"]\n[ResultX \"1-0\"]", 0, 2},
+  };
+  constexpr std::uint16_t E2E4 = 28 | 12 << 6, E7E5 = 36 | 52 << 6;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tags);
+    const std::vector<Record> r =
+        readText(std::string(c.tags) + "\n\n1. e4 e5 *\n", PgnReading{.polyglot = true});
+    EXPECT_EQ(r, sorted({{0x463b96181691fc9cull, polyglotRecord(E2E4, c.white)},
+                         {0x823c9b50fd114196ull, polyglotRecord(E7E5, c.black)}}));
+  }
+  const std::vector<Record> black =
+      readText("[Result \"0-1\"]\n\n1. e4 e5 0-1\n", PgnReading{.polyglot = true, .side = BLACK_SIDE});
+  EXPECT_EQ(black, (std::vector<Record>{{0x823c9b50fd114196ull, polyglotRecord(E7E5, 2)}}));
 }
 
 TEST_F(PgnReaderTest, DepthAndMoveTypeChooseTheRecordedMoves) {

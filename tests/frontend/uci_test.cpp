@@ -480,6 +480,7 @@ TEST_F(UciTest, HandshakeFollowsTheStartUpScreenInInfoStrings) {
             "option name Ponder type check default false\n"
             "option name OwnBook type check default true\n"
             "option name BookFile type string default book.bk\n"
+            "option name Best Book Move type check default false\n"
             "option name MultiPV type spin default 1 min 1 max 64\n"
             "option name Move Overhead type spin default 30 min 0 max 5000\n"
             "uciok\n");
