@@ -18,7 +18,7 @@
 #include "core/file_handle.h"
 #include "core/hash_keys.h"
 #include "core/stopwatch.h"
-#include "search/search_threads.h"
+#include "search/helper_threads.h"
 
 namespace kest {
 namespace {

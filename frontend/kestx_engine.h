@@ -24,16 +24,16 @@
 #include "search/book_probe.h"
 #include "search/evaluation.h"
 #include "search/game_controller.h"
+#include "search/helper_threads.h"
+#include "search/main_search.h"
 #include "search/pawn_table.h"
-#include "search/search_threads.h"
-#include "search/searcher.h"
 #include "search/transposition_table.h"
 
 namespace kest {
 
 // The whole state of one run of the full program, wired together once.
 struct KestxEngine {
-  KestxEngine(TextInput& in, std::ostream& o) : input(in), out(o) { searcher.setHelpers(&threads); }
+  KestxEngine(TextInput& in, std::ostream& o) : input(in), out(o) {}
   KestxEngine(const KestxEngine&) = delete;
   KestxEngine& operator=(const KestxEngine&) = delete;
 
@@ -54,10 +54,10 @@ struct KestxEngine {
   BookContext bookContext{book,   keys,       board,       random, input, out, settings.search.xboardMode,
                           &table, &pawnTable, &orientation};
   BookLookup bookLookup{bookContext};
-  // The helper threads of every search on the main table (none until the
+  // The threads that search beside the program's own (none until the
   // count is set above 1).
-  SearchThreads<Edition::Kestx> threads{table};
-  Searcher<Edition::Kestx> searcher{board, table, evaluator, input, analysisLines};
+  HelperThreads threads;
+  MainSearch<KestxPolicy> searcher{board, table, evaluator, input, analysisLines, &threads};
   GameAnnouncer announcer{out, gameFile, settings.search, board};
   GameController<Edition::Kestx> game{board, searcher, table, settings.search, announcer, bookLookup};
   BoardOrientation orientation;
@@ -74,5 +74,10 @@ struct KestxEngine {
 // Allocates both transposition tables at their configured sizes; fails with
 // "Error: cannot allocate hash table (N MB)".
 Result<> allocateTables(KestxEngine& engine);
+
+// Sets the number of searching threads (clamped to MIN_THREADS ...
+// MAX_THREADS) and keeps the count in force in the settings; fails with
+// "Threads is N" when fewer threads could be made than asked for.
+Result<> setThreadCount(KestxEngine& engine, int threads);
 
 }  // namespace kest

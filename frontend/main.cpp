@@ -15,7 +15,7 @@
 #include "frontend/held_output.h"
 #include "frontend/startup.h"
 #include "search/bench_signature.h"
-#include "search/search_threads.h"
+#include "search/helper_threads.h"
 
 namespace {
 

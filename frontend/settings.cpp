@@ -4,7 +4,7 @@
 #include <climits>
 
 #include "core/command_arguments.h"
-#include "search/search_threads.h"
+#include "search/helper_threads.h"
 
 namespace kest {
 namespace {

@@ -38,11 +38,18 @@ UciProtocol::UciProtocol(KestxEngine& engine)
     : e_(engine),
       reader_(engine.input),
       reporter_(engine.out, engine.board, engine.table),
-      searcher_(engine.board, engine.table, engine.evaluator, engine.input, reporter_),
-      control_(reader_, engine.out, searcher_),
+      control_(reader_, engine.out, engine.searcher),
       options_(engine) {
-  searcher_.setControl(control_);
-  searcher_.setHelpers(&engine.threads);
+  // The program's one search reports and stops as UCI has it, and starts
+  // without the killers and history of searches before the mode.
+  e_.searcher.setReporter(reporter_);
+  e_.searcher.setControl(control_);
+  e_.searcher.newGame();
+}
+
+UciProtocol::~UciProtocol() {
+  e_.searcher.setReporter(e_.analysisLines);
+  e_.searcher.resetControl();
 }
 
 void UciProtocol::run() {
@@ -96,7 +103,6 @@ void UciProtocol::setoption(std::string_view args) {
 
 void UciProtocol::ucinewgame(std::string_view) {
   e_.newGame();
-  searcher_.newGame();
   positionArgs_ = "startpos";
   earlierPlies_ = 0;
 }
@@ -131,7 +137,7 @@ void UciProtocol::go(std::string_view args) {
   if (line.empty()) {
     control_.searchStarting(plan.infinite, plan.limits.pondering, plan.limits.maxTimeMs,
                             plan.limits.softTimeMs);
-    searcher_.think(line, plan.limits);
+    e_.searcher.think(line, plan.limits);
     control_.waitUntilReleased();
   }
 

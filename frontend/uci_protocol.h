@@ -14,14 +14,15 @@
 #include "frontend/uci_options.h"
 #include "frontend/uci_reporter.h"
 #include "frontend/uci_search_control.h"
-#include "search/searcher.h"
 
 namespace kest {
 
 // One UCI conversation over the engine's input and output.
 class UciProtocol {
  public:
+  // Takes over the engine's search until it ends.
   explicit UciProtocol(KestxEngine& engine);
+  ~UciProtocol();
   UciProtocol(const UciProtocol&) = delete;
   UciProtocol& operator=(const UciProtocol&) = delete;
 
@@ -63,7 +64,6 @@ class UciProtocol {
   KestxEngine& e_;
   UciLineReader reader_;
   UciReporter reporter_;
-  Searcher<Edition::Kestx> searcher_;
   UciSearchControl control_;
   UciOptions options_;
   std::string positionArgs_ = "startpos";  // the last position accepted

@@ -7,7 +7,7 @@
 #include "core/legality.h"
 #include "core/make_move.h"
 #include "notation/move_text.h"
-#include "search/searcher.h"
+#include "search/editions.h"
 
 namespace kest {
 namespace {

@@ -11,14 +11,14 @@
 #include <string>
 
 #include "frontend/uci_input.h"
+#include "search/main_search.h"
 #include "search/search_control.h"
-#include "search/searcher.h"
 
 namespace kest {
 
 class UciSearchControl : public SearchControl {
  public:
-  UciSearchControl(UciLineReader& reader, std::ostream& out, Searcher<Edition::Kestx>& searcher)
+  UciSearchControl(UciLineReader& reader, std::ostream& out, MainSearch<KestxPolicy>& searcher)
       : reader_(reader), out_(out), searcher_(searcher) {}
 
   // A search is about to start. `infinite`: only "stop" ends it;
@@ -52,7 +52,7 @@ class UciSearchControl : public SearchControl {
 
   UciLineReader& reader_;
   std::ostream& out_;
-  Searcher<Edition::Kestx>& searcher_;
+  MainSearch<KestxPolicy>& searcher_;
   std::deque<std::string> held_;
   bool infinite_ = false;
   bool pondering_ = false;

@@ -32,10 +32,13 @@ void CommandInterpreter::xboard(std::string_view) {
 void CommandInterpreter::moveNow(std::string_view) { e_.searcher.stopNow(); }
 
 // The number of searching threads (1 ... 256; a count outside is taken to
-// the nearest end).
+// the nearest end). When the system makes fewer, the count in force is told
+// (under xboard in a line the interface shows the user).
 void CommandInterpreter::cores(std::string_view args) {
   int n = 0;
-  if (Arguments(args).number(0, n)) e_.settings.threads = e_.threads.setCount(n);
+  if (!Arguments(args).number(0, n)) return;
+  if (Result<> set = setThreadCount(e_, n); !set)
+    e_.out << (e_.xboardMode() ? "telluser " : "") << set.message() << '\n';
 }
 
 void CommandInterpreter::draw(std::string_view) {

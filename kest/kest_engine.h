@@ -19,9 +19,9 @@
 #include "search/book_probe.h"
 #include "search/evaluation.h"
 #include "search/game_controller.h"
+#include "search/main_search.h"
 #include "search/pawn_table.h"
 #include "search/search_settings.h"
-#include "search/searcher.h"
 #include "search/transposition_table.h"
 
 namespace kest {
@@ -51,7 +51,7 @@ struct KestEngine {
   KestEvaluator evaluator{pawnTable};
   KestAnalysisLines analysisLines{out, settings};
   NoBook noBook;
-  Searcher<Edition::Kest> searcher{board, table, evaluator, input, analysisLines};
+  MainSearch<KestPolicy> searcher{board, table, evaluator, input, analysisLines};
   KestGameAnnouncer announcer{out, logFile, settings, board};
   GameController<Edition::Kest> game{board, searcher, table, settings, announcer, noBook};
   BoardOrientation orientation;

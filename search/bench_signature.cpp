@@ -11,8 +11,8 @@
 #include "core/text_format.h"
 #include "core/text_input.h"
 #include "notation/move_text.h"
-#include "search/search_threads.h"
-#include "search/searcher.h"
+#include "search/helper_threads.h"
+#include "search/main_search.h"
 
 namespace kest {
 namespace {
@@ -61,23 +61,21 @@ std::uint64_t runBenchSignature(std::ostream& out, int depth, std::optional<int>
   LibcRandom random;
   generateKeys(keys, random);
   Board board(keys);
-  typename Searcher<E>::Table table;
+  using Search = MainSearch<EditionPolicy<E>>;
+  typename Search::Table table;
   BasicPawnTable<E> pawnTable;
   if (!table.allocate(BENCH_TABLE_ENTRIES) || !pawnTable.allocate()) {
-    out << "Error: cannot allocate hash table (16 MB)\n";
+    out << tableAllocationError(BENCH_TABLE_ENTRIES) << '\n';
     return 0;
   }
-  typename Searcher<E>::Evaluator evaluator(pawnTable);
+  typename Search::Evaluator evaluator(pawnTable);
   StringInput noInput("");
   SearchLimits limits;
   limits.maxDepth = depth;
   SilentReporter reporter;
-  Searcher<E> searcher(board, table, evaluator, noInput, reporter);
-  SearchThreads<E> helpers(table);
-  if (threads) {
-    out << "Threads: " << helpers.setCount(*threads) << '\n';
-    searcher.setHelpers(&helpers);
-  }
+  HelperThreads helpers;
+  Search searcher(board, table, evaluator, noInput, reporter, threads ? &helpers : nullptr);
+  if (threads) out << "Threads: " << helpers.setCount(*threads) << '\n';
   MoveList line = makeMoveList();
   std::uint64_t total = 0;
   Stopwatch watch;

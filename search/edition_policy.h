@@ -73,6 +73,8 @@ concept PolicySearchState = std::default_initializable<S> &&
 // Everything an edition's policy holds.
 template <class P>
 concept SearchPolicy = requires {
+  // The edition whose board the search plays its moves on.
+  { P::EDITION } -> std::convertible_to<Edition>;
   // The options its commands change between searches, its move
   // orderer, its pawn-table block and its per-search state.
   typename P::Options;

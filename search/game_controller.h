@@ -14,8 +14,8 @@
 #include "core/game_end.h"
 #include "core/move.h"
 #include "search/book_probe.h"
+#include "search/main_search.h"
 #include "search/search_settings.h"
-#include "search/searcher.h"
 
 namespace kest {
 
@@ -51,8 +51,9 @@ struct EngineMove {
 template <Edition E>
 class GameController {
  public:
-  using Table = typename Searcher<E>::Table;
   using Policy = EditionPolicy<E>;
+  using Search = MainSearch<Policy>;
+  using Table = typename Search::Table;
 
   static constexpr int PONDER_DEPTH = 32;
   static constexpr int BOOK_PROBE_ALLOWANCE = 30;  // milliseconds; the book needs three of these
@@ -60,7 +61,7 @@ class GameController {
   // Whether a search of `maxTimeMs` leaves the book time to be asked.
   static constexpr bool bookHasTime(std::int64_t maxTimeMs) { return maxTimeMs > 3 * BOOK_PROBE_ALLOWANCE; }
 
-  GameController(Board& board, Searcher<E>& searcher, Table& table, const SearchSettings& settings,
+  GameController(Board& board, Search& searcher, Table& table, const SearchSettings& settings,
                  GameObserver& observer, BookProbe& book)
       : board_(board),
         searcher_(searcher),
@@ -117,7 +118,7 @@ class GameController {
 
  private:
   Board& board_;
-  Searcher<E>& searcher_;
+  Search& searcher_;
   Table& table_;
   const SearchSettings& settings_;
   GameObserver& observer_;

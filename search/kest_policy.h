@@ -64,6 +64,7 @@ struct KestSearchOptions {
 
 template <>
 struct EditionPolicy<Edition::Kest> {
+  static constexpr Edition EDITION = Edition::Kest;
   using Options = KestSearchOptions;
   using Orderer = KestMoveOrderer;
   using PawnBlock = KestPawnBlock;

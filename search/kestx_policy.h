@@ -64,6 +64,7 @@ struct NoSearchOptions {};
 
 template <>
 struct EditionPolicy<Edition::Kestx> {
+  static constexpr Edition EDITION = Edition::Kestx;
   using Options = NoSearchOptions;
   using Orderer = MoveOrderer;
   using PawnBlock = kest::PawnBlock;

@@ -148,14 +148,25 @@ class SharedRecords {
     const Slot& s = slots_[index_(signature)];
     const std::uint64_t data = word(s.data).load(std::memory_order_relaxed);
     const std::uint64_t check = word(s.check).load(std::memory_order_relaxed);
-    return std::bit_cast<Record>(Words{check ^ data, data});
+    return recordOf(check, data);
   }
 
   void store(Key signature, const Record& record) {
-    const Words w = std::bit_cast<Words>(record);
+    const Words w = wordsOf(record);
     Slot& s = slots_[index_(signature)];
-    word(s.check).store(w[0] ^ w[1], std::memory_order_relaxed);
+    word(s.check).store(w[0], std::memory_order_relaxed);
     word(s.data).store(w[1], std::memory_order_relaxed);
+  }
+
+  // The two words a record is kept as, `check` and `data`, and the record
+  // two such words read back as: with words of two records, one whose
+  // signature is neither's.
+  static std::array<std::uint64_t, 2> wordsOf(const Record& record) {
+    const Words w = std::bit_cast<Words>(record);
+    return {w[0] ^ w[1], w[1]};
+  }
+  static Record recordOf(std::uint64_t check, std::uint64_t data) {
+    return std::bit_cast<Record>(Words{check ^ data, data});
   }
 
   // Starts fetching the record of a signature into the cache.

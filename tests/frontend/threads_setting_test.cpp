@@ -120,6 +120,84 @@ TEST(ThreadsSetting, UciThreadsOptionSetsTheCountAndShowsIt) {
   EXPECT_EQ(threadsOf(kestx.pid()), 1);
 }
 
+#if !defined(__SANITIZE_ADDRESS__)
+// The sanitizer reserves more address space than any limit a test can set.
+
+// Under a limit on its memory the program cannot make every thread asked
+// for: it goes on with those it could make, says how many in the form of
+// its mode, and searches with them.
+constexpr std::uint64_t GIGABYTE = 1'000'000'000;
+
+// The count in "Threads is N" at the end of `text`, or -1.
+int threadsSaid(const std::string& text, const std::string& prefix) {
+  std::smatch m;
+  if (!std::regex_search(text, m, std::regex(prefix + "Threads is ([0-9]+)\n"))) return -1;
+  return std::stoi(m[1]);
+}
+
+TEST(ThreadsSetting, UciGoesOnWithTheThreadsTheSystemCouldMake) {
+  TempDirectory dir;
+  ProgramDriver kestx(KESTX, {"m=6"}, dir.path(), testing::Connection::Pipes, GIGABYTE);
+  ASSERT_TRUE(kestx.waitFor("wt> ", std::chrono::seconds(60)));
+  kestx.sendLine("uci");
+  ASSERT_TRUE(kestx.waitFor("uciok\n"));
+  kestx.sendLine("setoption name Threads value 200");
+  kestx.sendLine("isready");
+  std::string text;
+  ASSERT_TRUE(kestx.waitForAny({"readyok\n"}, std::chrono::seconds(60), &text)) << text;
+  const int made = threadsSaid(text, "info string ");
+  EXPECT_GT(made, 1) << text;
+  EXPECT_LT(made, 200) << text;
+  EXPECT_EQ(threadsOf(kestx.pid()), made);
+  kestx.sendLine("position startpos moves e2e4");
+  kestx.sendLine("go depth 10");
+  ASSERT_TRUE(kestx.waitForAny({"bestmove "}, std::chrono::seconds(60), &text)) << text;
+  EXPECT_NE(text.find("info depth 10 "), std::string::npos) << text;
+  // The option's default is the count in force.
+  kestx.sendLine("uci");
+  ASSERT_TRUE(
+      kestx.waitFor("option name Threads type spin default " + std::to_string(made) + " min 1 max 256\n"));
+}
+
+TEST(ThreadsSetting, XboardCoresGoesOnWithTheThreadsTheSystemCouldMake) {
+  TempDirectory dir;
+  ProgramDriver kestx(KESTX, {"m=6"}, dir.path(), testing::Connection::Pipes, GIGABYTE);
+  ASSERT_TRUE(kestx.waitFor("wt> ", std::chrono::seconds(60)));
+  kestx.sendLine("xboard");
+  kestx.sendLine("protover 2");
+  ASSERT_TRUE(kestx.waitFor("done=1\n"));
+  kestx.sendLine("cores 256");
+  kestx.sendLine("ping 1");
+  std::string text;
+  ASSERT_TRUE(kestx.waitForAny({"pong 1\n"}, std::chrono::seconds(60), &text)) << text;
+  const int made = threadsSaid(text, "telluser ");
+  EXPECT_GT(made, 1) << text;
+  EXPECT_LT(made, 256) << text;
+  EXPECT_EQ(threadsOf(kestx.pid()), made);
+  kestx.sendLine("sd 8");
+  kestx.sendLine("new");
+  kestx.sendLine("e2e4");
+  EXPECT_TRUE(kestx.waitForAny({"move "}, std::chrono::seconds(60), &text)) << text;
+}
+
+TEST(ThreadsSetting, SettingsFileGoesOnWithTheThreadsTheSystemCouldMake) {
+  TempDirectory dir;
+  dir.write("kestx.ini", "threads 256\n");
+  ProgramDriver kestx(KESTX, {"m=6"}, dir.path(), testing::Connection::Pipes, GIGABYTE);
+  std::string text;
+  ASSERT_TRUE(kestx.waitForAny({"wt> "}, std::chrono::seconds(60), &text)) << text;
+  const int made = threadsSaid(text, "\n");
+  EXPECT_GT(made, 1) << text;
+  EXPECT_LT(made, 256) << text;
+  EXPECT_EQ(threadsOf(kestx.pid()), made);
+  kestx.sendLine("depth 8");
+  ASSERT_TRUE(kestx.waitFor("wt> "));
+  kestx.sendLine("go");
+  ASSERT_TRUE(kestx.waitForAny({"bl> "}, std::chrono::seconds(60), &text)) << text;
+  EXPECT_TRUE(std::regex_search(text, std::regex("\n 8 +-?[0-9]+\\.[0-9]{2} +[0-9]+ "))) << text;
+}
+#endif
+
 TEST(ThreadsSetting, BenchWithAThreadCountMeasuresTheParallelSearch) {
   TempDirectory dir;
   RunResult r = ProgramDriver::run(KESTX, {"bench", "3", "2"}, dir.path(), "");

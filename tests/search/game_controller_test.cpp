@@ -60,7 +60,7 @@ class GameControllerTest : public ::testing::Test {
   Evaluator evaluator{pawnTable};
   StringInput noInput{""};
   LastLine reporter;
-  Searcher<X> searcher{board, table, evaluator, noInput, reporter};
+  MainSearch<KestxPolicy> searcher{board, table, evaluator, noInput, reporter};
   SearchSettings settings;
   MovesSeen observer;
   NoBook noBook;

@@ -12,7 +12,7 @@
 #include "core/make_move.h"
 #include "notation/move_text.h"
 #include "search/game_controller.h"
-#include "search/searcher.h"
+#include "search/main_search.h"
 #include "tests/core/board_fixture.h"
 
 namespace kest {
@@ -85,7 +85,7 @@ class KestSearcherTest : public ::testing::Test {
   StringInput noInput{""};
   Lines reporter;
   SearchLimits limits;
-  Searcher<K> searcher{board, table, evaluator, noInput, reporter};
+  MainSearch<KestPolicy> searcher{board, table, evaluator, noInput, reporter};
 };
 
 // A leaf in check is not left to stand pat: every reply is tried, so a

@@ -2,8 +2,6 @@
 // colour symmetry, repeatability, the moves it may take from the table,
 // interruption by input, and positions that stress its tables.
 
-#include "search/searcher.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -21,6 +19,7 @@
 #include "core/make_move.h"
 #include "notation/move_text.h"
 #include "search/game_controller.h"
+#include "search/main_search.h"
 #include "search/move_ordering.h"
 #include "tests/core/board_fixture.h"
 #include "tests/frontend/kestx_run.h"
@@ -133,7 +132,7 @@ class SearcherTest : public ::testing::Test {
   ControlledInput input;
   SearchLimits limits;  // no time limit
   RecordingReporter reporter;
-  Searcher<X> searcher{board, table, evaluator, input, reporter};
+  MainSearch<KestxPolicy> searcher{board, table, evaluator, input, reporter};
   // Pondering is the game's: the expected reply comes from the table.
   SearchSettings settings;
   SilentGame observer;
@@ -686,7 +685,7 @@ TEST_F(SearcherTest, InputWaitingAtTheStartStopsAfterTheFirstIteration) {
     fresh();
     StringInput typed("d\n");  // a line typed ahead
     ASSERT_TRUE(typed.waiting());
-    Searcher<X> s(board, table, evaluator, typed, reporter);
+    MainSearch<KestxPolicy> s(board, table, evaluator, typed, reporter);
     limits.maxDepth = 10;
     MoveList line;
     EXPECT_EQ(s.think(line, limits), depthOne);

@@ -1,8 +1,4 @@
-#include "search/searcher.h"
-
-#include <algorithm>
-#include <iterator>
-#include <thread>
+#include "search/search_worker.h"
 
 #include "core/attack_test.h"
 #include "core/legality.h"
@@ -10,78 +6,45 @@
 #include "core/move_generator.h"
 
 namespace kest {
-namespace {
-
-// line = m followed by child.
-void extendLine(MoveList& line, Move m, const MoveList& child) {
-  line.clear();
-  line.push_back(m);
-  line.insert(line.end(), child.begin(), child.end());
-}
-
-}  // namespace
-
-template <Edition E>
-Searcher<E>::Searcher(Board& board, Table& table, Evaluator& evaluator, TextInput& input,
-                      SearchReporter& reporter)
+template <class P>
+SearchWorker<P>::SearchWorker(Board& board, Table& table, Evaluator& evaluator, const Options& options,
+                              SearchManager& manager)
     : board_(board),
       table_(table),
       evaluator_(evaluator),
-      inputStops_(input),
-      reporter_(reporter),
+      options_(options),
+      manager_(manager),
       orderer_(Policy::makeOrderer(board_, history_, options_)) {}
 
-template <Edition E>
-void Searcher<E>::ponderHit(std::int64_t timeMs, std::int64_t softTimeMs) {
-  limits_.pondering = false;
-  const std::int64_t elapsed = stopwatch_.elapsedMs();
-  limits_.maxTimeMs = ponderHitTimeLimit(elapsed, timeMs);
-  limits_.softTimeMs = ponderHitTimeLimit(elapsed, softTimeMs);
-}
-
-template <Edition E>
-void Searcher<E>::newGame() {
-  history_.clear();
-  lastScore_ = 0;
-}
-
-template <Edition E>
-void Searcher<E>::addPlies(std::size_t upTo) {
+template <class P>
+void SearchWorker<P>::addPlies(std::size_t upTo) {
   while (plies_.size() <= upTo) plies_.push_back(std::make_unique<PlyStorage>());
 }
 
-template <Edition E>
-void Searcher<E>::countNode() {
-  if (nodes_ % POLL_INTERVAL == 0) checkTimeAndInput();
-  ++nodes_;
-}
-
-template <Edition E>
-void Searcher<E>::checkTimeAndInput() {
-  // A shared node above was cut off: its moves need no more search.
-  if (activeNode_ != nullptr && activeNode_->abortedInChain()) stopSearch_ = true;
-  if (!stopsHonoured_) return;
-  if ((Policy::timeLimitApplies(limits_.pondering) && stopwatch_.elapsedMs() > limits_.maxTimeMs) ||
-      nodes() >= limits_.maxNodes ||
-      // By default a line typed at the console or sent by the interface
-      // stops the search; it stays in the input for the command loop.
-      control_->stopRequested(limits_.pondering))
-    stopSearch_ = searchEnded_ = true;
-}
-
-template <Edition E>
-void Searcher<E>::helperSearchStarts() {
+template <class P>
+void SearchWorker<P>::searchStarts() {
   nodes_ = 0;
   selDepth_ = 0;
-  stopsHonoured_ = true;
   stopSearch_ = searchEnded_ = false;
-  shares_ = true;
-  stopwatch_.start();
+  shares_ = false;
   orderer_.searchStarts();
 }
 
-template <Edition E>
-void Searcher<E>::helpAt(SplitPoint& node) {
+template <class P>
+void SearchWorker<P>::iterationStarts() {
+  state_.iterationStarts();
+  orderer_.iterationStarts();
+}
+
+template <class P>
+void SearchWorker<P>::poll() {
+  // A shared node above was cut off: its moves need no more search.
+  if (activeNode_ != nullptr && activeNode_->abortedInChain()) stopSearch_ = true;
+  if (manager_.searchEnds()) stopSearch_ = searchEnded_ = true;
+}
+
+template <class P>
+void SearchWorker<P>::helpAt(SplitPoint& node) {
   const SplitPoint* const outer = activeNode_;
   activeNode_ = &node;
   board_ = node.board;
@@ -93,11 +56,11 @@ void Searcher<E>::helpAt(SplitPoint& node) {
   if (!searchEnded_) stopSearch_ = false;
 }
 
-template <Edition E>
-Score Searcher<E>::searchShared(Side side, int ply, Depth depth, Score alpha, Score beta, Move bestMove,
-                                Bound flag, MoveList& line, MovePicker* picker,
-                                std::span<const Move> rootMoves, std::size_t nextRootMove) {
-  SplitPoint& node = *helpers_->splitPoint(thread_, openNodes_);
+template <class P>
+Score SearchWorker<P>::searchShared(Side side, int ply, Depth depth, Score alpha, Score beta, Move bestMove,
+                                    Bound flag, MoveList& line, MovePicker* picker,
+                                    std::span<const Move> rootMoves, std::size_t nextRootMove) {
+  SplitPoint& node = *shared_->splitPoint(thread_, openNodes_);
   const SplitPoint* const outer = activeNode_;
   // No helper reads the node while it is closed.
   node.board = board_;
@@ -144,65 +107,56 @@ Score Searcher<E>::searchShared(Side side, int ply, Depth depth, Score alpha, Sc
     table_.storeEntry(board_, node.cutoffScore, node.cutoffMove, depth, BETA);
     return beta;
   }
-  // The root's last better move may not have been shown yet.
-  if (ply == 0 && node.improvements > reportedImprovements_) report(line, iterationDepth_, node.alpha);
+  if (ply == 0) manager_.rootNodeDone(node);
   table_.storeEntry(board_, node.alpha, node.bestMove, depth, node.flag);
   return node.alpha;
 }
 
-template <Edition E>
-void Searcher<E>::waitForHelpers(SplitPoint& node) {
-  for (unsigned spins = 0; node.helpers() > 0; ++spins) {
-    // The main search keeps looking at the clock and the input.
-    if (thread_ == 0 && !stopSearch_ && spins % 256 == 0) checkTimeAndInput();
+template <class P>
+void SearchWorker<P>::waitForHelpers(SplitPoint& node) {
+  while (node.helpers() > 0) {
+    // The thread looks at the clock and the input (a helper: at the main
+    // search's end) at every turn, so that a thread that waits answers as
+    // soon as one that searches; a turn may have given the processor to
+    // another thread for a whole time slice.
+    if (!searchEnded_) poll();
     if (stopSearch_) {
       // The helpers of a search that has ended stop too.
       if (searchEnded_) node.aborted.store(true, std::memory_order_relaxed);
-    } else if (SplitPoint* below = helpers_->joinBelow(node)) {
+    } else if (SplitPoint* below = shared_->joinBelow(node)) {
       // Meanwhile this thread helps the threads that search its moves.
       helpAt(*below);
       below->leave();
       board_ = node.board;
       continue;
     }
-    std::this_thread::yield();
+    manager_.waitTurn();
   }
 }
 
-template <Edition E>
-void Searcher<E>::searchSharedMoves(SplitPoint& node) {
+template <class P>
+void SearchWorker<P>::searchSharedMoves(SplitPoint& node) {
   const bool root = node.ply == 0;
   const Side side = node.side;
   const int ply = node.ply;
   const Depth depth = node.depth;
   const Score beta = node.beta;
   MoveList& child = lineAt(ply + 1);
-  const bool shows = root && thread_ == 0;
-  if (shows) reportedImprovements_ = 0;
   for (;;) {
     Move m;
     Score alpha;
     std::size_t rootNumber;
     bool more;
-    bool show = false;
     {
       const std::lock_guard guard(node.lock);
       more = node.nextMove(m);
       alpha = node.alpha;
       rootNumber = node.nextRootMove;
-      // The main search shows the root moves that the threads found better.
-      if (shows && node.improvements > reportedImprovements_) {
-        reportedImprovements_ = node.improvements;
-        shownLine_ = node.line;
-        show = true;
-      }
     }
-    if (show) report(shownLine_, iterationDepth_, alpha);
+    if (root) manager_.rootMoveTaken(node, more ? m : Move{}, rootNumber);
     if (!more) return;
     Depth childDepth = depth - Policy::ONE_PLY;
     if (root) {
-      if (limits_.reportRootMoves && thread_ == 0)
-        reporter_.rootMoveStarted(m, static_cast<int>(rootNumber), iterationDepth_, progress());
       playMove<E>(board_, m);
     } else {
       if (!playIfLegal<E>(board_, m)) continue;
@@ -239,9 +193,9 @@ void Searcher<E>::searchSharedMoves(SplitPoint& node) {
   }
 }
 
-template <Edition E>
-typename Searcher<E>::NullMove Searcher<E>::tryNullMove(Side side, int ply, Depth depth, Score beta,
-                                                        bool checked) {
+template <class P>
+typename SearchWorker<P>::NullMove SearchWorker<P>::tryNullMove(Side side, int ply, Depth depth, Score beta,
+                                                                bool checked) {
   const std::optional<Score> v =
       state_.tryNullMove(board_, side, depth, checked, options_, [&](Depth reduced, Score window) {
         switchSide<E>(board_);
@@ -256,35 +210,8 @@ typename Searcher<E>::NullMove Searcher<E>::tryNullMove(Side side, int ply, Dept
   return NullMove::Refutes;
 }
 
-template <Edition E>
-SearchProgress Searcher<E>::progress() const {
-  SearchProgress p;
-  p.nodes = nodes();
-  p.elapsedMs = stopwatch_.elapsedMs();
-  p.pondering = limits_.pondering;
-  p.ponderMove = limits_.ponderMove;
-  p.selDepth = selDepth_;
-  return p;
-}
-
-template <Edition E>
-void Searcher<E>::report(const MoveList& line, int depth, Score score, int pvIndex) {
-  if (pvIndex == 1) lastScore_ = score;
-  SearchProgress p = progress();
-  p.pvIndex = pvIndex;
-  reporter_.lineFound(line, depth, score, p);
-}
-
-template <Edition E>
-void Searcher<E>::addPvLine(Move m, Score v, const MoveList& child) {
-  auto at = std::find_if(pvLines_.begin(), pvLines_.end(), [&](const PvLine& l) { return l.score < v; });
-  at = pvLines_.insert(at, PvLine{v, makeMoveList()});
-  extendLine(at->line, m, child);
-  if (pvLines_.size() > static_cast<std::size_t>(multiPv_)) pvLines_.pop_back();
-}
-
-template <Edition E>
-Score Searcher<E>::search(Side side, int ply, Depth depth, Score alpha, Score beta, MoveList& line) {
+template <class P>
+Score SearchWorker<P>::search(Side side, int ply, Depth depth, Score alpha, Score beta, MoveList& line) {
   countNode();
   if (ply > selDepth_) selDepth_ = ply;
   line.clear();
@@ -389,8 +316,8 @@ Score Searcher<E>::search(Side side, int ply, Depth depth, Score alpha, Score be
   return alpha;
 }
 
-template <Edition E>
-bool Searcher<E>::quiescenceTableHit(Depth depth, Score alpha, Score beta, Score& value) {
+template <class P>
+bool SearchWorker<P>::quiescenceTableHit(Depth depth, Score alpha, Score beta, Score& value) {
   const auto probe = table_.probeEntry(board_);
   if (probe.found() && probe.depth() >= depth) {
     if (probe.flag() == EXACT && probe.hasMove()) {
@@ -409,8 +336,8 @@ bool Searcher<E>::quiescenceTableHit(Depth depth, Score alpha, Score beta, Score
   return false;
 }
 
-template <Edition E>
-Score Searcher<E>::quiesce(Side side, int ply, Depth depth, Score alpha, Score beta) {
+template <class P>
+Score SearchWorker<P>::quiesce(Side side, int ply, Depth depth, Score alpha, Score beta) {
   countNode();
   if (ply > selDepth_) selDepth_ = ply;
   if constexpr (Policy::QUIESCENCE_PROBES_TABLE) {
@@ -481,52 +408,7 @@ Score Searcher<E>::quiesce(Side side, int ply, Depth depth, Score alpha, Score b
   return alpha;
 }
 
-template <Edition E>
-Score Searcher<E>::searchRoot(Side side, MoveList& rootMoves, Depth depth, Score alpha, Score beta,
-                              MoveList& line) {
-  Score best = alpha;
-  Move bestMove;
-  Bound flag = ALPHA;
-  MoveList& child = lineAt(1);
-  // With several best lines asked for, a move is searched with the window
-  // that opens at the score the last of them has to beat, so that each of
-  // them gets its exact score; they are reported when the iteration ends.
-  const bool severalLines = multiPv_ > 1;
-  pvLines_.clear();
-  for (std::size_t i = 0; i < rootMoves.size(); ++i) {
-    const Move m = rootMoves[i];
-    if (limits_.reportRootMoves)
-      reporter_.rootMoveStarted(m, static_cast<int>(i + 1), iterationDepth_, progress());
-    playMove<E>(board_, m);
-    const Score floor = severalLines ? multiPvFloor(alpha) : best;
-    Score v;
-    const Depth childDepth = depth - Policy::ONE_PLY;
-    if (state_.rootSearchesFullWindow()) {
-      v = -search(opponentOf(side), 1, childDepth, -beta, -floor, child);
-    } else {
-      v = -search(opponentOf(side), 1, childDepth, -floor - 1, -floor, child);
-      if (v > floor && v < beta) v = -search(opponentOf(side), 1, childDepth, -beta, -floor, child);
-    }
-    if constexpr (Policy::ROOT_SCORES_DRAW_BY_RULE)
-      if (Policy::drawByRule(board_)) v = Policy::DRAW_SCORE;
-    takeBack<E>(board_, m);
-    if (stopSearch_) return 0;
-    if (severalLines && v > floor) addPvLine(m, v, child);
-    if (v > best) {
-      best = v;
-      bestMove = m;
-      extendLine(line, m, child);
-      flag = EXACT;
-      if (!severalLines) report(line, iterationDepth_, v);
-    }
-    if (!severalLines && i + 1 < rootMoves.size() && !state_.rootSearchesFullWindow() && sharesRest(depth))
-      return searchShared(side, 0, depth, best, beta, bestMove, flag, line, nullptr, rootMoves, i + 1);
-  }
-  table_.storeEntry(board_, best, bestMove, depth, flag);
-  return best;
-}
-
-template class Searcher<Edition::Kestx>;
-template class Searcher<Edition::Kest>;
+template class SearchWorker<KestxPolicy>;
+template class SearchWorker<KestPolicy>;
 
 }  // namespace kest

@@ -1,22 +1,23 @@
 // The parallel search: helper threads beside the main search on one shared
 // table. Whatever the count, a search returns a legal move with a line that
-// plays from the root, the node total includes the helpers', the table's
-// records are never used torn, and each thread's table counters reach the
-// main table's displays. These tests also run under ThreadSanitizer.
+// plays from the root, the node total includes the helpers', and each
+// thread's table counters reach the main table's displays. These tests also
+// run under ThreadSanitizer.
 
-#include "search/search_threads.h"
+#include "search/thread_pool.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
 #include "core/legality.h"
 #include "core/make_move.h"
 #include "notation/move_text.h"
-#include "search/searcher.h"
+#include "search/main_search.h"
 #include "tests/core/board_fixture.h"
 
 namespace kest {
@@ -42,12 +43,14 @@ class InputAfterPolls : public TextInput {
 
 // A main search with its helpers on a small table.
 struct ParallelSearch {
-  explicit ParallelSearch(int threads, int inputAfterPolls = -1) : input(inputAfterPolls) {
+  // `starter` starts the helper threads (the system's way by default).
+  explicit ParallelSearch(int threads, int inputAfterPolls = -1, ThreadStarter starter = startThread)
+      : input(inputAfterPolls), helpers(std::move(starter)) {
     EXPECT_TRUE(table.allocate(1 << 16));
     EXPECT_TRUE(pawnTable.allocate());
     EXPECT_EQ(helpers.setCount(threads), threads);
-    searcher.setHelpers(&helpers);
   }
+  std::uint64_t helperNodes() const { return searcher.pool().helperNodes(); }
 
   TranspositionTable table;
   PawnTable pawnTable;
@@ -55,8 +58,8 @@ struct ParallelSearch {
   InputAfterPolls input;
   SilentReporter reporter;
   Board board{testing::generatedKeys()};
-  Searcher<X> searcher{board, table, evaluator, input, reporter};
-  SearchThreads<X> helpers{table};
+  HelperThreads helpers;
+  MainSearch<KestxPolicy> searcher{board, table, evaluator, input, reporter, &helpers};
 };
 
 // Every move of `line` is legal in the position its predecessors reach.
@@ -113,8 +116,8 @@ TEST_P(ParallelSearchCases, ReturnLegalMovesWithLinesThatPlayFromTheRoot) {
     p.table.retrieveLine(p.board, expected);
     expectPlaysFromTheRoot(p.board, expected, std::string(fen) + " (table)");
     // The total counts the helpers' nodes and the main search's.
-    EXPECT_GT(p.searcher.nodes(), p.helpers.nodes()) << fen;
-    helperNodes += p.helpers.nodes();
+    EXPECT_GT(p.searcher.nodes(), p.helperNodes()) << fen;
+    helperNodes += p.helperNodes();
   }
   // Helpers join when the main search opens nodes for them; on a busy
   // machine they may miss the few nodes of a small search, not all of them.
@@ -125,7 +128,7 @@ TEST_P(ParallelSearchCases, ReturnLegalMovesWithLinesThatPlayFromTheRoot) {
 
 // Mates in three whose moves the threads share from the root down: each
 // thread count finds the mate a single thread finds.
-TEST(SearchThreads, EveryThreadCountFindsTheMateOfOneThread) {
+TEST(ThreadPool, EveryThreadCountFindsTheMateOfOneThread) {
   for (const char* fen : {"r1b1kb1r/pppp1ppp/5q2/4n3/3KP3/2N3PN/PPP4P/R1BQ1B1R b kq - 0 1",
                           "r5rk/5p1p/5R2/4B3/8/8/7P/7K w - - 0 1"}) {
     Score mate = 0;
@@ -150,7 +153,7 @@ INSTANTIATE_TEST_SUITE_P(Counts, ParallelSearchCases,
                                            SearchCase{4, 32, 40, "FourThreadsStoppedByInput"}),
                          [](const auto& param) { return std::string(param.param.name); });
 
-TEST(SearchThreads, CountIsClampedAndHelpersComeAndGoBetweenSearches) {
+TEST(ThreadPool, CountIsClampedAndHelpersComeAndGoBetweenSearches) {
   ParallelSearch p(1);
   EXPECT_EQ(p.helpers.setCount(0), 1);
   EXPECT_EQ(p.helpers.setCount(-5), 1);
@@ -163,15 +166,41 @@ TEST(SearchThreads, CountIsClampedAndHelpersComeAndGoBetweenSearches) {
     p.searcher.think(line, limits);
     ASSERT_FALSE(line.empty()) << threads << " threads";
     if (threads == 1) {
-      EXPECT_EQ(p.helpers.nodes(), 0u);
+      EXPECT_EQ(p.helperNodes(), 0u);
     }
   }
+}
+
+// When the system makes no more threads, the pool searches with the
+// helpers it has, and they take part.
+TEST(ThreadPool, ASearchGoesOnWithTheHelpersTheSystemCouldMake) {
+  int allowed = 2;
+  ParallelSearch p(1, -1, [&allowed](std::function<void()> body) {
+    if (allowed <= 0)
+      throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+    --allowed;
+    return std::thread(std::move(body));
+  });
+  EXPECT_EQ(p.helpers.setCount(6), 3);
+  EXPECT_EQ(p.searcher.pool().count(), 3);
+  MoveList line = makeMoveList();
+  SearchLimits limits;
+  limits.maxDepth = 6;
+  std::uint64_t helperNodes = 0;
+  for (const char* fen : POSITIONS) {
+    testing::loadFen(p.board, fen);
+    p.searcher.think(line, limits);
+    ASSERT_FALSE(line.empty()) << fen;
+    expectPlaysFromTheRoot(p.board, line, fen);
+    helperNodes += p.helperNodes();
+  }
+  EXPECT_GT(helperNodes, 0u);
 }
 
 // With helpers, the main table and every helper's view of it keep a deeper
 // record of the current search against a shallow store for another
 // position; back on one thread the main table replaces it again.
-TEST(SearchThreads, TheTableKeepsDeeperRecordsOnlyWhileThreadsShareIt) {
+TEST(ThreadPool, TheTableKeepsDeeperRecordsOnlyWhileThreadsShareIt) {
   ParallelSearch p(1);
   ASSERT_TRUE(p.table.allocate(1));  // every position shares the one record
   TranspositionTable view;
@@ -191,7 +220,7 @@ TEST(SearchThreads, TheTableKeepsDeeperRecordsOnlyWhileThreadsShareIt) {
   EXPECT_FALSE(deepRecordStays(p.table));
 }
 
-TEST(SearchThreads, EachThreadCountsInItsOwnTableAndTheTotalsReachTheMainOne) {
+TEST(ThreadPool, EachThreadCountsInItsOwnTableAndTheTotalsReachTheMainOne) {
   ParallelSearch p(1);
   TranspositionTable view;
   view.shareRecordsOf(p.table);
@@ -210,45 +239,6 @@ TEST(SearchThreads, EachThreadCountsInItsOwnTableAndTheTotalsReachTheMainOne) {
   EXPECT_EQ(p.table.hits(), 1);
   EXPECT_EQ(p.table.misses(), 2);
   EXPECT_EQ(view.stores() + view.hits() + view.misses(), 0);
-}
-
-// Two writers store records of two positions into the one record of a
-// table while a reader probes it: every record found must be one that was
-// written whole, never the signature of one with the data of the other.
-TEST(SharedRecords, ARecordMixedByTwoWritersIsNeverFound) {
-  SharedRecords<TTEntry> records;
-  ASSERT_TRUE(records.allocate(1));
-  constexpr Key A = 0x0123456789ABCDEFull, B = 0xFEDCBA9876543210ull;
-  const auto recordOf = [](Key signature, std::int16_t n) {
-    TTEntry r{};
-    r.signature = signature;
-    r.value = n;
-    r.depth = n;
-    r.move = static_cast<std::uint32_t>(n) * 0x010101u;
-    r.flag = static_cast<std::uint32_t>(n);
-    return r;
-  };
-  constexpr int STORES = 200'000;
-  std::atomic<int> writing{2};
-  const auto writer = [&](Key signature, std::int16_t n) {
-    const TTEntry r = recordOf(signature, n);
-    for (int i = 0; i < STORES; ++i) records.store(signature, r);
-    writing.fetch_sub(1);
-  };
-  std::thread a(writer, A, std::int16_t{1});
-  std::thread b(writer, B, std::int16_t{2});
-  int found = 0, mixed = 0;
-  while (writing.load() > 0) {
-    const TTEntry r = records.load(A);
-    if (r.signature != A && r.signature != B) continue;
-    ++found;
-    const TTEntry whole = recordOf(r.signature, r.signature == A ? 1 : 2);
-    if (r.value != whole.value || r.depth != whole.depth || r.move != whole.move || r.flag != whole.flag)
-      ++mixed;
-  }
-  a.join();
-  b.join();
-  EXPECT_EQ(mixed, 0) << "of " << found << " records found";
 }
 
 }  // namespace

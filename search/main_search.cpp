@@ -1,0 +1,257 @@
+#include "search/main_search.h"
+
+#include <algorithm>
+
+#include "core/attack_test.h"
+#include "core/legality.h"
+#include "core/make_move.h"
+
+namespace kest {
+namespace {
+
+// Keeps the moves of `wanted` (all when it names none of them).
+void restrictRootMoves(MoveList& rootMoves, const std::vector<Move>& wanted) {
+  if (wanted.empty()) return;
+  MoveList kept = makeMoveList();
+  for (Move m : rootMoves)
+    if (std::find(wanted.begin(), wanted.end(), m) != wanted.end()) kept.push_back(m);
+  if (!kept.empty()) rootMoves = std::move(kept);
+}
+
+// The pool's helpers search for as long as it lives.
+template <class Pool>
+class HelpersSearching {
+ public:
+  explicit HelpersSearching(Pool& pool) : pool_(pool) { pool_.start(); }
+  ~HelpersSearching() { pool_.stop(); }
+  HelpersSearching(const HelpersSearching&) = delete;
+  HelpersSearching& operator=(const HelpersSearching&) = delete;
+
+ private:
+  Pool& pool_;
+};
+
+}  // namespace
+
+template <class P>
+MainSearch<P>::MainSearch(Board& board, Table& table, Evaluator& evaluator, TextInput& input,
+                          SearchReporter& reporter, HelperThreads* threads)
+    : board_(board),
+      table_(table),
+      inputStops_(input),
+      reporter_(&reporter),
+      pool_(board, table, evaluator, options_, *this, threads),
+      worker_(pool_.mainWorker()) {}
+
+template <class P>
+void MainSearch<P>::ponderHit(std::int64_t timeMs, std::int64_t softTimeMs) {
+  limits_.pondering = false;
+  const std::int64_t elapsed = stopwatch_.elapsedMs();
+  limits_.maxTimeMs = ponderHitTimeLimit(elapsed, timeMs);
+  limits_.softTimeMs = ponderHitTimeLimit(elapsed, softTimeMs);
+}
+
+template <class P>
+void MainSearch<P>::newGame() {
+  worker_.history().clear();
+  lastScore_ = 0;
+}
+
+template <class P>
+bool MainSearch<P>::searchEnds() {
+  pool_.mainThreadLooks();
+  if (!stopsHonoured_) return false;
+  return (Policy::timeLimitApplies(limits_.pondering) && stopwatch_.elapsedMs() > limits_.maxTimeMs) ||
+         nodes() >= limits_.maxNodes ||
+         // By default a line typed at the console or sent by the interface
+         // stops the search; it stays in the input for the command loop.
+         control_->stopRequested(limits_.pondering);
+}
+
+template <class P>
+void MainSearch<P>::rootMoveTaken(SplitPoint& node, Move m, std::size_t number) {
+  bool show = false;
+  Score alpha;
+  {
+    const std::lock_guard guard(node.lock);
+    alpha = node.alpha;
+    if (node.improvements > shownImprovements_) {
+      shownImprovements_ = node.improvements;
+      shownLine_ = node.line;
+      show = true;
+    }
+  }
+  if (show) report(shownLine_, worker_.iterationDepth(), alpha);
+  if (!m.isNull() && limits_.reportRootMoves)
+    reporter_->rootMoveStarted(m, static_cast<int>(number), worker_.iterationDepth(), progress());
+}
+
+template <class P>
+void MainSearch<P>::rootNodeDone(SplitPoint& node) {
+  // The root's last better move may not have been shown yet; the helpers
+  // have left, and the node is this thread's to read.
+  if (node.improvements > shownImprovements_) report(node.line, worker_.iterationDepth(), node.alpha);
+}
+
+template <class P>
+SearchProgress MainSearch<P>::progress() const {
+  SearchProgress p;
+  p.nodes = nodes();
+  p.elapsedMs = stopwatch_.elapsedMs();
+  p.pondering = limits_.pondering;
+  p.ponderMove = limits_.ponderMove;
+  p.selDepth = worker_.selDepth();
+  return p;
+}
+
+template <class P>
+void MainSearch<P>::report(const MoveList& line, int depth, Score score, int pvIndex) {
+  if (pvIndex == 1) lastScore_ = score;
+  SearchProgress p = progress();
+  p.pvIndex = pvIndex;
+  reporter_->lineFound(line, depth, score, p);
+}
+
+template <class P>
+void MainSearch<P>::addPvLine(Move m, Score v, const MoveList& child) {
+  auto at = std::find_if(pvLines_.begin(), pvLines_.end(), [&](const PvLine& l) { return l.score < v; });
+  at = pvLines_.insert(at, PvLine{v, makeMoveList()});
+  extendLine(at->line, m, child);
+  if (pvLines_.size() > static_cast<std::size_t>(multiPv_)) pvLines_.pop_back();
+}
+
+template <class P>
+Score MainSearch<P>::searchRoot(Side side, MoveList& rootMoves, Depth depth, Score alpha, Score beta,
+                                MoveList& line) {
+  Score best = alpha;
+  Move bestMove;
+  Bound flag = ALPHA;
+  MoveList& child = worker_.lineAt(1);
+  const int iterationDepth = worker_.iterationDepth();
+  // With several best lines asked for, a move is searched with the window
+  // that opens at the score the last of them has to beat, so that each of
+  // them gets its exact score; they are reported when the iteration ends.
+  const bool severalLines = multiPv_ > 1;
+  pvLines_.clear();
+  for (std::size_t i = 0; i < rootMoves.size(); ++i) {
+    const Move m = rootMoves[i];
+    if (limits_.reportRootMoves)
+      reporter_->rootMoveStarted(m, static_cast<int>(i + 1), iterationDepth, progress());
+    playMove<E>(board_, m);
+    const Score floor = severalLines ? multiPvFloor(alpha) : best;
+    Score v;
+    const Depth childDepth = depth - Policy::ONE_PLY;
+    if (worker_.state().rootSearchesFullWindow()) {
+      v = -worker_.search(opponentOf(side), 1, childDepth, -beta, -floor, child);
+    } else {
+      v = -worker_.search(opponentOf(side), 1, childDepth, -floor - 1, -floor, child);
+      if (v > floor && v < beta) v = -worker_.search(opponentOf(side), 1, childDepth, -beta, -floor, child);
+    }
+    if constexpr (Policy::ROOT_SCORES_DRAW_BY_RULE)
+      if (Policy::drawByRule(board_)) v = Policy::DRAW_SCORE;
+    takeBack<E>(board_, m);
+    if (worker_.stopped()) return 0;
+    if (severalLines && v > floor) addPvLine(m, v, child);
+    if (v > best) {
+      best = v;
+      bestMove = m;
+      extendLine(line, m, child);
+      flag = EXACT;
+      if (!severalLines) report(line, iterationDepth, v);
+    }
+    if (!severalLines && i + 1 < rootMoves.size() && !worker_.state().rootSearchesFullWindow() &&
+        worker_.sharesRest(depth)) {
+      shownImprovements_ = 0;
+      return worker_.shareRoot(side, depth, best, beta, bestMove, flag, line, rootMoves, i + 1);
+    }
+  }
+  table_.storeEntry(board_, best, bestMove, depth, flag);
+  return best;
+}
+
+template <class P>
+Score MainSearch<P>::think(MoveList& line, const SearchLimits& limits) {
+  limits_ = limits;
+  helpersRan_ = false;
+  line.clear();
+  MoveList rootMoves = makeMoveList();
+  generateLegalMoves<E>(board_, rootMoves);
+  restrictRootMoves(rootMoves, limits_.searchMoves);
+  if (rootMoves.empty()) {
+    worker_.searchStarts();
+    stopwatch_.start();
+    return inCheck(board_) ? -MATE_SCORE : 0;
+  }
+
+  table_.newSearch();
+  if (limits_.announceStart) reporter_->searchStarted();
+  worker_.searchStarts();
+  stopwatch_.start();
+  multiPv_ = std::clamp(limits_.multiPv, 1, static_cast<int>(rootMoves.size()));
+
+  // The expected line from the table starts the search: it is shown, the
+  // ordering learns it, and the policy says at which depth deepening goes
+  // on from it.
+  Score s0 = table_.retrieveLine(board_, line);
+  if (!line.empty() && std::find(rootMoves.begin(), rootMoves.end(), line[0]) == rootMoves.end()) {
+    line.clear();  // a move the search may not play
+    s0 = 0;
+  }
+  // Until the first iteration completes, only the table's line is a move
+  // that has been searched.
+  stopsHonoured_ = !line.empty();
+  int d = Policy::firstIteration(line.size());
+  if (!line.empty()) {
+    report(line, d, s0);
+    worker_.orderer().learnLine(line);
+  }
+  if constexpr (Policy::PLAYS_ONLY_MOVE_AT_ONCE) {
+    if (rootMoves.size() == 1) {
+      line.assign(1, rootMoves[0]);
+      return 0;
+    }
+  }
+  worker_.setIterationDepth(d);
+  if (d > limits_.maxDepth) return s0;
+
+  // Helper threads share nodes of this search until it returns.
+  helpersRan_ = pool_.count() > 1;
+  const HelpersSearching helping(pool_);
+  worker_.setSharing(helpersRan_);
+  for (;;) {
+    worker_.iterationStarts();
+    worker_.orderer().orderMoves(0, rootMoves, line.empty() ? Move{} : line[0]);
+    const Score v = searchRoot(sideOf(board_.sideToMove()), rootMoves, Policy::ONE_PLY * d, -INFINITE_SCORE,
+                               INFINITE_SCORE, line);
+    if (worker_.stopped()) {
+      // Interrupted before any root move was searched: the first move in
+      // search order is still a legal move to play.
+      if (line.empty()) line.push_back(rootMoves[0]);
+      return 0;
+    }
+    if (multiPv_ > 1) {
+      for (std::size_t k = 0; k < pvLines_.size(); ++k)
+        report(pvLines_[k].line, d, pvLines_[k].score, static_cast<int>(k + 1));
+    } else {
+      report(line, d, v);
+    }
+    if (Policy::storesLines(limits_.pondering)) table_.storeLine(board_, v, line);
+    worker_.orderer().learnLine(line);
+    if (v < -Policy::MATE_FOUND || v > Policy::MATE_FOUND) return v;
+    ++d;
+    worker_.setIterationDepth(d);
+    if (d > limits_.maxDepth) return v;
+    // A stop that came during the first iteration is acted on now.
+    if (!stopsHonoured_) {
+      stopsHonoured_ = true;
+      worker_.poll();
+      if (worker_.stopped()) return v;
+    }
+    if (Policy::timeLimitApplies(limits_.pondering) && stopwatch_.elapsedMs() >= limits_.softTimeMs) return v;
+  }
+}
+
+template class MainSearch<KestxPolicy>;
+template class MainSearch<KestPolicy>;
+
+}  // namespace kest
