@@ -139,7 +139,7 @@ TEST_F(SearchCommandTest, AnalysisLinesHintAndLookupAfterGo) {
 // The reply the engine expects is the second move of the line it played,
 // also when the table no longer holds it: a table of one record (m=5)
 // keeps only the last position stored, so the table's line is lost.
-TEST_F(SearchCommandTest, DISABLED_HintAndPonderTakeTheReplyFromTheLinePlayed) {
+TEST_F(SearchCommandTest, HintAndPonderTakeTheReplyFromTheLinePlayed) {
   {
     ConsoleSession s(dir.path(), {"m=5"});
     ASSERT_TRUE(s.started());
@@ -280,15 +280,19 @@ TEST_F(SearchCommandTest, HashsizeResizesTheMainTable) {
             std::string::npos);
 }
 
-// "hashclear" empties the table: the hint found after a search is gone.
-TEST_F(SearchCommandTest, HashclearForgetsTheExpectedLine) {
+// "hashclear" empties the table; the hint then comes from the line the
+// engine played, until a new game leaves no line for the position.
+TEST_F(SearchCommandTest, HashclearForgetsTheTablesLineButNotTheEnginesLine) {
   ConsoleSession s(dir.path());
   s.command("depth 3");
   s.command("go");
-  EXPECT_EQ(s.command("hint").rfind("Hint: ", 0), 0u);
+  const std::string hint = s.command("hint");
+  EXPECT_EQ(hint.rfind("Hint: ", 0), 0u);
   s.command("hashclear");
-  EXPECT_EQ(s.command("hint").rfind("no good move found\n", 0), 0u);
   EXPECT_EQ(s.command("hashlookup").rfind("- - -\n", 0), 0u);
+  EXPECT_EQ(s.command("hint"), hint);
+  s.command("new");
+  EXPECT_EQ(s.command("hint").rfind("no good move found\n", 0), 0u);
 }
 
 // ------------------------------------------------------------- settings
