@@ -47,6 +47,18 @@ struct SearchLimits {
   std::vector<Move> searchMoves;
   // The reporter hears of each root move as its search starts.
   bool reportRootMoves = false;
+  // A mate the search must prove ("go mate"): it ends once it has found a
+  // mate in at most this many moves for the side to move, and a longer
+  // mate, or one against it, does not end it. 0: any mate found ends the
+  // search, as always.
+  int mateMoves = 0;
+  // When something stops the search before it ends by itself (the node
+  // count, the clock, the interface), its line is reported once more with
+  // the nodes searched at the end.
+  bool reportsLastLine = false;
+  // A move under a clock: an iteration starts only when, taking twice as
+  // long as the one before, it would end before maxTimeMs.
+  bool startsOnlyIterationsThatCanEnd = false;
 };
 
 }  // namespace kest

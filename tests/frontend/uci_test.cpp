@@ -252,7 +252,7 @@ TEST(UciGoTest, ParametersGiveTheLimitsOfTheSearch) {
       {"wtime btime 4000", BLACK_SIDE, 40, 32, 306, false, false, 1},
       {"fast depth 3", WHITE_SIDE, 0, 3, NONE, false, false, 1},
       {"searchmoves e2e4 d2d4 depth 4", WHITE_SIDE, 0, 4, NONE, false, false, 0},
-      {"mate 3 depth 6", WHITE_SIDE, 0, 6, NONE, false, false, 1},
+      {"mate 3 depth 6", WHITE_SIDE, 0, 6, NONE, false, false, 0},
   };
   for (const GoCase& c : cases) {
     std::vector<std::string> problems;
@@ -935,7 +935,7 @@ void expectFullMultiPvGroups(const std::string& output, int lines) {
   for (const auto& [depth, got] : numbers) EXPECT_EQ(got, expected) << "depth " << depth << "\n" << output;
 }
 
-TEST_F(UciTest, DISABLED_MultiPvShowsAllItsLinesAtEveryDepth) {
+TEST_F(UciTest, MultiPvShowsAllItsLinesAtEveryDepth) {
   ASSERT_EQ(reply("setoption name MultiPV value 3"), "");
   ASSERT_EQ(reply("position fen 6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1"), "");
   for (int search = 1; search <= 2; ++search) {
@@ -1021,18 +1021,32 @@ TEST_F(UciTest, CurrmoveIsShownOnLongSearchesOnly) {
   EXPECT_LE(shown, 1 + 1200 / static_cast<int>(UciReporter::CURRMOVE_EVERY_MS)) << output;
 }
 
-// "go mate 3" searches until it has proven a mate in three moves (here:
-// Rf7 Kg1 Bd4+ Kh1 Rf1 mate) and plays it without waiting for "stop"; a
-// mate it cannot prove keeps it searching until "stop".
-TEST_F(UciTest, DISABLED_GoMateSearchesUntilTheMateIsProven) {
-  ASSERT_EQ(reply("position fen 8/6R1/8/8/8/7K/1B6/7k w - - 0 1"), "");
+// "go mate 3" searches until it has proven a mate in three moves (here,
+// for one: Rf7 Kg1 Bd4+ Kh1 Rf1 mate) and plays it without waiting for
+// "stop"; a mate it cannot prove keeps it searching until "stop".
+TEST_F(UciTest, GoMateSearchesUntilTheMateIsProven) {
+  const std::string fen = "8/6R1/8/8/8/7K/1B6/7k w - - 0 1";
+  ASSERT_EQ(reply("position fen " + fen), "");
   s.send("go mate 3");
   const std::string output = searchOutput();
   const std::vector<std::string> lines = linesOf(output);
   ASSERT_GE(lines.size(), 2u) << output;
   EXPECT_EQ(output.find("info string"), std::string::npos) << output;
-  EXPECT_NE(lines[lines.size() - 2].find(" score mate 3 "), std::string::npos) << output;
-  EXPECT_EQ(moveOf(bestMove(output)), "g7f7") << output;
+  const std::string& last = lines[lines.size() - 2];
+  EXPECT_NE(last.find(" score mate 3 "), std::string::npos) << output;
+  // The line shown mates in five plies, and its first move is played.
+  HashKeys keys;
+  Board board(keys);
+  setBoardFromFen(board, fen);
+  MoveList line;
+  Board walk = board;
+  for (std::string_view w : splitWords(std::string_view(last).substr(last.find(" pv ") + 4))) {
+    line.push_back(legalMove(walk, std::string(w)));
+    makeMove<KX>(walk, line.back());
+  }
+  EXPECT_EQ(line.size(), 5u) << last;
+  EXPECT_TRUE(lineEndsInMate(board, line)) << last;
+  EXPECT_EQ(moveOf(bestMove(output)), coordinateText(line.front())) << output;
   // No mate in two: the search goes on.
   s.send("go mate 2");
   EXPECT_EQ(s.collect("bestmove", milliseconds(700)).rfind("<timed out", 0), 0u);
@@ -1044,7 +1058,7 @@ TEST_F(UciTest, DISABLED_GoMateSearchesUntilTheMateIsProven) {
 // A search stopped by its node count ends with the line of its last state,
 // as a search to a depth does: the nodes searched, and the move played
 // first in the line.
-TEST_F(UciTest, DISABLED_GoNodesEndsWithTheFinalLine) {
+TEST_F(UciTest, GoNodesEndsWithTheFinalLine) {
   ASSERT_EQ(reply("position startpos moves e2e4 e7e5"), "");
   s.send("go nodes 100000");
   const std::string output = searchOutput();
@@ -1063,7 +1077,7 @@ TEST_F(UciTest, DISABLED_GoNodesEndsWithTheFinalLine) {
 
 // A position without a legal move says why there is none before
 // "bestmove 0000": mated (mate 0) or stalemated (cp 0).
-TEST_F(UciTest, DISABLED_NoLegalMoveIsExplainedBeforeTheNullMove) {
+TEST_F(UciTest, NoLegalMoveIsExplainedBeforeTheNullMove) {
   const std::vector<std::pair<std::string, std::string>> cases = {
       {"startpos moves f2f3 e7e5 g2g4 d8h4", "info depth 0 score mate 0\nbestmove 0000\n"},
       {"fen 7k/6Q1/6K1/8/8/8/8/8 b - - 0 1", "info depth 0 score mate 0\nbestmove 0000\n"},
@@ -1082,7 +1096,7 @@ TEST_F(UciTest, DISABLED_NoLegalMoveIsExplainedBeforeTheNullMove) {
 // The first moves the engine searches in a game take no more than an
 // average share of the clock: 20 s for 40 moves leave (20,000 - 41 x 30) /
 // 40 = 469 ms a move after the overheads.
-TEST_F(UciTest, DISABLED_TheFirstMovesTakeNoMoreThanAnAverageShare) {
+TEST_F(UciTest, TheFirstMovesTakeNoMoreThanAnAverageShare) {
   ASSERT_EQ(reply("setoption name OwnBook value false"), "");
   ASSERT_EQ(reply("ucinewgame"), "");
   std::string game;
@@ -1094,12 +1108,6 @@ TEST_F(UciTest, DISABLED_TheFirstMovesTakeNoMoreThanAnAverageShare) {
     EXPECT_LT(Clock::now() - start, milliseconds(469 + 150)) << game;
     game += " " + move + " " + reply;
   }
-}
-
-TEST_F(UciTest, NoLegalMoveGivesTheNullMove) {
-  ASSERT_EQ(reply("position startpos moves f2f3 e7e5 g2g4 d8h4"), "");
-  s.send("go depth 3");
-  EXPECT_EQ(searchOutput(), "bestmove 0000\n");
 }
 
 // The table's use the last info line of a search shows, per mille.
