@@ -269,7 +269,7 @@ Score MainSearch<P>::think(MoveList& line, const SearchLimits& limits) {
     iterationStart = now;
     if (Policy::timeLimitApplies(limits_.pondering)) {
       if (now >= limits_.softTimeMs) return v;
-      if (limits_.startsOnlyIterationsThatCanEnd && took > (limits_.maxTimeMs - now) / 2) return v;
+      if (limits_.startsOnlyIterationsThatCanEnd && !iterationCanEnd(now, took, limits_.maxTimeMs)) return v;
     }
   }
 }

@@ -21,6 +21,14 @@ constexpr std::int64_t ponderHitTimeLimit(std::int64_t elapsedMs, std::int64_t t
   return timeMs > NO_TIME_LIMIT - elapsedMs ? NO_TIME_LIMIT : elapsedMs + timeMs;
 }
 
+// Whether an iteration that starts `elapsedMs` into a search can end
+// before `maxTimeMs`, taking twice as long as the one before it took
+// (`lastIterationMs`): the growth of an iteration over the one before is
+// seldom less.
+constexpr bool iterationCanEnd(std::int64_t elapsedMs, std::int64_t lastIterationMs, std::int64_t maxTimeMs) {
+  return lastIterationMs <= (maxTimeMs - elapsedMs) / 2;
+}
+
 // The limits of one search.
 struct SearchLimits {
   int maxDepth = 32;                       // deepest iteration, plies
@@ -56,8 +64,8 @@ struct SearchLimits {
   // count, the clock, the interface), its line is reported once more with
   // the nodes searched at the end.
   bool reportsLastLine = false;
-  // A move under a clock: an iteration starts only when, taking twice as
-  // long as the one before, it would end before maxTimeMs.
+  // A move under a clock: an iteration starts only when it can end before
+  // maxTimeMs (iterationCanEnd).
   bool startsOnlyIterationsThatCanEnd = false;
 };
 
