@@ -513,6 +513,9 @@ TEST_F(UciTest, GoDepthPrintsInfoLinesAndOneBestMove) {
   ASSERT_TRUE(std::regex_match(lastInfo, last, INFO_LINE)) << lastInfo;
   EXPECT_EQ(last[1].str(), "5");
   for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
+    // A search that takes more than a second (a slow build on a busy
+    // machine) also shows its root moves.
+    if (std::regex_match(lines[i], CURRMOVE_LINE)) continue;
     std::smatch m;
     ASSERT_TRUE(std::regex_match(lines[i], m, INFO_LINE)) << lines[i];
     EXPECT_LE(std::stoi(m[1].str()), 5) << lines[i];
