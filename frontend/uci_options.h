@@ -5,8 +5,12 @@
 // Ponder (the interface may ponder), OwnBook (play book moves), BookFile
 // (the opening book's file, of this program or a polyglot book), Best Book
 // Move (a polyglot book's move of the highest weight, not one drawn at
-// random), MultiPV (the number of best lines an analysis shows) and Move
-// Overhead (milliseconds of every move held back for the interface).
+// random), MultiPV (the number of best lines an analysis shows), Move
+// Overhead (milliseconds of every move held back for the interface) and
+// EvalMode, which switches the search between the full edition's
+// evaluation ("classic") and the tuned full-strength one ("tuned") for
+// measuring them against each other (on the main thread's evaluator: with
+// more threads the helpers keep the classic one).
 // Their "option" lines for the handshake, and "setoption".
 
 #include <climits>
@@ -17,12 +21,16 @@
 
 #include "frontend/kestx_engine.h"
 #include "frontend/uci_time_manager.h"
+#include "search/full_evaluation.h"
 
 namespace kest {
 
 class UciOptions {
  public:
   explicit UciOptions(KestxEngine& engine) : e_(engine) {}
+  ~UciOptions() { e_.evaluator.delegateTo(nullptr); }
+  UciOptions(const UciOptions&) = delete;
+  UciOptions& operator=(const UciOptions&) = delete;
 
   // The "option" lines of the handshake, with the values as they stand.
   void printDeclarations(std::ostream& out) const;
@@ -39,6 +47,7 @@ class UciOptions {
   bool ponder() const { return ponder_; }
   int multiPv() const { return multiPv_; }
   std::int64_t moveOverheadMs() const { return moveOverheadMs_; }
+  bool tunedEvaluation() const { return tuned_; }
 
   static constexpr int MAX_MULTI_PV = 64;
   // The largest main table the settings hold, as m= can ask for it: its
@@ -59,6 +68,8 @@ class UciOptions {
   bool ponder_ = false;
   int multiPv_ = 1;
   std::int64_t moveOverheadMs_ = UciTimeManager::DEFAULT_OVERHEAD_MS;
+  bool tuned_ = false;
+  FullEvaluator full_;
 };
 
 }  // namespace kest
