@@ -23,6 +23,7 @@
 #include "frontend/settings.h"
 #include "search/book_probe.h"
 #include "search/evaluation.h"
+#include "search/full_evaluation.h"
 #include "search/game_controller.h"
 #include "search/helper_threads.h"
 #include "search/main_search.h"
@@ -51,6 +52,8 @@ struct KestxEngine {
   TranspositionTable table;
   PawnTable pawnTable;
   Evaluator evaluator{pawnTable};
+  // The full-strength search's own evaluation, with its pawn cache.
+  FullEvaluator fullEvaluator;
   AnalysisLines analysisLines{out, settings.search};
   BookContext bookContext{book,   keys,       board,       random, input, out, settings.search.xboardMode,
                           &table, &pawnTable, &orientation};
@@ -62,7 +65,7 @@ struct KestxEngine {
   // the one every interface calls: the full edition's own by default, the
   // full-strength search under UCI or when chosen (chooseSearch).
   MainSearch<KestxPolicy> classicSearch{board, table, evaluator, input, analysisLines, &threads};
-  MainSearch<FullStrengthPolicy> fullSearch{board, table, evaluator, input, analysisLines, &threads};
+  MainSearch<FullStrengthPolicy> fullSearch{board, table, fullEvaluator, input, analysisLines, &threads};
   SearchChoice searcher{classicSearch, fullSearch};
   GameAnnouncer announcer{out, gameFile, settings.search, board};
   GameController<Edition::Kestx> game{board, searcher, table, settings.search, announcer, bookLookup};

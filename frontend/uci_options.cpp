@@ -37,12 +37,12 @@ bool sameKeys(const HashKeys& a, const HashKeys& b) {
 }  // namespace
 
 void UciOptions::printDeclarations(std::ostream& out) const {
-  const std::int64_t mb =
-      std::clamp<std::int64_t>(hashTableMegabytes(e_.table.hashEntries()), TranspositionTable::MIN_MEGABYTES,
-                               TranspositionTable::MAX_MEGABYTES);
+  const std::int64_t mb = std::clamp<std::int64_t>(hashTableMegabytes(e_.table.hashEntries()),
+                                                   TranspositionTable::MIN_MEGABYTES, MAX_HASH_MB);
   const std::string& book = e_.book.bookFileName;
   out << "option name Hash type spin default " << mb << " min " << TranspositionTable::MIN_MEGABYTES
-      << " max " << TranspositionTable::MAX_MEGABYTES << '\n';
+      << " max " << MAX_HASH_MB << '\n';
+  out << "option name Clear Hash type button\n";
   out << "option name Threads type spin default " << e_.threads.count() << " min " << MIN_THREADS << " max "
       << MAX_THREADS << '\n';
   out << "option name Ponder type check default " << checkText(ponder_) << '\n';
@@ -53,6 +53,8 @@ void UciOptions::printDeclarations(std::ostream& out) const {
   out << "option name MultiPV type spin default " << multiPv_ << " min 1 max " << MAX_MULTI_PV << '\n';
   out << "option name Move Overhead type spin default " << moveOverheadMs_ << " min 0 max "
       << UciTimeManager::MAX_OVERHEAD_MS << '\n';
+  out << "option name EvalMode type combo default " << (tuned_ ? "tuned" : "classic")
+      << " var classic var tuned\n";
   out << "option name Search type combo default " << searchKindWord(e_.searcher.kind()) << " var "
       << searchKindWord(SearchKind::FullStrength) << " var " << searchKindWord(SearchKind::Classic) << '\n';
 }
@@ -94,6 +96,8 @@ bool UciOptions::set(std::string_view args, std::ostream& out) {
   if (sameWordIgnoringCase(name, "Hash")) {
     if (!hasValue) return needsValue("megabytes");
     setHash(value, out);
+  } else if (sameWordIgnoringCase(name, "Clear Hash")) {
+    e_.table.clear();
   } else if (sameWordIgnoringCase(name, "Threads")) {
     const std::optional<std::int64_t> n = hasValue ? wholeNumber(value) : std::nullopt;
     if (!n) return needsValue("a number of threads");
@@ -115,6 +119,11 @@ bool UciOptions::set(std::string_view args, std::ostream& out) {
     const std::optional<bool> on = hasValue ? checkValue(value) : std::nullopt;
     if (!on) return needsValue("true or false");
     e_.book.bestBookMove = *on;
+  } else if (sameWordIgnoringCase(name, "EvalMode")) {
+    const bool tuned = sameWordIgnoringCase(value, "tuned");
+    if (!tuned && !sameWordIgnoringCase(value, "classic")) return needsValue("classic or tuned");
+    tuned_ = tuned;
+    e_.evaluator.delegateTo(tuned_ ? &full_ : nullptr);
   } else if (sameWordIgnoringCase(name, "BookFile")) {
     if (!hasValue) return needsValue("a file name or <empty>");
     return setBookFile(value, out);
@@ -140,16 +149,16 @@ void UciOptions::setHash(std::string_view value, std::ostream& out) {
     infoString(out, "option Hash needs a number of megabytes, not " + std::string(value));
     return;
   }
-  const std::int64_t mb =
-      std::clamp<std::int64_t>(*n, TranspositionTable::MIN_MEGABYTES, TranspositionTable::MAX_MEGABYTES);
+  const std::int64_t mb = std::clamp<std::int64_t>(*n, TranspositionTable::MIN_MEGABYTES, MAX_HASH_MB);
   if (mb != *n) infoString(out, "Hash is " + std::to_string(mb) + " MB, the nearest size offered");
-  if (hashEntriesForMegabytes(mb) == e_.table.hashEntries()) return;
+  // The records of mb megabytes, as for m=, without the console's limit.
+  const std::int64_t entries = mb * (1 << 20) / static_cast<std::int64_t>(sizeof(TTEntry));
   const std::int64_t before = e_.table.hashEntries();
-  if (!e_.table.resize(mb)) {
-    infoString(out,
-               "cannot allocate a hash table of " + std::to_string(mb) + " MB, the table keeps its size");
+  if (entries == before) return;
+  if (!e_.table.allocate(entries)) {
+    infoString(out, tableAllocationError(entries) + "; the table keeps its size");
     if (!e_.table.allocate(before))
-      infoString(out, "cannot allocate the hash table again: it holds one record");
+      infoString(out, tableAllocationError(before) + "; the table holds one record");
   }
   e_.settings.hashEntries = static_cast<int>(e_.table.hashEntries());
 }

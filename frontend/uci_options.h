@@ -1,14 +1,21 @@
 #pragma once
 // The options the engine offers a UCI interface: Hash (megabytes of the
-// main table, as "hashsize"), Threads (searching threads), Ponder (the
-// interface may ponder), OwnBook (play book moves), BookFile (the opening
-// book's file, of this program or a polyglot book), Best Book Move (a
-// polyglot book's move of the highest weight, not one drawn at random),
-// MultiPV (the number of best lines an analysis shows), Move Overhead
-// (milliseconds of every move held back for the interface) and Search (the
-// full-strength search, "full", or the engine's search of 2004, "classic").
+// main table, up to what the command line's m= can give it), Clear Hash
+// (empties the main table, as "hashclear"), Threads (searching threads),
+// Ponder (the interface may ponder), OwnBook (play book moves), BookFile
+// (the opening book's file, of this program or a polyglot book), Best Book
+// Move (a polyglot book's move of the highest weight, not one drawn at
+// random), MultiPV (the number of best lines an analysis shows), Move
+// Overhead (milliseconds of every move held back for the interface),
+// EvalMode, which switches the classic search between the full edition's
+// evaluation ("classic") and the tuned one of the full-strength search
+// ("tuned") for measuring them against each other (on the main thread's
+// evaluator: with more threads the helpers keep the classic one), and
+// Search (the full-strength search, "full", or the engine's search of
+// 2004, "classic").
 // Their "option" lines for the handshake, and "setoption".
 
+#include <climits>
 #include <cstdint>
 #include <optional>
 #include <ostream>
@@ -16,12 +23,16 @@
 
 #include "frontend/kestx_engine.h"
 #include "frontend/uci_time_manager.h"
+#include "search/full_evaluation.h"
 
 namespace kest {
 
 class UciOptions {
  public:
   explicit UciOptions(KestxEngine& engine) : e_(engine) {}
+  ~UciOptions() { e_.evaluator.delegateTo(nullptr); }
+  UciOptions(const UciOptions&) = delete;
+  UciOptions& operator=(const UciOptions&) = delete;
 
   // The "option" lines of the handshake, with the values as they stand.
   void printDeclarations(std::ostream& out) const;
@@ -38,8 +49,13 @@ class UciOptions {
   bool ponder() const { return ponder_; }
   int multiPv() const { return multiPv_; }
   std::int64_t moveOverheadMs() const { return moveOverheadMs_; }
+  bool tunedEvaluation() const { return tuned_; }
 
   static constexpr int MAX_MULTI_PV = 64;
+  // The largest main table the settings hold, as m= can ask for it: its
+  // records counted in an int.
+  static constexpr std::int64_t MAX_HASH_MB = 32767;
+  static_assert(MAX_HASH_MB * (1 << 20) / 16 <= INT_MAX && (MAX_HASH_MB + 1) * (1 << 20) / 16 > INT_MAX);
 
  private:
   void setHash(std::string_view value, std::ostream& out);
@@ -54,6 +70,8 @@ class UciOptions {
   bool ponder_ = false;
   int multiPv_ = 1;
   std::int64_t moveOverheadMs_ = UciTimeManager::DEFAULT_OVERHEAD_MS;
+  bool tuned_ = false;
+  FullEvaluator full_;
 };
 
 }  // namespace kest

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "book/book_lookup.h"
+#include "core/attack_test.h"
 #include "core/legality.h"
 #include "core/make_move.h"
 #include "frontend/startup.h"
@@ -107,6 +108,7 @@ void UciProtocol::setoption(std::string_view args) {
 
 void UciProtocol::ucinewgame(std::string_view) {
   e_.newGame();
+  movesOutOfBook_ = 0;
   positionArgs_ = "startpos";
   earlierPlies_ = 0;
 }
@@ -126,22 +128,36 @@ void UciProtocol::go(std::string_view args) {
   const GoParameters parameters = parseGoParameters(args, problems);
   for (const std::string& p : problems) infoString(e_.out, p);
   GoPlan plan = planGoSearch(parameters, e_.board.sideToMove(), earlierPlies_ + e_.board.plyCount(),
-                             e_.settings.search, options_.moveOverheadMs());
+                             e_.settings.search, options_.moveOverheadMs(), movesOutOfBook_);
   plan.limits.searchMoves = searchMoves(parameters.searchMoves);
   plan.limits.multiPv = options_.multiPv();
   plan.limits.reportRootMoves = true;
-  reporter_.setMultiPv(options_.multiPv());
+  plan.limits.reportsLastLine = true;
+  reporter_.searchStarts(options_.multiPv());
   // A book move answers only a search of every move.
   if (!plan.limits.searchMoves.empty()) plan.bookAllowed = false;
 
   MoveList line = makeMoveList();
   if (plan.bookAllowed && options_.ownBook()) {
-    if (const Move m = bookMove(); !m.isNull()) line.push_back(m);
+    if (const Move m = bookMove(); !m.isNull()) {
+      line.push_back(m);
+      movesOutOfBook_ = 0;
+    }
   }
   if (line.empty()) {
     control_.searchStarting(plan.infinite, plan.limits.pondering, plan.limits.maxTimeMs,
                             plan.limits.softTimeMs);
-    e_.searcher.think(line, plan.limits);
+    const Score score = e_.searcher.think(line, plan.limits);
+    // A root without a legal move says why: mated or stalemated.
+    if (line.empty()) e_.out << "info depth 0 score " << (inCheck(e_.board) ? "mate 0" : "cp 0") << '\n';
+    if (plan.underClock) ++movesOutOfBook_;
+    // A mate "go mate" asked for that a search without a time limit could
+    // not prove before its deepest iteration keeps the engine at it until
+    // "stop", as a search that had not yet reached that depth would.
+    const int mate = plan.limits.mateMoves;
+    if (mate > 0 && !line.empty() && plan.limits.maxTimeMs == NO_TIME_LIMIT &&
+        !(score > 0 && MATE_SCORE - score < 2 * mate))
+      control_.holdUntilStop();
     control_.waitUntilReleased();
   }
 

@@ -37,6 +37,9 @@ class UciSearchControl : public SearchControl {
   // before it wants the best move: reads lines until one of them (or
   // "quit", or the end of input) comes.
   void waitUntilReleased();
+  // From now on only "stop" (or "quit", or the end of input) releases the
+  // search that has ended, as after "go infinite".
+  void holdUntilStop() { infinite_ = true; }
 
   // Lines held back during the search, in the order they came.
   std::deque<std::string>& heldLines() { return held_; }

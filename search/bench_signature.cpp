@@ -65,12 +65,12 @@ std::uint64_t runBenchSignature(std::ostream& out, int depth, std::optional<int>
   Board board(keys);
   using Search = MainSearch<P>;
   typename Search::Table table;
-  BasicPawnTable<E> pawnTable;
-  if (!table.allocate(BENCH_TABLE_ENTRIES) || !pawnTable.allocate()) {
+  typename PolicyEvaluator<P>::Own own;
+  if (!table.allocate(BENCH_TABLE_ENTRIES) || !own.allocate(BasicPawnTable<E>::defaultEntries)) {
     out << tableAllocationError(BENCH_TABLE_ENTRIES) << '\n';
     return 0;
   }
-  typename Search::Evaluator evaluator(pawnTable);
+  typename Search::Evaluator& evaluator = own.evaluator;
   StringInput noInput("");
   SearchLimits limits;
   limits.maxDepth = depth;

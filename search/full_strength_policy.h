@@ -29,6 +29,7 @@
 #include "core/board.h"
 #include "core/move.h"
 #include "search/edition_policy.h"
+#include "search/full_evaluation.h"
 #include "search/full_move_ordering.h"
 #include "search/kestx_policy.h"
 #include "search/pawn_block.h"
@@ -42,6 +43,9 @@ struct FullStrengthPolicy {
   // one keeps.
   using Classic = EditionPolicy<Edition::Kestx>;
   using Options = NoSearchOptions;
+  // It scores with the tuned evaluation (search/full_evaluation.h).
+  using Evaluator = FullEvaluator;
+  using OwnEvaluator = OwnedFullEvaluator;
   using Orderer = FullMoveOrderer;
   using PawnBlock = kest::PawnBlock;
   using TableRecord = TTEntry;

@@ -106,8 +106,18 @@ SearchProgress MainSearch<P>::progress() const {
 }
 
 template <class P>
+bool MainSearch<P>::endsSearch(Score v) const {
+  if (v >= -Policy::MATE_FOUND && v <= Policy::MATE_FOUND) return false;
+  // The side to move mates in (MATE_SCORE - v + 1) / 2 moves.
+  return limits_.mateMoves == 0 || (v > 0 && MATE_SCORE - v < 2 * limits_.mateMoves);
+}
+
+template <class P>
 void MainSearch<P>::report(const MoveList& line, int depth, Score score, int pvIndex) {
-  if (pvIndex == 1) lastScore_ = score;
+  if (pvIndex == 1) {
+    lastScore_ = score;
+    lastDepth_ = depth;
+  }
   SearchProgress p = progress();
   p.pvIndex = pvIndex;
   reporter_->lineFound(line, depth, score, p);
@@ -266,9 +276,11 @@ Score MainSearch<P>::think(MoveList& line, const SearchLimits& limits) {
   // Until the first iteration completes, only the table's line is a move
   // that has been searched.
   stopsHonoured_ = !line.empty();
-  int d = Policy::firstIteration(line.size());
+  // With several best lines asked for, every depth shows all of them: the
+  // table's one line is not shown, and deepening starts at one ply.
+  int d = multiPv_ > 1 ? 1 : Policy::firstIteration(line.size());
   if (!line.empty()) {
-    report(line, d, s0);
+    if (multiPv_ == 1) report(line, d, s0);
     worker_.orderer().learnLine(line);
   }
   if constexpr (Policy::PLAYS_ONLY_MOVE_AT_ONCE) {
@@ -285,6 +297,7 @@ Score MainSearch<P>::think(MoveList& line, const SearchLimits& limits) {
   const HelpersSearching helping(pool_);
   worker_.setSharing(helpersRan_);
   Score previous = 0;
+  std::int64_t iterationStart = stopwatch_.elapsedMs();
   for (;;) {
     worker_.iterationStarts();
     const Score v = searchIteration(rootMoves, d, previous, line);
@@ -293,6 +306,7 @@ Score MainSearch<P>::think(MoveList& line, const SearchLimits& limits) {
       // Interrupted before any root move was searched: the first move in
       // search order is still a legal move to play.
       if (line.empty()) line.push_back(rootMoves[0]);
+      if (limits_.reportsLastLine && multiPv_ == 1) report(line, lastDepth_, lastScore_);
       return 0;
     }
     if (multiPv_ > 1) {
@@ -303,7 +317,7 @@ Score MainSearch<P>::think(MoveList& line, const SearchLimits& limits) {
     }
     if (Policy::storesLines(limits_.pondering)) table_.storeLine(board_, v, line);
     worker_.orderer().learnLine(line);
-    if (v < -Policy::MATE_FOUND || v > Policy::MATE_FOUND) return v;
+    if (endsSearch(v)) return v;
     ++d;
     worker_.setIterationDepth(d);
     if (d > limits_.maxDepth) return v;
@@ -311,9 +325,18 @@ Score MainSearch<P>::think(MoveList& line, const SearchLimits& limits) {
     if (!stopsHonoured_) {
       stopsHonoured_ = true;
       worker_.poll();
-      if (worker_.stopped()) return v;
+      if (worker_.stopped()) {
+        if (limits_.reportsLastLine && multiPv_ == 1) report(line, lastDepth_, lastScore_);
+        return v;
+      }
     }
-    if (Policy::timeLimitApplies(limits_.pondering) && stopwatch_.elapsedMs() >= limits_.softTimeMs) return v;
+    const std::int64_t now = stopwatch_.elapsedMs();
+    const std::int64_t took = now - iterationStart;
+    iterationStart = now;
+    if (Policy::timeLimitApplies(limits_.pondering)) {
+      if (now >= limits_.softTimeMs) return v;
+      if (limits_.startsOnlyIterationsThatCanEnd && !iterationCanEnd(now, took, limits_.maxTimeMs)) return v;
+    }
   }
 }
 

@@ -113,7 +113,11 @@ class MainSearch final : public EngineSearch, private SearchManager {
   void rootMoveTaken(SplitPoint& node, Move m, std::size_t number) override;
   void rootNodeDone(SplitPoint& node) override;
 
-  // Keeps the score as the last one and hands the line to the reporter.
+  // Whether an iteration's score ends the search: a mate found, or with a
+  // mate to prove, a mate for the side to move within it.
+  bool endsSearch(Score v) const;
+  // Keeps the score and depth as the last ones and hands the line to the
+  // reporter.
   void report(const MoveList& line, int depth, Score score, int pvIndex = 1);
   // The progress figures of a report.
   SearchProgress progress() const;
@@ -150,6 +154,7 @@ class MainSearch final : public EngineSearch, private SearchManager {
   int multiPv_ = 1;
   std::vector<PvLine> pvLines_;
   Score lastScore_ = 0;
+  int lastDepth_ = 0;        // of the last line reported
   bool helpersRan_ = false;  // helpers searched in this search
   // The root lines shown of the shared root node.
   std::uint64_t shownImprovements_ = 0;

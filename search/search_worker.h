@@ -85,13 +85,28 @@ class SearchManager {
 // state along the path, per-ply move lists, the node count), so that each
 // searching thread has one of its own; board, table, evaluator, options
 // and manager belong to whoever runs it.
+// The evaluator a policy's search scores with, and the one a helper thread
+// or a benchmark owns with its tables: the edition's own, unless the policy
+// names its own (Evaluator and OwnEvaluator).
+template <class P>
+struct PolicyEvaluator {
+  using Evaluator = BasicEvaluator<P::EDITION>;
+  using Own = OwnedEvaluator<P::EDITION>;
+};
+template <class P>
+requires requires { typename P::Evaluator; }
+struct PolicyEvaluator<P> {
+  using Evaluator = typename P::Evaluator;
+  using Own = typename P::OwnEvaluator;
+};
+
 template <class P>
 class SearchWorker {
  public:
   using Policy = P;
   static_assert(SearchPolicy<Policy>, "a worker searches by a policy");
   static constexpr Edition E = Policy::EDITION;
-  using Evaluator = BasicEvaluator<E>;
+  using Evaluator = typename PolicyEvaluator<P>::Evaluator;
   using Table = BasicTranspositionTable<E>;
   using Options = typename Policy::Options;
 

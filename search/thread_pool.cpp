@@ -11,7 +11,7 @@ namespace kest {
 template <class P>
 struct ThreadPool<P>::Helper final : SearchManager {
   Helper(const ThreadPool& pool, const Options& options)
-      : pool_(pool), worker(board, table, evaluator, options, *this) {
+      : pool_(pool), worker(board, table, own.evaluator, options, *this) {
     // The board takes copies of the shared nodes' boards.
     board.reserveHistory(GameHistory::INITIAL_ROOM);
   }
@@ -24,11 +24,10 @@ struct ThreadPool<P>::Helper final : SearchManager {
   void tell() { nodes.store(worker.nodes(), std::memory_order_relaxed); }
 
   const ThreadPool& pool_;
-  HashKeys noKeys{};    // the board's until the first node copies the main board
-  Board board{noKeys};  // the shared node, then the search's path
-  Table table;          // the main table's records, this thread's counters
-  BasicPawnTable<E> pawnTable;
-  Evaluator evaluator{pawnTable};
+  HashKeys noKeys{};                     // the board's until the first node copies the main board
+  Board board{noKeys};                   // the shared node, then the search's path
+  Table table;                           // the main table's records, this thread's counters
+  typename PolicyEvaluator<P>::Own own;  // the evaluator with its tables
   Worker worker;
   std::atomic<std::uint64_t> nodes{0};  // as far as told
 };
@@ -63,7 +62,7 @@ int ThreadPool<P>::threadsChanged(int threads) {
     } catch (const std::bad_alloc&) {
       break;
     }
-    if (!helper->pawnTable.allocate(pawnEntries_)) break;
+    if (!helper->own.allocate(pawnEntries_)) break;
     helper->worker.joinThreads(nodes_, static_cast<int>(helpers_.size()) + 1);
     helpers_.push_back(std::move(helper));
   }

@@ -18,7 +18,7 @@ namespace kest {
 namespace {
 
 // `kestx bench full`.
-constexpr std::uint64_t FULL_STRENGTH_SIGNATURE = 80029;
+constexpr std::uint64_t FULL_STRENGTH_SIGNATURE = 77110;
 
 struct SignatureCase {
   Edition edition;

@@ -13,6 +13,7 @@
 #include "core/libc_random.h"
 #include "core/make_move.h"
 #include "notation/move_text.h"
+#include "search/full_evaluation.h"
 #include "search/main_search.h"
 #include "tests/core/board_fixture.h"
 #include "tests/frontend/kestx_run.h"
@@ -91,7 +92,7 @@ class FullStrengthSearchTest : public ::testing::Test {
   Board board{keys};
   TranspositionTable table;
   PawnTable pawnTable;
-  Evaluator evaluator{pawnTable};
+  FullEvaluator evaluator;
   CountedInput input;
   SearchLimits limits;
   RecordingReporter reporter;

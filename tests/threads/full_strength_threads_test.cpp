@@ -12,6 +12,7 @@
 #include "core/legality.h"
 #include "core/make_move.h"
 #include "notation/move_text.h"
+#include "search/full_evaluation.h"
 #include "search/main_search.h"
 #include "tests/core/board_fixture.h"
 
@@ -49,7 +50,7 @@ struct FullParallelSearch {
   }
   TranspositionTable table;
   PawnTable pawnTable;
-  Evaluator evaluator{pawnTable};
+  FullEvaluator evaluator;
   InputAfterPolls input;
   LinesReporter reporter;
   Board board{testing::generatedKeys()};
