@@ -6,11 +6,13 @@
 // (the opening book's file, of this program or a polyglot book), Best Book
 // Move (a polyglot book's move of the highest weight, not one drawn at
 // random), MultiPV (the number of best lines an analysis shows), Move
-// Overhead (milliseconds of every move held back for the interface) and
-// EvalMode, which switches the search between the full edition's
-// evaluation ("classic") and the tuned full-strength one ("tuned") for
-// measuring them against each other (on the main thread's evaluator: with
-// more threads the helpers keep the classic one).
+// Overhead (milliseconds of every move held back for the interface),
+// EvalMode, which switches the classic search between the full edition's
+// evaluation ("classic") and the tuned one of the full-strength search
+// ("tuned") for measuring them against each other (on the main thread's
+// evaluator: with more threads the helpers keep the classic one), and
+// Search (the full-strength search, "full", or the engine's search of
+// 2004, "classic").
 // Their "option" lines for the handshake, and "setoption".
 
 #include <climits>
