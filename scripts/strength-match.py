@@ -30,7 +30,7 @@ Examples:
     scripts/strength-match.py --test search --base main
     # two settings of one binary, a sequential test for a gain of 10 Elo
     scripts/strength-match.py --test build/kestx --base build/kestx \\
-        --base-option 'Search=classic 2004' --sprt 0 10 --games 2000
+        --base-option Search=classic --sprt 0 10 --games 2000
 """
 
 import argparse
