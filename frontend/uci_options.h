@@ -4,8 +4,10 @@
 // interface may ponder), OwnBook (play book moves), BookFile (the opening
 // book's file, of this program or a polyglot book), Best Book Move (a
 // polyglot book's move of the highest weight, not one drawn at random),
-// MultiPV (the number of best lines an analysis shows) and Move Overhead
-// (milliseconds of every move held back for the interface).
+// MultiPV (the number of best lines an analysis shows), Move Overhead
+// (milliseconds of every move held back for the interface), and
+// UCI_LimitStrength with UCI_Elo (play at a level below full strength,
+// search/strength_limit.h).
 // Their "option" lines for the handshake, and "setoption".
 
 #include <cstdint>
@@ -20,7 +22,8 @@ namespace kest {
 
 class UciOptions {
  public:
-  explicit UciOptions(KestxEngine& engine) : e_(engine) {}
+  // The strength level starts as the settings give it.
+  explicit UciOptions(KestxEngine& engine);
 
   // The "option" lines of the handshake, with the values as they stand.
   void printDeclarations(std::ostream& out) const;
@@ -37,6 +40,8 @@ class UciOptions {
   bool ponder() const { return ponder_; }
   int multiPv() const { return multiPv_; }
   std::int64_t moveOverheadMs() const { return moveOverheadMs_; }
+  // The level of play: none at full strength.
+  std::optional<int> strengthElo() const { return limitStrength_ ? std::optional<int>(elo_) : std::nullopt; }
 
   static constexpr int MAX_MULTI_PV = 64;
 
@@ -53,6 +58,8 @@ class UciOptions {
   bool ponder_ = false;
   int multiPv_ = 1;
   std::int64_t moveOverheadMs_ = UciTimeManager::DEFAULT_OVERHEAD_MS;
+  bool limitStrength_ = false;
+  int elo_ = DEFAULT_STRENGTH_ELO;
 };
 
 }  // namespace kest

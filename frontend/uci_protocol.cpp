@@ -127,6 +127,11 @@ void UciProtocol::go(std::string_view args) {
   plan.limits.multiPv = options_.multiPv();
   plan.limits.reportRootMoves = true;
   reporter_.setMultiPv(options_.multiPv());
+  // A level holds for play; an analysis ("go infinite") is at full strength.
+  if (const std::optional<int> elo = options_.strengthElo(); elo && !plan.infinite) {
+    e_.strength.setElo(*elo);
+    plan.limits.strength = &e_.strength;
+  }
   // A book move answers only a search of every move.
   if (!plan.limits.searchMoves.empty()) plan.bookAllowed = false;
 

@@ -1,6 +1,7 @@
 #include "search/main_search.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "core/attack_test.h"
 #include "core/legality.h"
@@ -46,6 +47,10 @@ MainSearch<P>::MainSearch(Board& board, Table& table, Evaluator& evaluator, Text
 template <class P>
 void MainSearch<P>::ponderHit(std::int64_t timeMs, std::int64_t softTimeMs) {
   limits_.pondering = false;
+  if (level_) {
+    timeMs = levelTimeMs(timeMs, level_->level());
+    softTimeMs = levelTimeMs(softTimeMs, level_->level());
+  }
   const std::int64_t elapsed = stopwatch_.elapsedMs();
   limits_.maxTimeMs = ponderHitTimeLimit(elapsed, timeMs);
   limits_.softTimeMs = ponderHitTimeLimit(elapsed, softTimeMs);
@@ -172,6 +177,9 @@ Score MainSearch<P>::searchRoot(Side side, MoveList& rootMoves, Depth depth, Sco
 template <class P>
 Score MainSearch<P>::think(MoveList& line, const SearchLimits& limits) {
   limits_ = limits;
+  level_ = limits.strength && limits.strength->limitsSearch() ? limits.strength : nullptr;
+  if (level_) restrictToLevel(limits_, level_->level());
+  levelLines_.clear();
   helpersRan_ = false;
   line.clear();
   MoveList rootMoves = makeMoveList();
@@ -187,22 +195,24 @@ Score MainSearch<P>::think(MoveList& line, const SearchLimits& limits) {
   if (limits_.announceStart) reporter_->searchStarted();
   worker_.searchStarts();
   stopwatch_.start();
-  multiPv_ = std::clamp(limits_.multiPv, 1, static_cast<int>(rootMoves.size()));
+  const int levelLines = level_ ? level_->level().candidates : 1;
+  multiPv_ = std::clamp(std::max(limits_.multiPv, levelLines), 1, static_cast<int>(rootMoves.size()));
 
   // The expected line from the table starts the search: it is shown, the
   // ordering learns it, and the policy says at which depth deepening goes
-  // on from it.
+  // on from it. A level deepens from the first iteration and shows only
+  // its own lines.
   Score s0 = table_.retrieveLine(board_, line);
   if (!line.empty() && std::find(rootMoves.begin(), rootMoves.end(), line[0]) == rootMoves.end()) {
     line.clear();  // a move the search may not play
     s0 = 0;
   }
   // Until the first iteration completes, only the table's line is a move
-  // that has been searched.
-  stopsHonoured_ = !line.empty();
-  int d = Policy::firstIteration(line.size());
+  // that has been searched; at a level, only that iteration's lines.
+  stopsHonoured_ = !line.empty() && !level_;
+  int d = level_ ? 1 : Policy::firstIteration(line.size());
   if (!line.empty()) {
-    report(line, d, s0);
+    if (!level_) report(line, d, s0);
     worker_.orderer().learnLine(line);
   }
   if constexpr (Policy::PLAYS_ONLY_MOVE_AT_ONCE) {
@@ -214,10 +224,18 @@ Score MainSearch<P>::think(MoveList& line, const SearchLimits& limits) {
   worker_.setIterationDepth(d);
   if (d > limits_.maxDepth) return s0;
 
-  // Helper threads share nodes of this search until it returns.
-  helpersRan_ = pool_.count() > 1;
-  const HelpersSearching helping(pool_);
+  // Helper threads share nodes of this search until it returns; a level
+  // searches on one thread.
+  helpersRan_ = !level_ && pool_.count() > 1;
+  std::optional<HelpersSearching<ThreadPool<Policy>>> helping;
+  if (!level_) helping.emplace(pool_);
   worker_.setSharing(helpersRan_);
+  const Score v = deepen(line, rootMoves, d);
+  return level_ ? playAtLevel(line, v) : v;
+}
+
+template <class P>
+Score MainSearch<P>::deepen(MoveList& line, MoveList& rootMoves, int d) {
   for (;;) {
     worker_.iterationStarts();
     worker_.orderer().orderMoves(0, rootMoves, line.empty() ? Move{} : line[0]);
@@ -230,10 +248,22 @@ Score MainSearch<P>::think(MoveList& line, const SearchLimits& limits) {
       return 0;
     }
     if (multiPv_ > 1) {
-      for (std::size_t k = 0; k < pvLines_.size(); ++k)
+      // A level shows as many of its lines as were asked for.
+      const std::size_t shown =
+          level_ ? static_cast<std::size_t>(std::max(limits_.multiPv, 1)) : pvLines_.size();
+      for (std::size_t k = 0; k < pvLines_.size() && k < shown; ++k)
         report(pvLines_[k].line, d, pvLines_[k].score, static_cast<int>(k + 1));
     } else {
       report(line, d, v);
+    }
+    if (level_) {
+      levelDepth_ = d;
+      if (multiPv_ > 1) {
+        levelLines_ = pvLines_;
+      } else {
+        levelLines_.clear();
+        levelLines_.push_back(PvLine{v, line});
+      }
     }
     if (Policy::storesLines(limits_.pondering)) table_.storeLine(board_, v, line);
     worker_.orderer().learnLine(line);
@@ -249,6 +279,24 @@ Score MainSearch<P>::think(MoveList& line, const SearchLimits& limits) {
     }
     if (Policy::timeLimitApplies(limits_.pondering) && stopwatch_.elapsedMs() >= limits_.softTimeMs) return v;
   }
+}
+
+template <class P>
+Score MainSearch<P>::playAtLevel(MoveList& line, Score v) {
+  if (levelLines_.empty()) return v;
+  std::vector<Score> scores;
+  scores.reserve(levelLines_.size());
+  for (const PvLine& l : levelLines_) scores.push_back(l.score);
+  const std::size_t chosen = level_->choose(scores, Policy::MATE_FOUND);
+  const PvLine& played = levelLines_[chosen];
+  line = played.line;
+  // The line played is shown when it is not the best; the last score, which
+  // the game rules read, stays the best line's.
+  if (chosen > 0 && limits_.multiPv <= 1) {
+    SearchProgress p = progress();
+    reporter_->lineFound(line, levelDepth_, played.score, p);
+  }
+  return played.score;
 }
 
 template class MainSearch<KestxPolicy>;

@@ -11,6 +11,8 @@
 
 namespace kest {
 
+class StrengthLimit;
+
 inline constexpr std::int64_t NO_TIME_LIMIT = std::numeric_limits<std::int64_t>::max();
 
 // The time limit of a search, counted from its start, once the opponent
@@ -47,6 +49,10 @@ struct SearchLimits {
   std::vector<Move> searchMoves;
   // The reporter hears of each root move as its search starts.
   bool reportRootMoves = false;
+  // A level below the engine's own strength to play at (none: full
+  // strength). The search plays its move by the level's rules
+  // (search/strength_limit.h) within the limits above.
+  StrengthLimit* strength = nullptr;
 };
 
 }  // namespace kest
