@@ -208,7 +208,7 @@ Score MainSearch<P>::think(MoveList& line, const SearchLimits& limits) {
     s0 = 0;
   }
   // Until the first iteration completes, only the table's line is a move
-  // that has been searched; at a level, only that iteration's lines.
+  // that has been searched; a level plays only from its own iterations.
   stopsHonoured_ = !line.empty() && !level_;
   int d = level_ ? 1 : Policy::firstIteration(line.size());
   if (!line.empty()) {
@@ -230,8 +230,13 @@ Score MainSearch<P>::think(MoveList& line, const SearchLimits& limits) {
   std::optional<HelpersSearching<ThreadPool<Policy>>> helping;
   if (!level_) helping.emplace(pool_);
   worker_.setSharing(helpersRan_);
-  const Score v = deepen(line, rootMoves, d);
-  return level_ ? playAtLevel(line, v) : v;
+  if (!level_) return deepen(line, rootMoves, d);
+  // The table keeps the one-thread rule for the records of other positions
+  // while a level searches, so that a level plays alike whatever the count.
+  table_.setThreadsShare(false);
+  const Score v = playAtLevel(line, deepen(line, rootMoves, d));
+  table_.setThreadsShare(pool_.count() > 1);
+  return v;
 }
 
 template <class P>
@@ -271,8 +276,9 @@ Score MainSearch<P>::deepen(MoveList& line, MoveList& rootMoves, int d) {
     ++d;
     worker_.setIterationDepth(d);
     if (d > limits_.maxDepth) return v;
-    // A stop that came during the first iteration is acted on now.
-    if (!stopsHonoured_) {
+    // A stop that came during the first iteration is acted on now; at a
+    // level, once the iterations it always completes are done.
+    if (!stopsHonoured_ && (!level_ || d > LEVEL_SURE_DEPTH)) {
       stopsHonoured_ = true;
       worker_.poll();
       if (worker_.stopped()) return v;

@@ -65,7 +65,8 @@ class MainSearch final : private SearchManager {
   // any it is, and the score is -9999 in check, else 0.
   //
   // At a strength level (limits.strength) the search is held to the
-  // level's limits on one thread, deepens from the first iteration,
+  // level's limits on one thread (but completes its first
+  // LEVEL_SURE_DEPTH iterations), deepens from the first iteration,
   // scores the level's number of best root moves, and plays the one the
   // level chooses among those of its last completed iteration; its score
   // is returned, and the last score stays that of the best move.

@@ -14,7 +14,7 @@ namespace {
 // it. scripts/calibrate-levels.py measures the
 // levels against rated opponents, and README.md holds its table.
 constexpr std::array<StrengthLevel, 8> LEVEL_POINTS = {{
-    {.elo = 1000, .maxNodes = 150, .maxDepth = 1, .candidates = 6, .margin = 220, .timePercent = 25},
+    {.elo = 1000, .maxNodes = 150, .maxDepth = 2, .candidates = 6, .margin = 220, .timePercent = 25},
     {.elo = 1200, .maxNodes = 500, .maxDepth = 2, .candidates = 5, .margin = 160, .timePercent = 30},
     {.elo = 1400, .maxNodes = 2'000, .maxDepth = 3, .candidates = 4, .margin = 110, .timePercent = 40},
     {.elo = 1600, .maxNodes = 8'000, .maxDepth = 5, .candidates = 4, .margin = 70, .timePercent = 50},
@@ -42,6 +42,7 @@ constexpr bool pointsRise() {
   return true;
 }
 static_assert(pointsRise(), "a stronger level sees more, chooses among fewer moves and spends more time");
+static_assert(LEVEL_POINTS.front().maxDepth >= LEVEL_SURE_DEPTH, "every level may see a mate in one");
 
 int linear(int a, int b, double t) { return static_cast<int>(std::lround(a + (b - a) * t)); }
 

@@ -20,6 +20,10 @@
 
 namespace kest {
 
+// The iterations a search at a level always completes, whatever its
+// limits: those that see a mate in one.
+inline constexpr int LEVEL_SURE_DEPTH = 2;
+
 // The range of levels a user may choose.
 inline constexpr int MIN_STRENGTH_ELO = 1000;
 inline constexpr int MAX_STRENGTH_ELO = 2300;

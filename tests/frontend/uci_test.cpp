@@ -471,6 +471,8 @@ TEST_F(UciTest, HandshakeFollowsTheUnfinishedPromptOnItsOwnLines) {
             "option name Best Book Move type check default false\n"
             "option name MultiPV type spin default 1 min 1 max 64\n"
             "option name Move Overhead type spin default 30 min 0 max 5000\n"
+            "option name UCI_LimitStrength type check default false\n"
+            "option name UCI_Elo type spin default 1500 min 1000 max 2300\n"
             "uciok\n");
   // A second "uci" is answered again, without the line end of the prompt.
   EXPECT_EQ(s.exchange("uci", "uciok\n"), handshake.substr(1));

@@ -1,0 +1,317 @@
+#!/usr/bin/env python3
+"""Measures kestx's strength levels against rated opponents and fits the
+table of levels (search/strength_limit.cpp) to what it measured.
+
+    scripts/calibrate-levels.py run --settings 1200,1400,1600,1800,full \\
+        --tc '40 20 0' --games 40 --out /tmp/levels/cal-40-20
+    scripts/calibrate-levels.py report --out /tmp/levels/cal-40-20
+    scripts/calibrate-levels.py fit --out /tmp/levels/cal-40-20
+
+run: each setting (a UCI_Elo value with UCI_LimitStrength on, or "full"
+for the engine without a limit) plays --games games against the anchors,
+spread evenly over them, in pairs of games on one opening of the referee's
+built-in lines with colours swapped, fresh processes every game. The games
+are refereed by match.sh of the match tools (default
+/tmp/match-tools/match.sh) under `taskset -c CORES` (default 10-14),
+--concurrency pairs at once (default 5). Every game's record is appended
+to OUT/games.jsonl as it ends, so that a run that stops can be started
+again and goes on where it stood (pairs already played are not played
+again); the referee's logs stay in OUT/logs.
+
+report: for each setting and clock, the rating measured: the rating at
+which the expected score against the anchors' ratings equals the score
+made (the maximum-likelihood performance), with its 95 % margin from the
+spread of the games' scores; W-D-L, the score per anchor, and the faults
+(time, illegal move, crash, no answer, false claim, rejected move, failed
+start), which every calibration game must be free of. --markdown prints
+the table for the README.
+
+fit: the mapping from setting to rating measured at one clock (--tc),
+inverted: for each point of the table it prints the setting whose
+measured rating is the point's Elo (interpolated between the settings
+measured, linearly), and the figures of the present table at that setting
+(nodes geometrically, the rest linearly, as strengthLevel interpolates),
+as rows to put into LEVEL_POINTS. Check the new table with fresh games.
+
+The anchors and their ratings on the scale of the project's ladder:
+Stockfish 15.1 with UCI_LimitStrength at 1350, 1500 and 1800 (its own
+UCI_Elo), Fairy-Max 5.0b (1735) and HoiChess 0.22 (1643); for the top
+levels Stockfish at 2000, 2200 and 2400 (--anchors names them).
+"""
+
+import argparse
+import json
+import math
+import os
+import re
+import subprocess
+import sys
+import threading
+from concurrent.futures import ThreadPoolExecutor
+
+REPO = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+FAULTS = {"illegal", "time", "crash", "noanswer", "falseclaim", "rejected", "startfail"}
+OPENINGS = 20  # the referee's built-in lines
+
+
+def stockfish(elo):
+    return {
+        "cmd": "/usr/games/stockfish",
+        "proto": "uci",
+        "options": ["Threads=1", "UCI_LimitStrength=true", f"UCI_Elo={elo}"],
+        "rating": elo,
+    }
+
+
+ANCHORS = {
+    "sf1350": stockfish(1350),
+    "sf1500": stockfish(1500),
+    "sf1800": stockfish(1800),
+    "sf2000": stockfish(2000),
+    "sf2200": stockfish(2200),
+    "sf2400": stockfish(2400),
+    "fairymax": {"cmd": "/usr/games/fairymax", "proto": "xboard", "options": [], "rating": 1735},
+    "hoichess": {
+        "cmd": "/usr/games/hoichess -x --norc --initcmd 'hash size 32M'",
+        "proto": "xboard",
+        "options": [],
+        "rating": 1643,
+    },
+}
+DEFAULT_ANCHORS = "sf1350,sf1500,sf1800,fairymax,hoichess"
+
+
+def setting_options(setting, extra):
+    """The UCI options of kestx for a setting."""
+    options = ["Threads=1"] + list(extra)
+    if setting == "full":
+        return options + ["UCI_LimitStrength=false"]
+    return options + ["UCI_LimitStrength=true", f"UCI_Elo={int(setting)}"]
+
+
+def read_games(out):
+    path = os.path.join(out, "games.jsonl")
+    if not os.path.exists(path):
+        return []
+    with open(path) as f:
+        return [json.loads(line) for line in f if line.strip()]
+
+
+def play_pair(args, setting, anchor_name, tc, pair, lock):
+    """Plays one pair of games and appends their records."""
+    anchor = ANCHORS[anchor_name]
+    tag = f"{setting}-{anchor_name}-{tc.replace(' ', '_')}-{pair}"
+    logdir = os.path.join(args.out, "logs", tag)
+    os.makedirs(logdir, exist_ok=True)
+    result_json = os.path.join(logdir, "result.json")
+    cmd = ["taskset", "-c", args.cores, args.match,
+           "--engine1", args.kestx, "--proto1", "uci", "--name1", f"kestx-{setting}",
+           "--engine2", anchor["cmd"], "--proto2", anchor["proto"], "--name2", anchor_name,
+           "--games", "2", "--opening-offset", str(pair % OPENINGS),
+           "--tc", tc, "--json", result_json, "--logdir", logdir,
+           "--pgn", os.path.join(args.out, "games.pgn"), "--quiet"]
+    for o in setting_options(setting, args.option):
+        cmd += ["--uciopt1", o]
+    for o in anchor["options"]:
+        cmd += ["--uciopt2", o]
+    with open(os.path.join(logdir, "match.out"), "w") as log:
+        subprocess.call(cmd, stdout=log, stderr=subprocess.STDOUT)
+    try:
+        with open(result_json) as f:
+            data = json.load(f)
+    except (OSError, ValueError):
+        print(f"{tag}: no result (see {logdir}/match.out)", file=sys.stderr)
+        return
+    records = []
+    for g in data["games"]:
+        kestx_white = g["whiteEngine"] == 1
+        points = {"1-0": 1.0, "0-1": 0.0, "1/2-1/2": 0.5}.get(g["result"])
+        if points is None:
+            continue
+        if not kestx_white:
+            points = 1.0 - points
+        own = [m for i, m in enumerate(g["moves"]) if not m.get("book") and (i % 2 == 0) == kestx_white]
+        records.append({
+            "setting": setting, "anchor": anchor_name, "tc": tc, "pair": pair, "game": g["game"],
+            "score": points, "code": g["code"], "faultBy": g.get("faultBy"),
+            "plies": g["plies"],
+            "nodes": sum(m.get("nodes") or 0 for m in own) / max(len(own), 1),
+            "depth": sum(m.get("depth") or 0 for m in own) / max(len(own), 1),
+            "ms": sum(m.get("ms") or 0 for m in own) / max(len(own), 1),
+        })
+    with lock:
+        with open(os.path.join(args.out, "games.jsonl"), "a") as f:
+            for r in records:
+                f.write(json.dumps(r) + "\n")
+        print(f"{tag}: " + " ".join(f"{r['score']:g}" + (f"({r['code']})" if r["code"] in FAULTS else "")
+                                     for r in records), flush=True)
+
+
+def run(args):
+    os.makedirs(args.out, exist_ok=True)
+    anchors = args.anchors.split(",")
+    done = {(g["setting"], g["anchor"], g["tc"], g["pair"]) for g in read_games(args.out)}
+    jobs = []
+    pairs_per_anchor = max(1, math.ceil(args.games / 2 / len(anchors)))
+    for setting in args.settings.split(","):
+        for a, anchor in enumerate(anchors):
+            for p in range(pairs_per_anchor):
+                pair = a * pairs_per_anchor + p + args.pair_offset
+                if (setting, anchor, args.tc, pair) not in done:
+                    jobs.append((setting, anchor, pair))
+    print(f"{len(jobs)} pairs of games to play", flush=True)
+    lock = threading.Lock()
+    with ThreadPoolExecutor(max_workers=args.concurrency) as pool:
+        futures = [pool.submit(play_pair, args, s, a, args.tc, p, lock) for s, a, p in jobs]
+        for f in futures:
+            try:
+                f.result()
+            except Exception as e:  # a pair that cannot be read is played again by the next run
+                print(f"a pair failed: {e!r}", file=sys.stderr)
+    report(args)
+
+
+def expected(r, ra):
+    return 1.0 / (1.0 + 10.0 ** ((ra - r) / 400.0))
+
+
+def performance(games):
+    """(rating, 95 % margin) of the games against their anchors' ratings."""
+    total = sum(g["score"] for g in games)
+    ratings = [ANCHORS[g["anchor"]]["rating"] for g in games]
+    if total <= 0 or total >= len(games):
+        return None, None
+    lo, hi = -1000.0, 5000.0
+    for _ in range(100):
+        mid = (lo + hi) / 2
+        if sum(expected(mid, ra) for ra in ratings) < total:
+            lo = mid
+        else:
+            hi = mid
+    r = (lo + hi) / 2
+    slope = sum(expected(r, ra) * (1 - expected(r, ra)) for ra in ratings) * math.log(10) / 400
+    spread = math.sqrt(sum((g["score"] - expected(r, ANCHORS[g["anchor"]]["rating"])) ** 2 for g in games))
+    return r, 1.96 * spread / slope
+
+
+def setting_key(s):
+    return 1e9 if s == "full" else float(s)
+
+
+def report(args):
+    games = read_games(args.out)
+    tcs = sorted({g["tc"] for g in games})
+    for tc in tcs:
+        at = [g for g in games if g["tc"] == tc]
+        settings = sorted({g["setting"] for g in at}, key=setting_key)
+        print(f"\nclock {tc} (moves, seconds, increment)")
+        if args.markdown:
+            print("| setting | games | W-D-L | score | rating measured | 95 % margin | off by | faults |")
+            print("|---|---|---|---|---|---|---|---|")
+        for s in settings:
+            gs = [g for g in at if g["setting"] == s]
+            w = sum(g["score"] == 1 for g in gs)
+            d = sum(g["score"] == 0.5 for g in gs)
+            l = sum(g["score"] == 0 for g in gs)
+            faults = sum(g["code"] in FAULTS for g in gs)
+            own_faults = sum(g["code"] in FAULTS and g["faultBy"] == 1 for g in gs)
+            r, m = performance(gs)
+            rt = f"{r:.0f}" if r is not None else "-"
+            mt = f"±{m:.0f}" if m is not None else "-"
+            off = f"{r - float(s):+.0f}" if r is not None and s != "full" else "-"
+            score = sum(g["score"] for g in gs) / len(gs)
+            if args.markdown:
+                print(f"| {s} | {len(gs)} | {w}-{d}-{l} | {100 * score:.1f} % | {rt} | {mt} | {off} | {faults} |")
+            else:
+                per = []
+                for a in sorted({g["anchor"] for g in gs}):
+                    ga = [g for g in gs if g["anchor"] == a]
+                    per.append(f"{a} {sum(g['score'] for g in ga):g}/{len(ga)}")
+                nodes = sum(g["nodes"] for g in gs) / len(gs)
+                depth = sum(g["depth"] for g in gs) / len(gs)
+                ms = sum(g["ms"] for g in gs) / len(gs)
+                print(f"{s:>5}: {len(gs):3} games {w}-{d}-{l} {100 * score:5.1f} %  rating {rt} {mt} ({off})"
+                      f"  faults {faults} (kestx {own_faults})  nodes/move {nodes:.0f} depth {depth:.1f}"
+                      f" ms/move {ms:.0f}\n       " + ", ".join(per))
+
+
+def table_points():
+    """The points of LEVEL_POINTS in search/strength_limit.cpp."""
+    text = open(os.path.join(REPO, "search", "strength_limit.cpp")).read()
+    rows = []
+    for m in re.finditer(r"\{\.elo = ([A-Z_0-9]+), \.maxNodes = ([0-9']+), \.maxDepth = (\d+), "
+                         r"\.candidates = (\d+), \.margin = (\d+), \.timePercent = (\d+)\}", text):
+        elo = m.group(1)
+        if not elo.isdigit():
+            elo = re.search(r"MAX_STRENGTH_ELO = (\d+)", open(os.path.join(REPO, "search",
+                                                                             "strength_limit.h")).read()).group(1)
+        rows.append([int(elo), int(m.group(2).replace("'", "")), int(m.group(3)), int(m.group(4)),
+                     int(m.group(5)), int(m.group(6))])
+    return rows
+
+
+def level_at(rows, elo):
+    """The figures of the table at `elo`, as strengthLevel interpolates."""
+    elo = min(max(elo, rows[0][0]), rows[-1][0])
+    i = 1
+    while rows[i][0] < elo:
+        i += 1
+    lo, hi = rows[i - 1], rows[i]
+    t = (elo - lo[0]) / (hi[0] - lo[0])
+    nodes = lo[1] * (hi[1] / lo[1]) ** t
+    return [nodes] + [lo[k] + (hi[k] - lo[k]) * t for k in range(2, 6)]
+
+
+def fit(args):
+    games = [g for g in read_games(args.out) if g["tc"] == args.tc and g["setting"] != "full"]
+    measured = []
+    for s in sorted({g["setting"] for g in games}, key=setting_key):
+        r, _ = performance([g for g in games if g["setting"] == s])
+        if r is not None:
+            measured.append((float(s), r))
+    if len(measured) < 2:
+        sys.exit("fit needs two settings measured at the clock")
+    # The measured ratings must rise with the setting for the inversion.
+    for (s0, r0), (s1, r1) in zip(measured, measured[1:]):
+        if r1 <= r0:
+            print(f"warning: setting {s1:.0f} measured {r1:.0f}, not above {s0:.0f}'s {r0:.0f}")
+    rows = table_points()
+    print("measured: " + ", ".join(f"{s:.0f} -> {r:.0f}" for s, r in measured))
+    print("rows for LEVEL_POINTS (elo, nodes, depth, candidates, margin, time %):")
+    for row in rows[:-1]:
+        target = row[0]
+        # The setting whose measured rating is the target, by the line
+        # through the two measured settings around it (or the nearest two).
+        k = 1
+        while k < len(measured) - 1 and measured[k][1] < target:
+            k += 1
+        (s0, r0), (s1, r1) = measured[k - 1], measured[k]
+        setting = s0 + (target - r0) * (s1 - s0) / (r1 - r0) if r1 != r0 else s0
+        f = level_at(rows, setting)
+        print(f"  {target}: setting {setting:.0f} -> nodes {f[0]:.0f}, depth {f[1]:.0f}, candidates {f[2]:.0f},"
+              f" margin {f[3]:.0f}, time {f[4]:.0f} %")
+
+
+def main():
+    p = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    p.add_argument("command", choices=["run", "report", "fit"])
+    p.add_argument("--out", required=True, help="directory of the games and logs")
+    p.add_argument("--kestx", default=os.path.join(REPO, "build", "kestx"))
+    p.add_argument("--settings", default="1200,1400,1600,1800,full",
+                   help="UCI_Elo values, or full (comma-separated)")
+    p.add_argument("--anchors", default=DEFAULT_ANCHORS, help="of: " + ",".join(ANCHORS))
+    p.add_argument("--tc", default="40 20 0", help="MOVES BASE INC, as match.sh takes it")
+    p.add_argument("--games", type=int, default=40, help="games per setting")
+    p.add_argument("--pair-offset", type=int, default=0, help="first pair number (fresh games: a new offset)")
+    p.add_argument("--option", action="append", default=[], help="further UCI option of kestx, Name=Value")
+    p.add_argument("--match", default="/tmp/match-tools/match.sh")
+    p.add_argument("--cores", default="10-14")
+    p.add_argument("--concurrency", type=int, default=5)
+    p.add_argument("--markdown", action="store_true")
+    args = p.parse_args()
+    args.kestx = os.path.abspath(args.kestx)
+    {"run": run, "report": report, "fit": fit}[args.command](args)
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,436 @@
+// Playing at a level below full strength: the table of levels at its
+// boundaries, the choice among the best root moves, the limits a level
+// puts on a search, and searches at a level on a board of their own (the
+// mates they play, the moves they may play, one thread, and the top level,
+// which is the search without a limit).
+
+#include "search/strength_limit.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "core/attack_test.h"
+#include "core/legality.h"
+#include "core/libc_random.h"
+#include "core/make_move.h"
+#include "notation/move_text.h"
+#include "search/helper_threads.h"
+#include "search/main_search.h"
+#include "tests/core/board_fixture.h"
+#include "tests/frontend/kestx_run.h"
+
+namespace kest {
+namespace {
+
+constexpr Edition X = Edition::Kestx;
+constexpr Score MATE_FOUND = EditionPolicy<X>::MATE_FOUND;
+
+// ------------------------------------------------------------ the table
+
+struct LevelCase {
+  int elo;  // asked for
+  StrengthLevel level;
+};
+
+// The points of the table, the range's ends and the figures between two
+// points: nodes by the geometric mean (150 and 500 give 274 halfway),
+// the rest by the arithmetic one, rounded half away from zero.
+TEST(StrengthLevelTable, PointsEndsAndFiguresBetween) {
+  const LevelCase cases[] = {
+      {-5, {1000, 150, 2, 6, 220, 25}},         {999, {1000, 150, 2, 6, 220, 25}},
+      {1000, {1000, 150, 2, 6, 220, 25}},       {1100, {1100, 274, 2, 6, 190, 28}},
+      {1200, {1200, 500, 2, 5, 160, 30}},       {1201, {1201, 503, 2, 5, 160, 30}},
+      {2200, {2200, 1'000'000, 16, 2, 10, 90}}, {2299, {2299, 4'920'172, 64, 1, 0, 100}},
+      {2300, {2300, 5'000'000, 64, 1, 0, 100}}, {99999, {2300, 5'000'000, 64, 1, 0, 100}},
+  };
+  for (const LevelCase& c : cases) {
+    SCOPED_TRACE(c.elo);
+    const StrengthLevel l = strengthLevel(c.elo);
+    EXPECT_EQ(l.elo, c.level.elo);
+    EXPECT_EQ(l.maxNodes, c.level.maxNodes);
+    EXPECT_EQ(l.maxDepth, c.level.maxDepth);
+    EXPECT_EQ(l.candidates, c.level.candidates);
+    EXPECT_EQ(l.margin, c.level.margin);
+    EXPECT_EQ(l.timePercent, c.level.timePercent);
+  }
+}
+
+// Every step up the range sees at least as much, chooses among no more
+// moves with no wider margin, and spends no less time: the levels never
+// change places.
+TEST(StrengthLevelTable, NoFigureFallsBackAsTheLevelRises) {
+  StrengthLevel before = strengthLevel(MIN_STRENGTH_ELO);
+  EXPECT_GE(before.maxDepth, LEVEL_SURE_DEPTH);
+  for (int elo = MIN_STRENGTH_ELO + 1; elo <= MAX_STRENGTH_ELO; ++elo) {
+    SCOPED_TRACE(elo);
+    const StrengthLevel l = strengthLevel(elo);
+    EXPECT_GE(l.maxNodes, before.maxNodes);
+    EXPECT_GE(l.maxDepth, before.maxDepth);
+    EXPECT_LE(l.candidates, before.candidates);
+    EXPECT_LE(l.margin, before.margin);
+    EXPECT_GE(l.timePercent, before.timePercent);
+    before = l;
+  }
+}
+
+TEST(StrengthLimit, OnlyTheTopLevelLimitsNothing) {
+  StrengthLimit limit;
+  EXPECT_EQ(limit.elo(), DEFAULT_STRENGTH_ELO);
+  EXPECT_TRUE(limit.limitsSearch());
+  limit.setElo(MAX_STRENGTH_ELO - 1);
+  EXPECT_TRUE(limit.limitsSearch());
+  limit.setElo(MAX_STRENGTH_ELO);
+  EXPECT_FALSE(limit.limitsSearch());
+  limit.setElo(MAX_STRENGTH_ELO + 500);
+  EXPECT_FALSE(limit.limitsSearch());
+  EXPECT_EQ(limit.elo(), MAX_STRENGTH_ELO);
+  limit.setElo(0);
+  EXPECT_EQ(limit.elo(), MIN_STRENGTH_ELO);
+}
+
+// ------------------------------------------------------------ the limits
+
+TEST(StrengthLimits, ALevelTakesItsNodesDepthAndShareOfTheTime) {
+  StrengthLevel level;
+  level.maxNodes = 500;
+  level.maxDepth = 3;
+  level.timePercent = 30;
+  SearchLimits limits;
+  limits.maxDepth = 32;
+  limits.maxTimeMs = 10'000;
+  limits.softTimeMs = 4'001;
+  restrictToLevel(limits, level);
+  EXPECT_EQ(limits.maxNodes, 500u);
+  EXPECT_EQ(limits.maxDepth, 3);
+  EXPECT_EQ(limits.maxTimeMs, 3'000);
+  EXPECT_EQ(limits.softTimeMs, 1'200);  // 1200.3
+
+  // Tighter limits of the caller stay; no time limit stays none.
+  SearchLimits tight;
+  tight.maxDepth = 2;
+  tight.maxNodes = 100;
+  restrictToLevel(tight, level);
+  EXPECT_EQ(tight.maxNodes, 100u);
+  EXPECT_EQ(tight.maxDepth, 2);
+  EXPECT_EQ(tight.maxTimeMs, NO_TIME_LIMIT);
+  EXPECT_EQ(tight.softTimeMs, NO_TIME_LIMIT);
+
+  // A share is at least a millisecond and never overflows.
+  EXPECT_EQ(levelTimeMs(2, level), 1);
+  EXPECT_EQ(levelTimeMs(0, level), 1);
+  EXPECT_EQ(levelTimeMs(NO_TIME_LIMIT - 1, level), (NO_TIME_LIMIT - 1) / 100 * 30 + 6 * 30 / 100);
+  level.timePercent = 100;
+  EXPECT_EQ(levelTimeMs(1234, level), 1234);
+}
+
+// ------------------------------------------------------- the root choice
+
+struct ChoiceCase {
+  const char* what;
+  std::vector<Score> scores;  // best first
+  Score margin;
+  std::array<int, 4> weights;  // of each index; 0: never chosen
+};
+
+// How often each index is chosen over many draws follows its weight,
+// margin + 1 - (best - score), among the moves the rule allows.
+TEST(ChooseRootMove, DrawsWithinTheMarginByWeight) {
+  const ChoiceCase cases[] = {
+      {"one move", {35}, 200, {1, 0, 0, 0}},
+      {"no margin", {35, 35, 30}, 0, {1, 0, 0, 0}},
+      {"a mate is played", {9996, 9994, 500}, 220, {1, 0, 0, 0}},
+      {"a mate of the other side's is no mate to play", {-9996, -9998}, 220, {221, 219, 0, 0}},
+      {"the margin's edge has weight 1", {100, 90, 50, 40}, 60, {61, 51, 11, 1}},
+      {"beyond the margin never", {100, 90, 50, -200}, 60, {61, 51, 11, 0}},
+      {"a lost move beside one that is not lost", {-9900, -9990}, 220, {1, 0, 0, 0}},
+      {"equal scores alike", {0, 0, 0}, 10, {11, 11, 11, 0}},
+  };
+  for (const ChoiceCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    StrengthLevel level;
+    level.margin = c.margin;
+    LevelRandom random(12345);
+    int total = 0;
+    for (int w : c.weights) total += w;
+    const int draws = 400 * total;
+    std::array<int, 4> counts{};
+    for (int i = 0; i < draws; ++i) {
+      const std::size_t k = chooseRootMove(c.scores, level, MATE_FOUND, random);
+      ASSERT_LT(k, c.scores.size());
+      ++counts[k];
+    }
+    for (std::size_t k = 0; k < 4; ++k) {
+      if (c.weights[k] == 0) {
+        EXPECT_EQ(counts[k], 0) << k;
+      } else {
+        const double share = static_cast<double>(counts[k]) / draws;
+        const double expected = static_cast<double>(c.weights[k]) / total;
+        EXPECT_NEAR(share, expected, 0.02 + expected * 0.1) << k;
+      }
+    }
+  }
+}
+
+TEST(LevelRandom, SeedsRepeatTheirSequences) {
+  LevelRandom a(7), b(7), c(8);
+  std::vector<std::uint64_t> sa, sb, sc;
+  for (int i = 0; i < 8; ++i) {
+    sa.push_back(a.next());
+    sb.push_back(b.next());
+    sc.push_back(c.next());
+  }
+  EXPECT_EQ(sa, sb);
+  EXPECT_NE(sa, sc);
+  a.seed(7);
+  EXPECT_EQ(a.next(), sa[0]);
+  for (int i = 0; i < 1000; ++i) EXPECT_LT(a.below(3), 3u);
+}
+
+// ------------------------------------------------- searches at a level
+
+class CountingReporter : public SearchReporter {
+ public:
+  void searchStarted() override {}
+  void lineFound(const MoveList& line, int depth, Score score, const SearchProgress&) override {
+    lines.push_back(line);
+    depths.push_back(depth);
+    scores.push_back(score);
+  }
+  std::vector<MoveList> lines;
+  std::vector<int> depths;
+  std::vector<Score> scores;
+};
+
+class LevelSearchTest : public ::testing::Test {
+ protected:
+  LevelSearchTest() {
+    LibcRandom random;
+    generateKeys(keys, random);
+    EXPECT_TRUE(table.allocate(1 << 16));
+    EXPECT_TRUE(pawnTable.allocate());
+    initBoard<X>(board);
+    resetGameLine(board, StartRights{});
+  }
+
+  void load(const std::string& fen) { testing::loadFen(board, fen); }
+
+  // A search at `elo` (none: full strength) from a fresh table.
+  Move think(std::optional<int> elo, std::uint64_t seed = 1, int maxDepth = 32) {
+    searcher.newGame();
+    table.clear();
+    pawnTable.clear();
+    reporter.lines.clear();
+    reporter.depths.clear();
+    SearchLimits limits;
+    limits.maxDepth = maxDepth;
+    if (elo) {
+      limit.setElo(*elo);
+      limit.seed(seed);
+      limits.strength = &limit;
+    }
+    line.clear();
+    searcher.think(line, limits);
+    return line.empty() ? Move{} : line.front();
+  }
+
+  bool legal(Move m) {
+    MoveList list;
+    generateLegalMoves<X>(board, list);
+    return std::find(list.begin(), list.end(), m) != list.end();
+  }
+
+  bool mates(Move m) {
+    makeMove<X>(board, m);
+    MoveList replies;
+    generateLegalMoves<X>(board, replies);
+    const bool mate = replies.empty() && inCheck(board);
+    unmakeMove<X>(board, m);
+    return mate;
+  }
+
+  // Every reply to m has an answer that mates.
+  bool matesInTwo(Move m) {
+    makeMove<X>(board, m);
+    MoveList replies;
+    generateLegalMoves<X>(board, replies);
+    bool all = !replies.empty();
+    for (Move r : replies) {
+      makeMove<X>(board, r);
+      MoveList answers;
+      generateLegalMoves<X>(board, answers);
+      bool some = false;
+      for (Move a : answers) some = some || mates(a);
+      unmakeMove<X>(board, r);
+      all = all && some;
+    }
+    unmakeMove<X>(board, m);
+    return all;
+  }
+
+  HashKeys keys;
+  Board board{keys};
+  TranspositionTable table;
+  PawnTable pawnTable;
+  Evaluator evaluator{pawnTable};
+  StringInput input{""};
+  CountingReporter reporter;
+  MainSearch<KestxPolicy> searcher{board, table, evaluator, input, reporter};
+  StrengthLimit limit;
+  MoveList line = makeMoveList();
+};
+
+// The lowest level sees a mate in one, as every level does, and plays it
+// whatever its random choice, among moves that would otherwise be in its
+// margin (here a second queen move also wins everything).
+TEST_F(LevelSearchTest, EveryLevelPlaysAMateInOne) {
+  const char* const positions[] = {
+      "k7/8/1K6/8/8/8/8/2Q5 w - -",
+      "r5k1/5ppp/8/8/8/8/5PPP/6K1 b - -",
+      "6k1/5ppp/8/8/8/8/5PPP/R5K1 w - -",
+  };
+  for (const char* fen : positions) {
+    SCOPED_TRACE(fen);
+    load(fen);
+    for (int elo : {MIN_STRENGTH_ELO, 1200, 1500, 1800, 2200}) {
+      for (std::uint64_t seed = 1; seed <= 20; ++seed) {
+        const Move m = think(elo, seed);
+        ASSERT_FALSE(m.isNull());
+        EXPECT_TRUE(mates(m)) << elo << " seed " << seed << " played " << coordinateText(m);
+      }
+    }
+  }
+}
+
+// A mate in two is played by every level that searches deep enough to see
+// it; the lowest levels, which stop at two plies, may not.
+TEST_F(LevelSearchTest, LevelsThatSeeAMateInTwoPlayIt) {
+  load("k7/8/2K5/8/8/8/8/7R w - -");  // 1. Kb6 Kb8 2. Rh8#, or 1. Kc7 Ka7 2. Ra1#
+  for (int elo : {1600, 1800, 2000}) {
+    for (std::uint64_t seed = 1; seed <= 10; ++seed) {
+      const Move m = think(elo, seed);
+      EXPECT_TRUE(matesInTwo(m)) << elo << " seed " << seed << " played " << coordinateText(m);
+      // The search saw the mate: its last score is one.
+      EXPECT_GT(searcher.lastScore(), MATE_FOUND) << elo;
+    }
+  }
+}
+
+// A walk of random legal moves from the initial position; at the lowest
+// level (and one above) every position gets a legal move to play.
+TEST_F(LevelSearchTest, TheLowestLevelPlaysOnlyLegalMoves) {
+  LevelRandom walk(2024);
+  int searched = 0;
+  for (int game = 0; game < 40; ++game) {
+    initBoard<X>(board);
+    resetGameLine(board, StartRights{});
+    const int plies = static_cast<int>(walk.below(120));
+    for (int ply = 0; ply < plies; ++ply) {
+      MoveList list;
+      generateLegalMoves<X>(board, list);
+      if (list.empty() || KestxPolicy::drawByRule(board)) break;
+      playMove<X>(board, list[walk.below(list.size())]);
+      if (ply % 8 != 7) continue;
+      MoveList legalMoves;
+      generateLegalMoves<X>(board, legalMoves);
+      if (legalMoves.empty()) break;
+      for (int elo : {MIN_STRENGTH_ELO, 1150}) {
+        const Move m = think(elo, walk.next());
+        ASSERT_TRUE(legal(m)) << elo << " " << coordinateText(m);
+        ++searched;
+      }
+    }
+  }
+  EXPECT_GT(searched, 200);
+}
+
+// The top level is the search without a limit, node for node.
+TEST_F(LevelSearchTest, TheTopLevelIsFullStrength) {
+  const Move free = think(std::nullopt, 1, 6);
+  const std::uint64_t nodes = searcher.nodes();
+  const std::vector<MoveList> lines = reporter.lines;
+  EXPECT_EQ(think(MAX_STRENGTH_ELO, 99, 6), free);
+  EXPECT_EQ(searcher.nodes(), nodes);
+  EXPECT_EQ(reporter.lines, lines);
+}
+
+// A level visits no more nodes than it may (beyond the iterations it
+// always completes, and the nodes between two looks at the count), stops
+// at its depth, and shows only its own iterations, from the first.
+TEST_F(LevelSearchTest, ALevelKeepsToItsNodesAndDepth) {
+  playMove<X>(board, testing::legalMove(board, "e2e4"));
+  for (int elo : {1000, 1200, 1400, 1600, 1800}) {
+    SCOPED_TRACE(elo);
+    const StrengthLevel level = strengthLevel(elo);
+    think(elo, 3, LEVEL_SURE_DEPTH);
+    const std::uint64_t sure = searcher.nodes();
+    think(elo, 3);
+    EXPECT_LE(searcher.nodes(), std::max(level.maxNodes, sure) + POLL_INTERVAL);
+    ASSERT_FALSE(reporter.depths.empty());
+    EXPECT_EQ(reporter.depths.front(), 1);
+    EXPECT_LE(*std::max_element(reporter.depths.begin(), reporter.depths.end()), level.maxDepth);
+  }
+}
+
+// Weak levels vary their moves where several are about as good, and the
+// same seed plays the same game.
+TEST_F(LevelSearchTest, WeakLevelsVaryAndSeedsRepeat) {
+  std::set<std::uint32_t> played;
+  for (std::uint64_t seed = 1; seed <= 30; ++seed) played.insert(think(1200, seed).uInt);
+  EXPECT_GE(played.size(), 3u);
+  const Move first = think(1200, 77);
+  const std::uint64_t nodes = searcher.nodes();
+  EXPECT_EQ(think(1200, 77), first);
+  EXPECT_EQ(searcher.nodes(), nodes);
+}
+
+// With helper threads a level still searches on one thread: the helpers
+// search nothing, and the search is the same, node for node, as with none.
+TEST(LevelSearchThreads, ALevelSearchesOnOneThread) {
+  HashKeys keys;
+  LibcRandom random;
+  generateKeys(keys, random);
+  struct Run {
+    std::uint64_t nodes;
+    std::uint64_t helperNodes;
+    Move move;
+  };
+  auto run = [&](int threads, bool level) {
+    Board board{keys};
+    initBoard<X>(board);
+    resetGameLine(board, StartRights{});
+    TranspositionTable table;
+    EXPECT_TRUE(table.allocate(1 << 16));
+    PawnTable pawnTable;
+    EXPECT_TRUE(pawnTable.allocate());
+    Evaluator evaluator{pawnTable};
+    StringInput input{""};
+    SilentReporter reporter;
+    HelperThreads helpers;
+    MainSearch<KestxPolicy> searcher{board, table, evaluator, input, reporter, &helpers};
+    EXPECT_EQ(helpers.setCount(threads), threads);
+    StrengthLimit limit(5);
+    limit.setElo(1900);
+    SearchLimits limits;
+    limits.maxDepth = level ? 32 : 7;
+    if (level) limits.strength = &limit;
+    MoveList line = makeMoveList();
+    searcher.think(line, limits);
+    return Run{searcher.nodes(), searcher.pool().helperNodes(), line.front()};
+  };
+  const Run one = run(1, true);
+  const Run three = run(3, true);
+  EXPECT_EQ(three.helperNodes, 0u);
+  EXPECT_EQ(three.nodes, one.nodes);
+  EXPECT_EQ(three.move, one.move);
+  // At full strength the helpers search.
+  EXPECT_GT(run(3, false).helperNodes, 0u);
+}
+
+}  // namespace
+}  // namespace kest
