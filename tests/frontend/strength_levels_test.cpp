@@ -114,6 +114,38 @@ TEST(EloCommand, TheEnginesMovesPlayAtTheLevel) {
   EXPECT_EQ(full.back(), 5);
 }
 
+// The first field of xboard's thinking lines (the depth, or the line's
+// length when it is longer) before the engine's first move.
+std::vector<int> xboardDepths(const std::string& output) {
+  static const std::regex LINE("([0-9]+) -?[0-9]+ [0-9]+ [0-9]+ .*");
+  std::vector<int> depths;
+  for (const std::string& l : linesOf(output)) {
+    if (l.rfind("move ", 0) == 0) break;
+    std::smatch m;
+    if (std::regex_match(l, m, LINE)) depths.push_back(std::stoi(m[1].str()));
+  }
+  return depths;
+}
+
+// Under xboard the level of the settings file holds; without it the same
+// game searches as deep as it is told.
+TEST(EloSetting, TheSettingsFileLevelPlaysUnderXboard) {
+  const std::string game =
+      "xboard\nprotover 2\nnew\npost\nsd 5\nlevel 40 5 0\ntime 30000\notim 30000\ne2e4\n";
+  TempDirectory dir;
+  dir.write("kestx.ini", "elo 1000\n");
+  const RunResult limited = ProgramDriver::run(KESTX, {"m=6"}, dir.path(), game);
+  const std::vector<int> low = xboardDepths(limited.output);
+  ASSERT_FALSE(low.empty()) << limited.output;
+  for (int d : low) EXPECT_LE(d, 3) << limited.output;
+  EXPECT_NE(limited.output.find("\nmove "), std::string::npos) << limited.output;
+
+  dir.write("kestx.ini", "");
+  const RunResult full = ProgramDriver::run(KESTX, {"m=6"}, dir.path(), game);
+  ASSERT_FALSE(xboardDepths(full.output).empty()) << full.output;
+  EXPECT_GE(xboardDepths(full.output).back(), 5) << full.output;
+}
+
 TEST(EloCommand, IsAConsoleWordOnly) {
   KestxSession s(KESTX);
   ASSERT_TRUE(s.started());
