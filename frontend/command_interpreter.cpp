@@ -249,9 +249,15 @@ void CommandInterpreter::readfen(std::string_view args) {
   const std::string file(a.word(0));
   int n = 0;
   a.number(1, n);
-  e_.newGame();
-  if (Result<> read = kest::readfen<KX>(e_.out, e_.board, file, n, e_.fenNames); !read)
+  // The position is read first: a file or a number that gives none leaves
+  // the game as it was.
+  Board candidate = e_.board;
+  if (Result<> read = kest::readfen<KX>(e_.out, candidate, file, n, e_.fenNames); !read) {
     e_.out << read.message() << '\n';
+    return;
+  }
+  e_.newGame();
+  e_.board = std::move(candidate);
 }
 
 void CommandInterpreter::remove(std::string_view) { e_.game.takeBack(2); }
@@ -326,8 +332,17 @@ bool CommandInterpreter::playTypedMove(std::string_view text, bool report) {
     if (report) e_.out << "Error (unknown command): " << text << '\n';
     return false;
   }
+  const Key before = e_.board.signature();
   e_.game.playUserMove(m);
+  e_.state.expected.played(before, m, e_.board.signature());
   gameOver_ = e_.game.checkResignAndGameEnd();
+  return true;
+}
+
+bool CommandInterpreter::playEngineMove() {
+  EngineMove played = e_.game.playEngineMove(true);
+  if (!played.made()) return false;
+  e_.state.expected = {e_.board.signature(), std::move(played.continuation)};
   return true;
 }
 
@@ -354,7 +369,7 @@ void CommandInterpreter::go(std::string_view) {
   if (game.checkResignAndGameEnd()) return;
   e_.state.computerSide = e_.board.sideToMove();
   // Under xboard the move goes out before any result it produces.
-  if (!game.playEngineMove(true).made()) return;
+  if (!playEngineMove()) return;
   game.checkResignAndGameEnd();
   if (e_.xboardMode() && e_.state.showHashStats) printTableStatistics();
 }
@@ -365,7 +380,7 @@ void CommandInterpreter::cc(std::string_view) {
     const bool key = e_.input.waiting();
     const bool over = game.checkResignAndGameEnd();
     if (key || over) return;
-    if (!game.playEngineMove(true).made()) return;
+    if (!playEngineMove()) return;
     showBoard();
     e_.out.flush();
   }
@@ -421,7 +436,7 @@ CommandStatus CommandInterpreter::hashsize(std::string_view args) {
 }
 
 void CommandInterpreter::hint(std::string_view) {
-  const Move hint = e_.game.hint();
+  const Move hint = e_.game.hint(expectedMove());
   if (!hint.isNull())
     e_.out << "Hint: " << shortMoveText(hint) << '\n';
   else if (!e_.xboardMode())
@@ -432,7 +447,7 @@ void CommandInterpreter::nopost(std::string_view) { e_.settings.search.postEnabl
 
 void CommandInterpreter::post(std::string_view) { e_.settings.search.postEnabled = true; }
 
-void CommandInterpreter::ponder(std::string_view) { e_.game.ponder(); }
+void CommandInterpreter::ponder(std::string_view) { e_.game.ponder(expectedMove()); }
 
 void CommandInterpreter::resignthreshold(std::string_view args) {
   int n = 0;

@@ -115,6 +115,11 @@ class CommandInterpreter {
 
   // The engine's answer to the opponent's move in xboard mode.
   void automaticReply();
+  // The engine plays its move (asking the book first) and keeps the line
+  // it expects to follow; false when there was none to play.
+  bool playEngineMove();
+  // The move the engine's last line expects now, or a null move.
+  Move expectedMove() const { return e_.state.expected.next(e_.board.signature()); }
   void printTableStatistics();
   // Console "white"/"black": the other side to move, without a move.
   void handTheMoveOver();

@@ -44,12 +44,12 @@ UciOptions::UciOptions(KestxEngine& engine) : e_(engine) {
 }
 
 void UciOptions::printDeclarations(std::ostream& out) const {
-  const std::int64_t mb =
-      std::clamp<std::int64_t>(hashTableMegabytes(e_.table.hashEntries()), TranspositionTable::MIN_MEGABYTES,
-                               TranspositionTable::MAX_MEGABYTES);
+  const std::int64_t mb = std::clamp<std::int64_t>(hashTableMegabytes(e_.table.hashEntries()),
+                                                   TranspositionTable::MIN_MEGABYTES, MAX_HASH_MB);
   const std::string& book = e_.book.bookFileName;
   out << "option name Hash type spin default " << mb << " min " << TranspositionTable::MIN_MEGABYTES
-      << " max " << TranspositionTable::MAX_MEGABYTES << '\n';
+      << " max " << MAX_HASH_MB << '\n';
+  out << "option name Clear Hash type button\n";
   out << "option name Threads type spin default " << e_.threads.count() << " min " << MIN_THREADS << " max "
       << MAX_THREADS << '\n';
   out << "option name Ponder type check default " << checkText(ponder_) << '\n';
@@ -102,6 +102,8 @@ bool UciOptions::set(std::string_view args, std::ostream& out) {
   if (sameWordIgnoringCase(name, "Hash")) {
     if (!hasValue) return needsValue("megabytes");
     setHash(value, out);
+  } else if (sameWordIgnoringCase(name, "Clear Hash")) {
+    e_.table.clear();
   } else if (sameWordIgnoringCase(name, "Threads")) {
     const std::optional<std::int64_t> n = hasValue ? wholeNumber(value) : std::nullopt;
     if (!n) return needsValue("a number of threads");
@@ -146,16 +148,16 @@ void UciOptions::setHash(std::string_view value, std::ostream& out) {
     infoString(out, "option Hash needs a number of megabytes, not " + std::string(value));
     return;
   }
-  const std::int64_t mb =
-      std::clamp<std::int64_t>(*n, TranspositionTable::MIN_MEGABYTES, TranspositionTable::MAX_MEGABYTES);
+  const std::int64_t mb = std::clamp<std::int64_t>(*n, TranspositionTable::MIN_MEGABYTES, MAX_HASH_MB);
   if (mb != *n) infoString(out, "Hash is " + std::to_string(mb) + " MB, the nearest size offered");
-  if (hashEntriesForMegabytes(mb) == e_.table.hashEntries()) return;
+  // The records of mb megabytes, as for m=, without the console's limit.
+  const std::int64_t entries = mb * (1 << 20) / static_cast<std::int64_t>(sizeof(TTEntry));
   const std::int64_t before = e_.table.hashEntries();
-  if (!e_.table.resize(mb)) {
-    infoString(out,
-               "cannot allocate a hash table of " + std::to_string(mb) + " MB, the table keeps its size");
+  if (entries == before) return;
+  if (!e_.table.allocate(entries)) {
+    infoString(out, tableAllocationError(entries) + "; the table keeps its size");
     if (!e_.table.allocate(before))
-      infoString(out, "cannot allocate the hash table again: it holds one record");
+      infoString(out, tableAllocationError(before) + "; the table holds one record");
   }
   e_.settings.hashEntries = static_cast<int>(e_.table.hashEntries());
 }

@@ -1,15 +1,17 @@
 #pragma once
 // The options the engine offers a UCI interface: Hash (megabytes of the
-// main table, as "hashsize"), Threads (searching threads), Ponder (the
-// interface may ponder), OwnBook (play book moves), BookFile (the opening
-// book's file, of this program or a polyglot book), Best Book Move (a
-// polyglot book's move of the highest weight, not one drawn at random),
-// MultiPV (the number of best lines an analysis shows), Move Overhead
-// (milliseconds of every move held back for the interface), and
+// main table, up to what the command line's m= can give it), Clear Hash
+// (empties the main table, as "hashclear"), Threads (searching threads),
+// Ponder (the interface may ponder), OwnBook (play book moves), BookFile
+// (the opening book's file, of this program or a polyglot book), Best Book
+// Move (a polyglot book's move of the highest weight, not one drawn at
+// random), MultiPV (the number of best lines an analysis shows), Move
+// Overhead (milliseconds of every move held back for the interface), and
 // UCI_LimitStrength with UCI_Elo (play at a level below full strength,
 // search/strength_limit.h).
 // Their "option" lines for the handshake, and "setoption".
 
+#include <climits>
 #include <cstdint>
 #include <optional>
 #include <ostream>
@@ -44,6 +46,10 @@ class UciOptions {
   std::optional<int> strengthElo() const { return limitStrength_ ? std::optional<int>(elo_) : std::nullopt; }
 
   static constexpr int MAX_MULTI_PV = 64;
+  // The largest main table the settings hold, as m= can ask for it: its
+  // records counted in an int.
+  static constexpr std::int64_t MAX_HASH_MB = 32767;
+  static_assert(MAX_HASH_MB * (1 << 20) / 16 <= INT_MAX && (MAX_HASH_MB + 1) * (1 << 20) / 16 > INT_MAX);
 
  private:
   void setHash(std::string_view value, std::ostream& out);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "book/book_lookup.h"
+#include "core/attack_test.h"
 #include "core/legality.h"
 #include "core/make_move.h"
 #include "frontend/startup.h"
@@ -103,6 +104,7 @@ void UciProtocol::setoption(std::string_view args) {
 
 void UciProtocol::ucinewgame(std::string_view) {
   e_.newGame();
+  movesOutOfBook_ = 0;
   positionArgs_ = "startpos";
   earlierPlies_ = 0;
 }
@@ -122,13 +124,16 @@ void UciProtocol::go(std::string_view args) {
   const GoParameters parameters = parseGoParameters(args, problems);
   for (const std::string& p : problems) infoString(e_.out, p);
   GoPlan plan = planGoSearch(parameters, e_.board.sideToMove(), earlierPlies_ + e_.board.plyCount(),
-                             e_.settings.search, options_.moveOverheadMs());
+                             e_.settings.search, options_.moveOverheadMs(), movesOutOfBook_);
   plan.limits.searchMoves = searchMoves(parameters.searchMoves);
   plan.limits.multiPv = options_.multiPv();
   plan.limits.reportRootMoves = true;
-  reporter_.setMultiPv(options_.multiPv());
-  // A level holds for play; an analysis ("go infinite") is at full strength.
-  if (const std::optional<int> elo = options_.strengthElo(); elo && !plan.infinite) {
+  plan.limits.reportsLastLine = true;
+  reporter_.searchStarts(options_.multiPv());
+  // A level holds for play; an analysis ("go infinite", "go mate") is at
+  // full strength.
+  if (const std::optional<int> elo = options_.strengthElo();
+      elo && !plan.infinite && plan.limits.mateMoves == 0) {
     e_.strength.setElo(*elo);
     plan.limits.strength = &e_.strength;
   }
@@ -137,12 +142,18 @@ void UciProtocol::go(std::string_view args) {
 
   MoveList line = makeMoveList();
   if (plan.bookAllowed && options_.ownBook()) {
-    if (const Move m = bookMove(); !m.isNull()) line.push_back(m);
+    if (const Move m = bookMove(); !m.isNull()) {
+      line.push_back(m);
+      movesOutOfBook_ = 0;
+    }
   }
   if (line.empty()) {
     control_.searchStarting(plan.infinite, plan.limits.pondering, plan.limits.maxTimeMs,
                             plan.limits.softTimeMs);
     e_.searcher.think(line, plan.limits);
+    // A root without a legal move says why: mated or stalemated.
+    if (line.empty()) e_.out << "info depth 0 score " << (inCheck(e_.board) ? "mate 0" : "cp 0") << '\n';
+    if (plan.underClock) ++movesOutOfBook_;
     control_.waitUntilReleased();
   }
 

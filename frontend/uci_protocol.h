@@ -68,6 +68,9 @@ class UciProtocol {
   UciOptions options_;
   std::string positionArgs_ = "startpos";  // the last position accepted
   int earlierPlies_ = 0;                   // plies before its FEN
+  // Moves searched under a clock since the game began or the book last
+  // answered: the first ones get no more than an average share.
+  int movesOutOfBook_ = 0;
   bool quit_ = false;
 };
 

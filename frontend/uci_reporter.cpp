@@ -84,13 +84,45 @@ MoveList lineToMate(const Board& position, const MoveList& line, const Transposi
   }
 }
 
+MoveList lineCompleted(const Board& position, const MoveList& line, const TranspositionTable& table,
+                       std::size_t plies) {
+  if (line.size() >= plies) return line;
+  Board board = position;
+  MoveList scratch = makeMoveList();
+  MoveList completed = makeMoveList();
+  for (Move m : line) {
+    const Move legal = findLegalMove<KX>(board, m, scratch);
+    if (legal.isNull()) return line;
+    makeMove<KX>(board, legal);
+    completed.push_back(legal);
+  }
+  while (completed.size() < plies) {
+    const auto probe = table.probeEntry(board);
+    if (!probe.found() || !probe.hasMove()) break;
+    const Move legal = findLegalMove<KX>(board, probe.move(), scratch);
+    if (legal.isNull()) break;
+    makeMove<KX>(board, legal);
+    completed.push_back(legal);
+  }
+  return completed;
+}
+
 void UciReporter::lineFound(const MoveList& line, int depth, Score score, const SearchProgress& progress) {
   const std::int64_t ms = std::max<std::int64_t>(progress.elapsedMs, 0);
   const std::uint64_t nps = ms > 0 ? progress.nodes * 1000 / static_cast<std::uint64_t>(ms) : 0;
   // A mate is shown with the line that ends in it, when the table has the
-  // rest of that line.
+  // rest of that line. Any other line goes as far as the depth when the
+  // table has the rest; one that is still only the beginning of the line
+  // shown last (the table lost the rest) is shown as that line.
   const bool mate = score > MATE_FOUND || score < -MATE_FOUND;
-  const MoveList shown = mate ? lineToMate(root_, line, table_) : line;
+  MoveList shown = mate ? lineToMate(root_, line, table_)
+                        : lineCompleted(root_, line, table_, static_cast<std::size_t>(std::max(depth, 0)));
+  const std::size_t index = static_cast<std::size_t>(std::max(progress.pvIndex, 1)) - 1;
+  if (lastShown_.size() <= index) lastShown_.resize(index + 1);
+  MoveList& last = lastShown_[index];
+  if (!mate && shown.size() < last.size() && std::equal(shown.begin(), shown.end(), last.begin()))
+    shown = last;
+  last = shown;
   out_ << "info depth " << depth << " seldepth " << std::max(progress.selDepth, depth);
   if (multiPv_ > 1) out_ << " multipv " << progress.pvIndex;
   out_ << " score " << uciScoreText(score, shown.size(), mate && lineEndsInMate(root_, shown)) << " nodes "

@@ -9,6 +9,7 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/board.h"
 #include "search/search_reporter.h"
@@ -43,6 +44,14 @@ bool lineEndsInMate(const Board& position, const MoveList& line);
 MoveList lineToMate(const Board& position, const MoveList& line, const TranspositionTable& table);
 inline constexpr std::size_t MATE_LINE_EXTENSION = 32;
 
+// The line followed on by the table's moves (each legal where it is
+// played) until it is `plies` long, the game ends, or the table has no move
+// for the position reached: the search cuts its line at a table record, so
+// that a line at the start of an iteration can be two moves long, though
+// the table holds the rest of it.
+MoveList lineCompleted(const Board& position, const MoveList& line, const TranspositionTable& table,
+                       std::size_t plies);
+
 // Prints one "info" line for every line the search reports, and now and
 // then the root move being searched.
 class UciReporter : public SearchReporter {
@@ -55,9 +64,12 @@ class UciReporter : public SearchReporter {
   UciReporter(std::ostream& out, const Board& root, const TranspositionTable& table)
       : out_(out), root_(root), table_(table) {}
 
-  // The number of best lines the search reports (the "multipv" field is
-  // printed only when it is more than one).
-  void setMultiPv(int n) { multiPv_ = n; }
+  // A search starts that reports `multiPv` best lines (the "multipv"
+  // field is printed only when it is more than one).
+  void searchStarts(int multiPv) {
+    multiPv_ = multiPv;
+    lastShown_.clear();
+  }
 
   void searchStarted() override {}
   void lineFound(const MoveList& line, int depth, Score score, const SearchProgress& progress) override;
@@ -68,6 +80,8 @@ class UciReporter : public SearchReporter {
   const Board& root_;
   const TranspositionTable& table_;
   int multiPv_ = 1;
+  // The last line shown of each of the best lines in this search.
+  std::vector<MoveList> lastShown_;
   std::int64_t lastCurrMoveMs_ = -1;  // when the root move was last shown
 };
 

@@ -31,7 +31,8 @@ UciTimeBudget UciTimeManager::plan(const UciClock& clock, std::int64_t overheadM
   // moves after this one (a tenth at the last move before a control).
   const std::int64_t cap = moves == 1 ? available - available / 10 : available / 2;
   UciTimeBudget b;
-  b.hardMs = std::min(3 * target, cap);
+  const bool firstMoves = clock.movesOutOfBook && *clock.movesOutOfBook < AVERAGE_SHARE_MOVES;
+  b.hardMs = std::min(firstMoves ? target : 3 * target, cap);
   // An iteration takes about twice the one before: none starts once two
   // thirds of the target have passed, so that most moves end near it.
   b.softMs = std::min(2 * target / 3, b.hardMs / 2);

@@ -4,7 +4,8 @@
 // estimate) give a target: the clock with the increments to come, less the
 // time the interface and the line to it take at every move to come, shared
 // out evenly. The search starts no new iteration past the soft limit and
-// stops at the hard limit. Both stay within the clock less that overhead,
+// stops at the hard limit, three times the target (but for the first
+// moves out of the book, which get the target at most). Both stay within the clock less that overhead,
 // so the engine never loses on time by thinking.
 
 #include <cstdint>
@@ -18,6 +19,9 @@ struct UciClock {
   std::int64_t incrementMs = 0;
   std::optional<std::int64_t> movesToGo;  // moves to the next control, if any
   int pliesPlayed = 0;                    // in the game so far
+  // The moves the engine has searched in this game since the book last
+  // answered (or since the game began), when that is known.
+  std::optional<int> movesOutOfBook = std::nullopt;
 };
 
 // The limits of one move.
@@ -37,6 +41,9 @@ class UciTimeManager {
   static constexpr std::int64_t MOST_MOVES_TO_GO = 50;
   static constexpr std::int64_t ESTIMATE_MOVES = 40;
   static constexpr std::int64_t LEAST_ESTIMATE = 20;
+  // The first moves out of the book, searched on a table that knows little
+  // of the game yet, take no more than the target: so many of them.
+  static constexpr int AVERAGE_SHARE_MOVES = 4;
 
   // The budget of the move for the clock, holding back `overheadMs`.
   static UciTimeBudget plan(const UciClock& clock, std::int64_t overheadMs);

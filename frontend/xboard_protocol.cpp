@@ -15,10 +15,10 @@ namespace kest {
 void CommandInterpreter::automaticReply() {
   GameController<Edition::Kestx>& game = e_.game;
   if (gameOver_ || e_.state.computerSide != e_.board.sideToMove()) return;
-  if (!game.playEngineMove(true).made()) return;
+  if (!playEngineMove()) return;
   const bool over = game.checkResignAndGameEnd();
   if (e_.state.showHashStats) printTableStatistics();
-  if (e_.settings.ponderEnabled && !over) game.ponder();
+  if (e_.settings.ponderEnabled && !over) game.ponder(expectedMove());
 }
 
 void CommandInterpreter::xboard(std::string_view) {

@@ -36,7 +36,7 @@ as rows to put into LEVEL_POINTS. Check the new table with fresh games.
 The anchors and their ratings on the scale of the project's ladder:
 Stockfish 15.1 with UCI_LimitStrength at 1350, 1500 and 1800 (its own
 UCI_Elo), Fairy-Max 5.0b (1735) and HoiChess 0.22 (1643); for the top
-levels Stockfish at 2000, 2200 and 2400 (--anchors names them).
+levels Stockfish at 2000 to 2800 in steps of 200 (--anchors names them).
 """
 
 import argparse
@@ -70,6 +70,8 @@ ANCHORS = {
     "sf2000": stockfish(2000),
     "sf2200": stockfish(2200),
     "sf2400": stockfish(2400),
+    "sf2600": stockfish(2600),
+    "sf2800": stockfish(2800),
     "fairymax": {"cmd": "/usr/games/fairymax", "proto": "xboard", "options": [], "rating": 1735},
     "hoichess": {
         "cmd": "/usr/games/hoichess -x --norc --initcmd 'hash size 32M'",

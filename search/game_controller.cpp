@@ -58,25 +58,27 @@ EngineMove GameController<E>::playEngineMove(bool bookAllowed) {
 }
 
 template <Edition E>
-Move GameController<E>::hint() {
+Move GameController<E>::hint(Move fromLine) {
   MoveList line = makeMoveList();
   table_.retrieveLine(board_, line);
-  return line.empty() ? Move{} : line.front();
+  if (!line.empty()) return line.front();
+  // A later store may have replaced the table's record of the position.
+  if (fromLine.isNull()) return Move{};
+  return findLegalMove<E>(board_, fromLine, line);
 }
 
 template <Edition E>
-void GameController<E>::ponder() {
-  MoveList expected = makeMoveList();
-  table_.retrieveLine(board_, expected);
+void GameController<E>::ponder(Move fromLine) {
+  const Move expected = hint(fromLine);
   SearchLimits limits;
   limits.maxDepth = PONDER_DEPTH;
   limits.maxTimeMs = Policy::PONDER_TIME_MS;
   limits.pondering = true;
   limits.strength = playingStrength();
-  const bool moved = !expected.empty();
-  if (moved) limits.ponderMove = expected[0];
+  const bool moved = !expected.isNull();
+  limits.ponderMove = expected;
   observer_.ponderStarts(limits.ponderMove);
-  if (moved) playMove<E>(board_, expected[0]);
+  if (moved) playMove<E>(board_, expected);
   // Without an expected reply the position searched is the opponent's, and
   // so are its scores: the engine's own last score, which the draw and
   // resign rules read, stays as it was.
@@ -84,7 +86,7 @@ void GameController<E>::ponder() {
   MoveList line = makeMoveList();
   searcher_.think(line, limits);
   if (moved)
-    kest::takeBack<E>(board_, expected[0]);
+    kest::takeBack<E>(board_, expected);
   else
     searcher_.setLastScore(ownScore);
 }

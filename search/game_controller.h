@@ -4,7 +4,8 @@
 // of its line; moves of the user or the interface are checked and played;
 // the game-end test and the resign rule run between moves; the engine
 // gives a hint and ponders on the opponent's time, both from the line the
-// table expects. The front ends parse their input and print what the
+// table expects (or the front end's line of the last search, when the
+// table has lost it). The front ends parse their input and print what the
 // observer is told.
 
 #include <cstdint>
@@ -91,13 +92,15 @@ class GameController {
   // none to make.
   EngineMove playEngineMove(bool bookAllowed);
 
-  // The move the table expects in the current position, or a null move.
-  Move hint();
+  // The move the table expects in the current position; when the table
+  // has none, `fromLine` (the move the line of the engine's last search
+  // expects here) if it is legal; otherwise a null move.
+  Move hint(Move fromLine = {});
 
-  // Searches the position after the opponent's expected reply, taken from
-  // the table, until input arrives, without the book. The board is
-  // restored afterwards.
-  void ponder();
+  // Searches the position after the opponent's expected reply, the move
+  // hint(fromLine) names, until input arrives, without the book; without
+  // one, the position itself. The board is restored afterwards.
+  void ponder(Move fromLine = {});
 
   // The move of a coordinate text that is legal on the board, or a null
   // move.

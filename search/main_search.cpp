@@ -110,8 +110,18 @@ SearchProgress MainSearch<P>::progress() const {
 }
 
 template <class P>
+bool MainSearch<P>::endsSearch(Score v) const {
+  if (v >= -Policy::MATE_FOUND && v <= Policy::MATE_FOUND) return false;
+  // The side to move mates in (MATE_SCORE - v + 1) / 2 moves.
+  return limits_.mateMoves == 0 || (v > 0 && MATE_SCORE - v < 2 * limits_.mateMoves);
+}
+
+template <class P>
 void MainSearch<P>::report(const MoveList& line, int depth, Score score, int pvIndex) {
-  if (pvIndex == 1) lastScore_ = score;
+  if (pvIndex == 1) {
+    lastScore_ = score;
+    lastDepth_ = depth;
+  }
   SearchProgress p = progress();
   p.pvIndex = pvIndex;
   reporter_->lineFound(line, depth, score, p);
@@ -210,9 +220,12 @@ Score MainSearch<P>::think(MoveList& line, const SearchLimits& limits) {
   // Until the first iteration completes, only the table's line is a move
   // that has been searched; a level plays only from its own iterations.
   stopsHonoured_ = !line.empty() && !level_;
-  int d = level_ ? 1 : Policy::firstIteration(line.size());
+  // With several best lines asked for, every depth shows all of them: the
+  // table's one line is not shown, and deepening starts at one ply; so at a
+  // level, which shows only its own lines.
+  int d = multiPv_ > 1 || level_ ? 1 : Policy::firstIteration(line.size());
   if (!line.empty()) {
-    if (!level_) report(line, d, s0);
+    if (multiPv_ == 1 && !level_) report(line, d, s0);
     worker_.orderer().learnLine(line);
   }
   if constexpr (Policy::PLAYS_ONLY_MOVE_AT_ONCE) {
@@ -241,6 +254,7 @@ Score MainSearch<P>::think(MoveList& line, const SearchLimits& limits) {
 
 template <class P>
 Score MainSearch<P>::deepen(MoveList& line, MoveList& rootMoves, int d) {
+  std::int64_t iterationStart = stopwatch_.elapsedMs();
   for (;;) {
     worker_.iterationStarts();
     worker_.orderer().orderMoves(0, rootMoves, line.empty() ? Move{} : line[0]);
@@ -250,6 +264,7 @@ Score MainSearch<P>::deepen(MoveList& line, MoveList& rootMoves, int d) {
       // Interrupted before any root move was searched: the first move in
       // search order is still a legal move to play.
       if (line.empty()) line.push_back(rootMoves[0]);
+      if (limits_.reportsLastLine && multiPv_ == 1) report(line, lastDepth_, lastScore_);
       return 0;
     }
     if (multiPv_ > 1) {
@@ -272,7 +287,7 @@ Score MainSearch<P>::deepen(MoveList& line, MoveList& rootMoves, int d) {
     }
     if (Policy::storesLines(limits_.pondering)) table_.storeLine(board_, v, line);
     worker_.orderer().learnLine(line);
-    if (v < -Policy::MATE_FOUND || v > Policy::MATE_FOUND) return v;
+    if (endsSearch(v)) return v;
     ++d;
     worker_.setIterationDepth(d);
     if (d > limits_.maxDepth) return v;
@@ -281,9 +296,18 @@ Score MainSearch<P>::deepen(MoveList& line, MoveList& rootMoves, int d) {
     if (!stopsHonoured_ && (!level_ || d > LEVEL_SURE_DEPTH)) {
       stopsHonoured_ = true;
       worker_.poll();
-      if (worker_.stopped()) return v;
+      if (worker_.stopped()) {
+        if (limits_.reportsLastLine && multiPv_ == 1) report(line, lastDepth_, lastScore_);
+        return v;
+      }
     }
-    if (Policy::timeLimitApplies(limits_.pondering) && stopwatch_.elapsedMs() >= limits_.softTimeMs) return v;
+    const std::int64_t now = stopwatch_.elapsedMs();
+    const std::int64_t took = now - iterationStart;
+    iterationStart = now;
+    if (Policy::timeLimitApplies(limits_.pondering)) {
+      if (now >= limits_.softTimeMs) return v;
+      if (limits_.startsOnlyIterationsThatCanEnd && !iterationCanEnd(now, took, limits_.maxTimeMs)) return v;
+    }
   }
 }
 
@@ -295,13 +319,13 @@ Score MainSearch<P>::playAtLevel(MoveList& line, Score v) {
   for (const PvLine& l : levelLines_) scores.push_back(l.score);
   const std::size_t chosen = level_->choose(scores, Policy::MATE_FOUND);
   const PvLine& played = levelLines_[chosen];
+  // The line played is shown when it is not the line the search ended
+  // with (another of the best, or the completed iteration's best after a
+  // better move of the interrupted one); the last score, which the game
+  // rules read, stays as it was shown.
+  const bool shown = line == played.line;
   line = played.line;
-  // The line played is shown when it is not the best; the last score, which
-  // the game rules read, stays the best line's.
-  if (chosen > 0 && limits_.multiPv <= 1) {
-    SearchProgress p = progress();
-    reporter_->lineFound(line, levelDepth_, played.score, p);
-  }
+  if (!shown && limits_.multiPv <= 1) reporter_->lineFound(line, levelDepth_, played.score, progress());
   return played.score;
 }
 

@@ -103,8 +103,9 @@ class MainSearch final : private SearchManager {
   // Iterative deepening from iteration d on.
   Score deepen(MoveList& line, MoveList& rootMoves, int d);
   // The move of the strength level from the best lines of the last
-  // completed iteration: puts its line into `line`, shows it when it is
-  // not the best, and returns its score (v without such an iteration).
+  // completed iteration: puts its line into `line` (shown when it is not
+  // the line the search ended with) and returns its score (v without such
+  // an iteration).
   Score playAtLevel(MoveList& line, Score v);
 
   // What the main thread's worker asks between nodes: whether the time is
@@ -116,7 +117,11 @@ class MainSearch final : private SearchManager {
   void rootMoveTaken(SplitPoint& node, Move m, std::size_t number) override;
   void rootNodeDone(SplitPoint& node) override;
 
-  // Keeps the score as the last one and hands the line to the reporter.
+  // Whether an iteration's score ends the search: a mate found, or with a
+  // mate to prove, a mate for the side to move within it.
+  bool endsSearch(Score v) const;
+  // Keeps the score and depth as the last ones and hands the line to the
+  // reporter.
   void report(const MoveList& line, int depth, Score score, int pvIndex = 1);
   // The progress figures of a report.
   SearchProgress progress() const;
@@ -158,6 +163,7 @@ class MainSearch final : private SearchManager {
   std::vector<PvLine> levelLines_;
   int levelDepth_ = 0;
   Score lastScore_ = 0;
+  int lastDepth_ = 0;        // of the last line reported
   bool helpersRan_ = false;  // helpers searched in this search
   // The root lines shown of the shared root node.
   std::uint64_t shownImprovements_ = 0;

@@ -23,6 +23,14 @@ constexpr std::int64_t ponderHitTimeLimit(std::int64_t elapsedMs, std::int64_t t
   return timeMs > NO_TIME_LIMIT - elapsedMs ? NO_TIME_LIMIT : elapsedMs + timeMs;
 }
 
+// Whether an iteration that starts `elapsedMs` into a search can end
+// before `maxTimeMs`, taking twice as long as the one before it took
+// (`lastIterationMs`): the growth of an iteration over the one before is
+// seldom less.
+constexpr bool iterationCanEnd(std::int64_t elapsedMs, std::int64_t lastIterationMs, std::int64_t maxTimeMs) {
+  return lastIterationMs <= (maxTimeMs - elapsedMs) / 2;
+}
+
 // The limits of one search.
 struct SearchLimits {
   int maxDepth = 32;                       // deepest iteration, plies
@@ -49,6 +57,18 @@ struct SearchLimits {
   std::vector<Move> searchMoves;
   // The reporter hears of each root move as its search starts.
   bool reportRootMoves = false;
+  // A mate the search must prove ("go mate"): it ends once it has found a
+  // mate in at most this many moves for the side to move, and a longer
+  // mate, or one against it, does not end it. 0: any mate found ends the
+  // search, as always.
+  int mateMoves = 0;
+  // When something stops the search before it ends by itself (the node
+  // count, the clock, the interface), its line is reported once more with
+  // the nodes searched at the end.
+  bool reportsLastLine = false;
+  // A move under a clock: an iteration starts only when it can end before
+  // maxTimeMs (iterationCanEnd).
+  bool startsOnlyIterationsThatCanEnd = false;
   // A level below the engine's own strength to play at (none: full
   // strength). The search plays its move by the level's rules
   // (search/strength_limit.h) within the limits above.

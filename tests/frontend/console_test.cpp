@@ -302,9 +302,31 @@ TEST_F(ConsoleTest, ReadfenStartsANewGame) {
       std::string::npos)
       << r.output;
   EXPECT_NE(r.output.find(" 1. O-O \n"), std::string::npos);
-  EXPECT_NE(r.output.find("Kest> only 2 fens present in pos.fen, fen #3 not found\n" + START_BOARD),
-            std::string::npos);
-  EXPECT_NE(r.output.find("Kest> error opening file: missing.fen\n"), std::string::npos);
+  // The positions that cannot be read leave the game after O-O as it was.
+  const std::string afterCastling = diagramOf("8/8/8/3k4/8/8/8/5RK1", "b");
+  EXPECT_NE(r.output.find("Kest> only 2 fens present in pos.fen, fen #3 not found\n" + afterCastling),
+            std::string::npos)
+      << r.output;
+  EXPECT_NE(r.output.find("Kest> error opening file: missing.fen\n" + afterCastling), std::string::npos);
+}
+
+// A readfen that gives no position leaves the game as it was: board, side to
+// move and game line.
+TEST_F(ConsoleTest, AFailedReadfenKeepsTheGame) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"readfen nofile 1", "Kest> error opening file: nofile\n"},
+      {"readfen pos.fen 2", "Kest> only 1 fens present in pos.fen, fen #2 not found\n"},
+      {"readfen pos.fen 1", "The side not to move is in check\n"},
+      {"readfen", "Kest> error opening file: \n"},
+  };
+  for (const auto& [line, message] : cases) {
+    TempDirectory d;
+    d.write("pos.fen", "[FEN \"4k3/8/8/8/8/8/4Q3/4K3 w - - 0 1\"]\n");
+    RunResult r = ProgramDriver::run(KESTX, {"m=6"}, d.path(), "e2e4\n" + line + "\ngame\n");
+    const std::string afterE4 = diagramOf("rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR", "b");
+    EXPECT_NE(r.output.find(message + afterE4 + "bl> "), std::string::npos) << line << r.output;
+    EXPECT_NE(r.output.find(" 1. e4 \n"), std::string::npos) << line << r.output;
+  }
 }
 
 TEST_F(ConsoleTest, SignaturesAndAttacks) {

@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/command_arguments.h"
 #include "core/libc_random.h"
 #include "tests/frontend/kestx_run.h"
 
@@ -135,6 +136,42 @@ TEST_F(SearchCommandTest, AnalysisLinesHintAndLookupAfterGo) {
       << lookup;
 }
 
+// The reply the engine expects is the second move of the line it played,
+// also when the table no longer holds it: a table of one record (m=5)
+// keeps only the last position stored, so the table's line is lost.
+TEST_F(SearchCommandTest, HintAndPonderTakeTheReplyFromTheLinePlayed) {
+  {
+    ConsoleSession s(dir.path(), {"m=5"});
+    ASSERT_TRUE(s.started());
+    s.command("depth 5");
+    s.command("e2e4");
+    const std::string out = s.command("go");
+    const std::vector<AnalysisLine> lines = analysisLines(out);
+    ASSERT_FALSE(lines.empty()) << out;
+    ASSERT_GE(lines.back().moves.size(), 2u) << out;
+    EXPECT_EQ(s.command("hint").rfind("Hint: " + lines.back().moves[1] + "\n", 0), 0u);
+  }
+  TempDirectory other;
+  ProgramDriver d(KESTX, {"m=5"}, other.path());
+  d.send("xboard\nnew\nhard\npost\nsd 4\nlevel 40 5 0\ntime 30000\notim 30000\ne2e4\n");
+  std::string thinking;
+  ASSERT_TRUE(d.waitForAny({"move "}, 60s, &thinking)) << thinking;
+  // The last thinking line before the move: depth, score, time, nodes and
+  // the line.
+  const std::vector<std::string> thoughts = linesOf(thinking);
+  ASSERT_GE(thoughts.size(), 2u) << thinking;
+  std::vector<std::string> words;
+  for (std::string_view w : splitWords(thoughts[thoughts.size() - 2])) words.emplace_back(w);
+  ASSERT_GE(words.size(), 6u) << thinking;
+  // The ponder lines name the move pondered on after "(... ".
+  std::string text;
+  ASSERT_TRUE(d.waitForAny({"(... "}, 60s, &text)) << text;
+  ASSERT_TRUE(d.waitForAny({" "}, 20s, &text)) << text;
+  EXPECT_EQ(text, words[5] + " ") << d.output();
+  d.sendLine("quit");
+  EXPECT_EQ(d.finish(20s), 0);
+}
+
 // With a mate the score is 9999 less the plies to it, shown in pawns.
 TEST_F(SearchCommandTest, MateScoresOnTheConsole) {
   struct Case {
@@ -243,15 +280,19 @@ TEST_F(SearchCommandTest, HashsizeResizesTheMainTable) {
             std::string::npos);
 }
 
-// "hashclear" empties the table: the hint found after a search is gone.
-TEST_F(SearchCommandTest, HashclearForgetsTheExpectedLine) {
+// "hashclear" empties the table; the hint then comes from the line the
+// engine played, until a new game leaves no line for the position.
+TEST_F(SearchCommandTest, HashclearForgetsTheTablesLineButNotTheEnginesLine) {
   ConsoleSession s(dir.path());
   s.command("depth 3");
   s.command("go");
-  EXPECT_EQ(s.command("hint").rfind("Hint: ", 0), 0u);
+  const std::string hint = s.command("hint");
+  EXPECT_EQ(hint.rfind("Hint: ", 0), 0u);
   s.command("hashclear");
-  EXPECT_EQ(s.command("hint").rfind("no good move found\n", 0), 0u);
   EXPECT_EQ(s.command("hashlookup").rfind("- - -\n", 0), 0u);
+  EXPECT_EQ(s.command("hint"), hint);
+  s.command("new");
+  EXPECT_EQ(s.command("hint").rfind("no good move found\n", 0), 0u);
 }
 
 // ------------------------------------------------------------- settings

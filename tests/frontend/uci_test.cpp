@@ -252,7 +252,7 @@ TEST(UciGoTest, ParametersGiveTheLimitsOfTheSearch) {
       {"wtime btime 4000", BLACK_SIDE, 40, 32, 306, false, false, 1},
       {"fast depth 3", WHITE_SIDE, 0, 3, NONE, false, false, 1},
       {"searchmoves e2e4 d2d4 depth 4", WHITE_SIDE, 0, 4, NONE, false, false, 0},
-      {"mate 3 depth 6", WHITE_SIDE, 0, 6, NONE, false, false, 1},
+      {"mate 3 depth 6", WHITE_SIDE, 0, 6, NONE, false, false, 0},
   };
   for (const GoCase& c : cases) {
     std::vector<std::string> problems;
@@ -393,8 +393,9 @@ TEST(UciModeEntryTest, TheWordAloneSwitchesAmongBlanksAndCarriageReturns) {
   for (const std::string line : {"uci\r", " uci", "uci ", "\t uci \r"}) {
     KestxSession s(KESTX);
     ASSERT_TRUE(s.started());
+    // The prompt the program waited at is ended first.
     const std::string answer = s.exchange(line, "uciok\n");
-    EXPECT_NE(answer.find("\nid name Kest 1.3 ZQ\n"), std::string::npos) << line << ": " << answer;
+    EXPECT_EQ(answer.rfind("\nid name Kest 1.3 ZQ\n", 0), 0u) << line << ": " << answer;
     EXPECT_EQ(s.exchange("isready\r", "readyok\n"), "readyok\n") << line;
   }
 }
@@ -402,8 +403,11 @@ TEST(UciModeEntryTest, TheWordAloneSwitchesAmongBlanksAndCarriageReturns) {
 class UciTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(s.started());
-    handshake = s.exchange("uci", "uciok\n");
+    ASSERT_TRUE(s.started()) << s.startup();
+    const std::size_t id = s.startup().find("id name ");
+    ASSERT_NE(id, std::string::npos);
+    startupScreen = s.startup().substr(0, id);
+    handshake = s.startup().substr(id);
   }
 
   // Sends the line, then "isready", and returns what was printed before
@@ -454,16 +458,24 @@ class UciTest : public ::testing::Test {
   // Sets the position with one legal move, h8h7.
   void oneMovePosition() { ASSERT_EQ(reply("position fen " + ONE_MOVE_FEN), ""); }
 
-  KestxSession s{KESTX};
+  // Started as an interface starts it: "uci" at once.
+  KestxSession s{KESTX, "uci", "uciok\n"};
+  std::string startupScreen;  // what came before the handshake
   std::string handshake;
 };
 
-TEST_F(UciTest, HandshakeFollowsTheUnfinishedPromptOnItsOwnLines) {
+// The start-up screen comes first, as info strings; the handshake follows.
+TEST_F(UciTest, HandshakeFollowsTheStartUpScreenInInfoStrings) {
+  const std::vector<std::string> lines = linesOf(startupScreen);
+  ASSERT_FALSE(lines.empty());
+  for (const std::string& l : lines) EXPECT_EQ(l.rfind("info string ", 0), 0u) << l;
+  EXPECT_EQ(lines.front(), "info string Kest 1.3 ZQ, Release version");
+  EXPECT_EQ(lines.back(), "info string wt> ");
   EXPECT_EQ(handshake,
-            "\n"
             "id name Kest 1.3 ZQ\n"
             "id author the Kest developers\n"
-            "option name Hash type spin default 1 min 1 max 512\n"
+            "option name Hash type spin default 1 min 1 max 32767\n"
+            "option name Clear Hash type button\n"
             "option name Threads type spin default 1 min 1 max 256\n"
             "option name Ponder type check default false\n"
             "option name OwnBook type check default true\n"
@@ -474,8 +486,8 @@ TEST_F(UciTest, HandshakeFollowsTheUnfinishedPromptOnItsOwnLines) {
             "option name UCI_LimitStrength type check default false\n"
             "option name UCI_Elo type spin default 1500 min 1000 max 2300\n"
             "uciok\n");
-  // A second "uci" is answered again, without the line end of the prompt.
-  EXPECT_EQ(s.exchange("uci", "uciok\n"), handshake.substr(1));
+  // A second "uci" is answered again.
+  EXPECT_EQ(s.exchange("uci", "uciok\n"), handshake);
 }
 
 TEST_F(UciTest, ConsoleWordsAndUnknownLinesAreIgnored) {
@@ -503,6 +515,9 @@ TEST_F(UciTest, GoDepthPrintsInfoLinesAndOneBestMove) {
   ASSERT_TRUE(std::regex_match(lastInfo, last, INFO_LINE)) << lastInfo;
   EXPECT_EQ(last[1].str(), "5");
   for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
+    // A search that takes more than a second (a slow build on a busy
+    // machine) also shows its root moves.
+    if (std::regex_match(lines[i], CURRMOVE_LINE)) continue;
     std::smatch m;
     ASSERT_TRUE(std::regex_match(lines[i], m, INFO_LINE)) << lines[i];
     EXPECT_LE(std::stoi(m[1].str()), 5) << lines[i];
@@ -649,6 +664,96 @@ TEST_F(UciTest, GoMovetimeEndsOnTime) {
   EXPECT_LT(took, milliseconds(200 + 150));
 }
 
+// The depth and time of each info line of a search.
+struct InfoPoint {
+  int depth;
+  std::int64_t ms;
+};
+std::vector<InfoPoint> infoPoints(const std::string& output) {
+  static const std::regex TIME(" time ([0-9]+) ");
+  std::vector<InfoPoint> points;
+  for (const std::string& l : linesOf(output)) {
+    std::smatch m, t;
+    if (std::regex_match(l, m, INFO_LINE) && std::regex_search(l, t, TIME))
+      points.push_back({std::stoi(m[1].str()), std::stoll(t[1].str())});
+  }
+  return points;
+}
+
+int deepest(const std::string& output) {
+  int d = 0;
+  for (const InfoPoint& p : infoPoints(output)) d = std::max(d, p.depth);
+  return d;
+}
+
+// The clock rules through the protocol. Each search starts on an empty
+// table, so that no stored line makes it start deeper than one ply; a move
+// whose clock leaves nothing to think with gets the first iteration only.
+class UciClockTest : public UciTest {
+ protected:
+  // The deepest iteration the search of `go` reported.
+  int depthReached(const std::string& go) {
+    EXPECT_EQ(reply("setoption name Clear Hash"), "");
+    EXPECT_EQ(reply("position startpos moves e2e4 e7e5"), "");
+    s.send(go);
+    const std::string output = searchOutput();
+    bestMove(output);
+    return deepest(output);
+  }
+};
+
+// Move Overhead is held back for every move to come: at five seconds a
+// move, a six-second clock leaves nothing to think with.
+TEST_F(UciClockTest, MoveOverheadIsHeldBackForEveryMoveToCome) {
+  EXPECT_GT(depthReached("go wtime 6000 btime 6000"), 1);
+  ASSERT_EQ(reply("setoption name Move Overhead value 5000"), "");
+  EXPECT_EQ(depthReached("go wtime 6000 btime 6000"), 1);
+}
+
+// The increments of the moves to come count, but not the one after the
+// last move before the control. With 5 s of overhead a move and 6 s on the
+// clock: three moves to go at 10 s each bring 20 s, 1 s left over the four
+// overheads to come; two moves to go at 5 s bring only 5 s, less than the
+// three overheads.
+TEST_F(UciClockTest, TheIncrementsOfTheMovesToComeCount) {
+  ASSERT_EQ(reply("setoption name Move Overhead value 5000"), "");
+  EXPECT_GT(depthReached("go wtime 6000 btime 6000 winc 10000 binc 10000 movestogo 3"), 1);
+  EXPECT_EQ(depthReached("go wtime 6000 btime 6000 winc 5000 binc 5000 movestogo 2"), 1);
+}
+
+// No iteration starts once the soft limit has passed: every iteration
+// after the first began before it, that is, the one before it ended
+// earlier. Hand-worked soft limits with 30 ms of overhead, at the second
+// move of the game (40 moves estimated):
+// - 10 s: 10,000 - 41 x 30 = 8,770 to share, 219 a move, soft 2/3 = 146;
+// - 20 s: 18,770 to share, 469 a move, soft 312;
+// - 6 s with 10 moves to go: 6,000 - 11 x 30 = 5,670, 567 a move, soft 378.
+TEST_F(UciClockTest, NoIterationStartsAfterTheSoftLimit) {
+  const std::vector<std::pair<std::string, std::int64_t>> clocks = {
+      {"go wtime 10000 btime 10000", 146},
+      {"go wtime 20000 btime 20000", 312},
+      {"go wtime 6000 btime 6000 movestogo 10", 378},
+  };
+  for (const auto& [go, soft] : clocks) {
+    ASSERT_EQ(reply("setoption name Clear Hash"), "");
+    ASSERT_EQ(reply("position startpos moves e2e4 e7e5"), "");
+    s.send(go);
+    const std::string output = searchOutput();
+    bestMove(output);
+    const std::vector<InfoPoint> points = infoPoints(output);
+    ASSERT_FALSE(points.empty()) << output;
+    // When each iteration ended: its last line.
+    std::map<int, std::int64_t> ended;
+    for (const InfoPoint& p : points) ended[p.depth] = p.ms;
+    for (const auto& [depth, ms] : ended) {
+      const auto before = ended.find(depth - 1);
+      if (before != ended.end()) {
+        EXPECT_LT(before->second, soft) << go << ": depth " << depth << "\n" << output;
+      }
+    }
+  }
+}
+
 // A stop sent with the go, as a GUI's hint analyser does: the first
 // iteration is searched before the move goes out, so the move played does
 // not allow Qxf7 mate, and an info line shows it.
@@ -721,6 +826,32 @@ TEST_F(UciTest, MateDistancesAgreeWithTheirLines) {
   EXPECT_GT(mates, 4u);
 }
 
+// The lines of the search do not shrink: the line of a root move cut short
+// by a table record goes on with the table's moves as far as the depth,
+// and a line that is only the beginning of the one shown before it is
+// shown whole. Without that, each iteration began with a line of two moves.
+TEST_F(UciTest, LinesAreAsLongAsTheirDepth) {
+  for (const std::string position :
+       {"startpos moves e2e4 e7e5", "startpos moves e2e4 e7e5 g1f3", "startpos moves d2d4 d7d5 c2c4"}) {
+    ASSERT_EQ(reply("position " + position), "");
+    s.send("go depth 8");
+    const std::string output = searchOutput();
+    bestMove(output);
+    std::vector<std::string> before;
+    for (const std::string& l : linesOf(output)) {
+      std::smatch m;
+      if (!std::regex_match(l, m, INFO_LINE)) continue;
+      const std::string pvText = l.substr(l.find(" pv ") + 4);
+      std::vector<std::string> pv;
+      for (std::string_view w : splitWords(pvText)) pv.emplace_back(w);
+      EXPECT_GE(pv.size(), static_cast<std::size_t>(std::stoi(m[1].str()))) << position << ": " << l;
+      EXPECT_FALSE(pv.size() < before.size() && std::equal(pv.begin(), pv.end(), before.begin()))
+          << position << ": " << l;
+      before = pv;
+    }
+  }
+}
+
 // The position set by "position" counts for repetitions: the knight's
 // return repeats it a third time, a draw the side a queen and two rooks
 // down takes.
@@ -791,6 +922,55 @@ TEST_F(UciTest, MultiPvShowsTheBestLinesOfEachIteration) {
   EXPECT_EQ(output.find("multipv 2"), std::string::npos) << output;
 }
 
+// MultiPV N shows N lines at every depth it reports (as many as there are
+// legal moves when fewer), each depth's lines numbered 1 to N in order:
+// also on a second search of a position, whose table holds the first
+// search's line, and when the table answers the root.
+void expectFullMultiPvGroups(const std::string& output, int lines) {
+  std::map<int, std::vector<int>> numbers;  // the multipv numbers at each depth
+  for (const std::string& l : linesOf(output)) {
+    std::smatch m;
+    if (!std::regex_match(l, m, INFO_LINE)) continue;
+    ASSERT_TRUE(m[2].matched) << l;
+    numbers[std::stoi(m[1].str())].push_back(std::stoi(m[2].str().substr(9)));
+  }
+  ASSERT_FALSE(numbers.empty()) << output;
+  std::vector<int> expected;
+  for (int k = 1; k <= lines; ++k) expected.push_back(k);
+  for (const auto& [depth, got] : numbers) EXPECT_EQ(got, expected) << "depth " << depth << "\n" << output;
+}
+
+TEST_F(UciTest, MultiPvShowsAllItsLinesAtEveryDepth) {
+  ASSERT_EQ(reply("setoption name MultiPV value 3"), "");
+  ASSERT_EQ(reply("position fen 6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1"), "");
+  for (int search = 1; search <= 2; ++search) {
+    SCOPED_TRACE(search);
+    s.send("go depth 3");
+    const std::string output = searchOutput();
+    EXPECT_EQ(moveOf(bestMove(output)), "a1a8");
+    expectFullMultiPvGroups(output, 3);
+    // The mate is the first line of the last depth (a mate ends the
+    // search).
+    const std::vector<std::string> lines = linesOf(output);
+    ASSERT_GE(lines.size(), 4u) << output;
+    EXPECT_NE(lines[lines.size() - 4].find(" multipv 1 score mate 1 "), std::string::npos) << output;
+  }
+  // With helper threads the second search's root comes from the table.
+  ASSERT_EQ(reply("setoption name Threads value 4"), "");
+  ASSERT_EQ(reply("setoption name MultiPV value 1"), "");
+  ASSERT_EQ(reply("position startpos"), "");
+  s.send("go movetime 500");
+  bestMove(searchOutput());
+  for (const int lines : {2, 3, 4}) {
+    ASSERT_EQ(reply("setoption name MultiPV value " + std::to_string(lines)), "");
+    for (const std::string go : {"go movetime 300", "go depth 1"}) {
+      SCOPED_TRACE(go + " with MultiPV " + std::to_string(lines));
+      s.send(go);
+      expectFullMultiPvGroups(searchOutput(), lines);
+    }
+  }
+}
+
 // With helper threads the several best lines and the listed root moves stay
 // the main search's: the last iteration shows all its lines, and the move
 // played is one of those listed.
@@ -846,11 +1026,142 @@ TEST_F(UciTest, CurrmoveIsShownOnLongSearchesOnly) {
   EXPECT_LE(shown, 1 + 1200 / static_cast<int>(UciReporter::CURRMOVE_EVERY_MS)) << output;
 }
 
-TEST_F(UciTest, NoLegalMoveGivesTheNullMove) {
-  ASSERT_EQ(reply("position startpos moves f2f3 e7e5 g2g4 d8h4"), "");
-  s.send("go depth 3");
-  EXPECT_EQ(searchOutput(), "bestmove 0000\n");
+// "go mate 3" searches until it has proven a mate in three moves (here,
+// for one: Rf7 Kg1 Bd4+ Kh1 Rf1 mate) and plays it without waiting for
+// "stop"; a mate it cannot prove keeps it searching until "stop".
+TEST_F(UciTest, GoMateSearchesUntilTheMateIsProven) {
+  const std::string fen = "8/6R1/8/8/8/7K/1B6/7k w - - 0 1";
+  ASSERT_EQ(reply("position fen " + fen), "");
+  s.send("go mate 3");
+  const std::string output = searchOutput();
+  const std::vector<std::string> lines = linesOf(output);
+  ASSERT_GE(lines.size(), 2u) << output;
+  EXPECT_EQ(output.find("info string"), std::string::npos) << output;
+  const std::string& last = lines[lines.size() - 2];
+  EXPECT_NE(last.find(" score mate 3 "), std::string::npos) << output;
+  // The line shown mates in five plies, and its first move is played.
+  HashKeys keys;
+  Board board(keys);
+  setBoardFromFen(board, fen);
+  MoveList line;
+  Board walk = board;
+  for (std::string_view w : splitWords(std::string_view(last).substr(last.find(" pv ") + 4))) {
+    line.push_back(legalMove(walk, std::string(w)));
+    makeMove<KX>(walk, line.back());
+  }
+  EXPECT_EQ(line.size(), 5u) << last;
+  EXPECT_TRUE(lineEndsInMate(board, line)) << last;
+  EXPECT_EQ(moveOf(bestMove(output)), coordinateText(line.front())) << output;
+  // No mate in two: the search goes on.
+  s.send("go mate 2");
+  EXPECT_EQ(s.collect("bestmove", milliseconds(700)).rfind("<timed out", 0), 0u);
+  s.send("stop");
+  bestMove(searchOutput());
+  EXPECT_EQ(sync(), "");
 }
+
+// A search stopped by its node count ends with the line of its last state,
+// as a search to a depth does: the nodes searched, and the move played
+// first in the line.
+TEST_F(UciTest, GoNodesEndsWithTheFinalLine) {
+  ASSERT_EQ(reply("position startpos moves e2e4 e7e5"), "");
+  s.send("go nodes 100000");
+  const std::string output = searchOutput();
+  const std::string best = moveOf(bestMove(output));
+  const std::vector<std::string> lines = linesOf(output);
+  ASSERT_GE(lines.size(), 2u) << output;
+  const std::string& last = lines[lines.size() - 2];
+  std::smatch m;
+  ASSERT_TRUE(std::regex_match(last, m, INFO_LINE)) << last;
+  static const std::regex NODES(" nodes ([0-9]+) ");
+  std::smatch n;
+  ASSERT_TRUE(std::regex_search(last, n, NODES));
+  EXPECT_GE(std::stoll(n[1].str()), 100000) << last;
+  EXPECT_EQ(last.substr(last.find(" pv ") + 4, best.size()), best) << last;
+}
+
+// A position without a legal move says why there is none before
+// "bestmove 0000": mated (mate 0) or stalemated (cp 0).
+TEST_F(UciTest, NoLegalMoveIsExplainedBeforeTheNullMove) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"startpos moves f2f3 e7e5 g2g4 d8h4", "info depth 0 score mate 0\nbestmove 0000\n"},
+      {"fen 7k/6Q1/6K1/8/8/8/8/8 b - - 0 1", "info depth 0 score mate 0\nbestmove 0000\n"},
+      {"fen 7k/5Q2/6K1/8/8/8/8/8 b - - 0 1", "info depth 0 score cp 0\nbestmove 0000\n"},
+  };
+  for (const auto& [position, answer] : cases) {
+    ASSERT_EQ(reply("position " + position), "");
+    for (const std::string go : {"go depth 3", "go wtime 1000 btime 1000", "go infinite"}) {
+      s.send(go);
+      if (go == "go infinite") s.send("stop");
+      EXPECT_EQ(searchOutput(), answer) << position << " " << go;
+    }
+  }
+}
+
+// The first moves the engine searches in a game take no more than an
+// average share of the clock: 20 s for 40 moves leave (20,000 - 41 x 30) /
+// 40 = 469 ms a move after the overheads.
+TEST_F(UciTest, TheFirstMovesTakeNoMoreThanAnAverageShare) {
+  ASSERT_EQ(reply("setoption name OwnBook value false"), "");
+  ASSERT_EQ(reply("ucinewgame"), "");
+  std::string game;
+  for (const std::string reply : {"e7e5", "b8c6"}) {
+    ASSERT_EQ(this->reply("position startpos" + (game.empty() ? "" : " moves" + game)), "");
+    const auto start = Clock::now();
+    s.send("go wtime 20000 btime 20000 movestogo 40");
+    const std::string move = moveOf(bestMove(searchOutput()));
+    EXPECT_LT(Clock::now() - start, milliseconds(469 + 150)) << game;
+    game += " " + move + " " + reply;
+  }
+}
+
+// The table's use the last info line of a search shows, per mille.
+int lastHashfull(const std::string& output) {
+  static const std::regex HASHFULL(" hashfull ([0-9]+) ");
+  int used = -1;
+  for (const std::string& l : linesOf(output))
+    if (std::smatch m; std::regex_search(l, m, HASHFULL)) used = std::stoi(m[1].str());
+  return used;
+}
+
+// Hash takes more than the console's 512 MB; Clear Hash empties the table,
+// so that a short search after it finds nothing stored.
+TEST_F(UciTest, HashGoesBeyondTheConsolesLimitAndClearHashEmptiesTheTable) {
+  ASSERT_EQ(reply("setoption name Hash value 513"), "");
+  EXPECT_NE(s.exchange("uci", "uciok\n").find("option name Hash type spin default 513 min 1 max 32767\n"),
+            std::string::npos);
+  ASSERT_EQ(reply("setoption name Hash value 1"), "");
+  ASSERT_EQ(reply("position startpos moves e2e4 e7e5"), "");
+  s.send("go depth 6");
+  const int filled = lastHashfull(searchOutput());
+  EXPECT_GT(filled, 20);
+  // Without the clear the records stay.
+  ASSERT_EQ(reply("position startpos"), "");
+  s.send("go depth 1");
+  EXPECT_GE(lastHashfull(searchOutput()), filled);
+  ASSERT_EQ(reply("setoption name Clear Hash"), "");
+  s.send("go depth 1");
+  EXPECT_LE(lastHashfull(searchOutput()), 1);
+}
+
+#if !defined(__SANITIZE_ADDRESS__)
+// A table that cannot be had is named as the console names it; the table
+// keeps its size. (The sanitizer reserves more address space than any
+// limit a test can set.)
+TEST(UciHashTest, ATableThatCannotBeHadLeavesTheTableAsItWas) {
+  TempDirectory dir;
+  const RunResult r = ProgramDriver::run(KESTX, {"m=6"}, dir.path(),
+                                         "uci\nsetoption name Hash value 2048\nuci\nisready\nquit\n",
+                                         std::chrono::seconds(60), 300'000'000);
+  EXPECT_EQ(r.exitStatus, 0);
+  EXPECT_NE(r.output.find("uciok\ninfo string Error: cannot allocate hash table (2048 MB); the table keeps "
+                          "its size\nid name "),
+            std::string::npos)
+      << r.output;
+  EXPECT_EQ(occurrences(r.output, "option name Hash type spin default 1 min 1 max 32767\n"), 2) << r.output;
+  EXPECT_TRUE(r.output.ends_with("uciok\nreadyok\n")) << r.output;
+}
+#endif
 
 TEST_F(UciTest, OptionsAreTaken) {
   for (const std::string line :

@@ -20,6 +20,25 @@ struct BudgetCase {
   std::int64_t soft, hard;  // expected
 };
 
+// The first moves out of the book get the target at most: 40 moves in
+// 20 s give 469 ms, half of it before the last iteration starts.
+TEST(UciTimeManagerTest, TheFirstMovesOutOfTheBookTakeTheTargetAtMost) {
+  const std::vector<std::pair<std::optional<int>, UciTimeBudget>> cases = {
+      {0, {234, 469}},
+      {3, {234, 469}},
+      {4, {312, 1407}},
+      {std::nullopt, {312, 1407}},
+  };
+  for (const auto& [moves, budget] : cases) {
+    const UciTimeBudget b = UciTimeManager::plan({20000, 0, 40, 30, moves}, 30);
+    EXPECT_EQ(b.softMs, budget.softMs) << moves.value_or(-1);
+    EXPECT_EQ(b.hardMs, budget.hardMs) << moves.value_or(-1);
+  }
+  // At the last move before the control the clock's nine tenths stay the
+  // bound: 2,000 less two overheads is the target, 1,773 the most.
+  EXPECT_EQ(UciTimeManager::plan({2000, 0, 1, 78, 0}, 30).hardMs, 1773);
+}
+
 TEST(UciTimeManagerTest, BudgetsOfTypicalClocks) {
   const std::vector<BudgetCase> cases = {
       // 40 moves in 20 s at the start: 20,000 less 41 overheads, over 40.

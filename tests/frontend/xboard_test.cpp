@@ -83,10 +83,7 @@ std::string withoutDates(const std::string& text) {
 
 class XboardTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(s.started());
-    ASSERT_TRUE(s.enterXboardMode());
-  }
+  void SetUp() override { ASSERT_TRUE(s.started()) << s.startup(); }
 
   // Each of the lines prints nothing.
   void silently(const std::vector<std::string>& lines) {
@@ -117,7 +114,8 @@ class XboardTest : public ::testing::Test {
     return diagramOf(placement, side);
   }
 
-  KestxSession s{KESTX};
+  // Started as xboard starts it: "xboard" at once.
+  KestxSession s{KESTX, "xboard", "switching to xboard mode\n"};
 };
 
 // ---------------------------------------------------------------------------

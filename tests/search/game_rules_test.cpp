@@ -86,5 +86,25 @@ TEST(PonderHit, TheTimeLeftComesOnTopOfTheTimeSpent) {
     EXPECT_EQ(ponderHitTimeLimit(c.elapsedMs, c.timeMs), c.limit) << c.elapsedMs << " + " << c.timeMs;
 }
 
+// Under a clock an iteration starts only when, taking twice as long as the
+// one before, it ends before the hard limit.
+TEST(IterationCanEnd, TwiceTheLastIterationMustFitInTheTimeLeft) {
+  const struct {
+    std::int64_t elapsedMs, lastMs, maxTimeMs;
+    bool starts;
+  } cases[] = {
+      {200, 100, 400, true},   // ends at 400 exactly
+      {200, 101, 400, false},  // would end at 402
+      {300, 60, 400, false},
+      {300, 50, 400, true},
+      {0, 0, 0, true},
+      {500, 0, 400, false},  // past the limit already
+      {1000, 400000, NO_TIME_LIMIT, true},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(iterationCanEnd(c.elapsedMs, c.lastMs, c.maxTimeMs), c.starts)
+        << c.elapsedMs << " + 2 x " << c.lastMs << " / " << c.maxTimeMs;
+}
+
 }  // namespace
 }  // namespace kest

@@ -20,13 +20,28 @@ namespace kest::testing {
 class KestxSession {
  public:
   // Starts the program (with a small main table) in a fresh directory and
-  // waits for its first prompt.
+  // waits for its first prompt, as a script that reads before it writes.
   explicit KestxSession(const std::string& program, std::vector<std::string> args = {"m=6"})
       : driver_(program, args, dir_.path()) {
     started_ = driver_.waitFor("\"help\" displays a list of commands\n") && driver_.waitFor("wt> ");
+    startup_ = driver_.output();
+  }
+
+  // Starts the program the way an interface does: `firstLine` ("xboard",
+  // "uci") goes out at once, before anything has been read, and the session
+  // has started when `answer` has come.
+  KestxSession(const std::string& program, const std::string& firstLine, const std::string& answer,
+               std::vector<std::string> args = {"m=6"})
+      : driver_(program, args, dir_.path()) {
+    driver_.sendLine(firstLine);
+    started_ = driver_.waitFor(answer, std::chrono::seconds(60));
+    startup_ = driver_.output();
   }
 
   bool started() const { return started_; }
+
+  // What the program printed until it had started.
+  const std::string& startup() const { return startup_; }
 
   // Sends "xboard"; true when the program switched and printed nothing else
   // (neither a board nor a prompt).
@@ -85,6 +100,7 @@ class KestxSession {
   TempDirectory dir_;
   ProgramDriver driver_;
   bool started_ = false;
+  std::string startup_;
   int pings_ = 0;
 };
 
