@@ -27,9 +27,10 @@ start), which every calibration game must be free of. --markdown prints
 the table for the README.
 
 fit: the mapping from setting to rating measured at one clock (--tc),
-inverted: for each point of the table it prints the setting whose
-measured rating is the point's Elo (interpolated between the settings
-measured, linearly), and the figures of the present table at that setting
+as the line through all the games of all settings that makes them most
+likely (so that the few games of each setting average out), inverted:
+for each point of the table it prints the setting whose fitted rating is
+the point's Elo, and the figures of the present table at that setting
 (nodes geometrically, the rest linearly, as strengthLevel interpolates),
 as rows to put into LEVEL_POINTS. Check the new table with fresh games.
 
@@ -237,16 +238,17 @@ def report(args):
                       f" ms/move {ms:.0f}\n       " + ", ".join(per))
 
 
-def table_points():
-    """The points of LEVEL_POINTS in search/strength_limit.cpp."""
-    text = open(os.path.join(REPO, "search", "strength_limit.cpp")).read()
+def table_points(source):
+    """The points of LEVEL_POINTS in search/strength_limit.cpp of the
+    source tree the games were played with."""
+    text = open(os.path.join(source, "search", "strength_limit.cpp")).read()
     rows = []
     for m in re.finditer(r"\{\.elo = ([A-Z_0-9]+), \.maxNodes = ([0-9']+), \.maxDepth = (\d+), "
                          r"\.candidates = (\d+), \.margin = (\d+), \.timePercent = (\d+)\}", text):
         elo = m.group(1)
         if not elo.isdigit():
-            elo = re.search(r"MAX_STRENGTH_ELO = (\d+)", open(os.path.join(REPO, "search",
-                                                                             "strength_limit.h")).read()).group(1)
+            header = open(os.path.join(source, "search", "strength_limit.h")).read()
+            elo = re.search(r"MAX_STRENGTH_ELO = (\d+)", header).group(1)
         rows.append([int(elo), int(m.group(2).replace("'", "")), int(m.group(3)), int(m.group(4)),
                      int(m.group(5)), int(m.group(6))])
     return rows
@@ -264,33 +266,69 @@ def level_at(rows, elo):
     return [nodes] + [lo[k] + (hi[k] - lo[k]) * t for k in range(2, 6)]
 
 
+def line_fit(games):
+    """(a, b) of the rating a + b * setting that makes the games most
+    likely, all settings at once (a draw counts as half a win and half a
+    loss), so that the noise of each setting's few games averages out."""
+    points = [(float(g["setting"]), ANCHORS[g["anchor"]]["rating"], g["score"]) for g in games]
+    mean = sum(p[0] for p in points) / len(points)
+
+    def loglik(a, b):
+        total = 0.0
+        for s, ra, score in points:
+            e = min(max(expected(a + b * (s - mean), ra), 1e-9), 1 - 1e-9)
+            total += score * math.log(e) + (1 - score) * math.log(1 - e)
+        return total
+
+    # Newton's method on the two parameters, from a slope of one.
+    a, b = mean, 1.0
+    k = math.log(10) / 400
+    for _ in range(50):
+        ga = gb = haa = hab = hbb = 0.0
+        for s, ra, score in points:
+            x = s - mean
+            e = expected(a + b * x, ra)
+            r = (score - e) * k
+            w = e * (1 - e) * k * k
+            ga += r
+            gb += r * x
+            haa += w
+            hab += w * x
+            hbb += w * x * x
+        det = haa * hbb - hab * hab
+        if det <= 0:
+            break
+        da = (hbb * ga - hab * gb) / det
+        db = (haa * gb - hab * ga) / det
+        a += da
+        b += db
+        if abs(da) < 1e-6 and abs(db) < 1e-9:
+            break
+    return a - b * mean, b, loglik(a, b)
+
+
 def fit(args):
     games = [g for g in read_games(args.out) if g["tc"] == args.tc and g["setting"] != "full"]
     measured = []
     for s in sorted({g["setting"] for g in games}, key=setting_key):
-        r, _ = performance([g for g in games if g["setting"] == s])
-        if r is not None:
-            measured.append((float(s), r))
+        r, m = performance([g for g in games if g["setting"] == s])
+        measured.append((float(s), r, m))
     if len(measured) < 2:
         sys.exit("fit needs two settings measured at the clock")
-    # The measured ratings must rise with the setting for the inversion.
-    for (s0, r0), (s1, r1) in zip(measured, measured[1:]):
-        if r1 <= r0:
-            print(f"warning: setting {s1:.0f} measured {r1:.0f}, not above {s0:.0f}'s {r0:.0f}")
-    rows = table_points()
-    print("measured: " + ", ".join(f"{s:.0f} -> {r:.0f}" for s, r in measured))
-    print("rows for LEVEL_POINTS (elo, nodes, depth, candidates, margin, time %):")
+    print("measured: " + ", ".join(f"{s:.0f} -> " + (f"{r:.0f} ±{m:.0f}" if r is not None else "-")
+                                   for s, r, m in measured))
+    a, b, _ = line_fit(games)
+    print(f"fitted: rating = {a:.0f} + {b:.3f} * setting"
+          f" (1200 -> {a + b * 1200:.0f}, 1800 -> {a + b * 1800:.0f})")
+    if b <= 0:
+        sys.exit("the ratings do not rise with the setting: no fit")
+    rows = table_points(args.source)
+    print("rows for LEVEL_POINTS (the setting of the present table whose fitted rating is the point's Elo,"
+          " and its figures):")
     for row in rows[:-1]:
-        target = row[0]
-        # The setting whose measured rating is the target, by the line
-        # through the two measured settings around it (or the nearest two).
-        k = 1
-        while k < len(measured) - 1 and measured[k][1] < target:
-            k += 1
-        (s0, r0), (s1, r1) = measured[k - 1], measured[k]
-        setting = s0 + (target - r0) * (s1 - s0) / (r1 - r0) if r1 != r0 else s0
+        setting = (row[0] - a) / b
         f = level_at(rows, setting)
-        print(f"  {target}: setting {setting:.0f} -> nodes {f[0]:.0f}, depth {f[1]:.0f}, candidates {f[2]:.0f},"
+        print(f"  {row[0]}: setting {setting:.0f} -> nodes {f[0]:.0f}, depth {f[1]:.0f}, candidates {f[2]:.0f},"
               f" margin {f[3]:.0f}, time {f[4]:.0f} %")
 
 
@@ -306,6 +344,7 @@ def main():
     p.add_argument("--games", type=int, default=40, help="games per setting")
     p.add_argument("--pair-offset", type=int, default=0, help="first pair number (fresh games: a new offset)")
     p.add_argument("--option", action="append", default=[], help="further UCI option of kestx, Name=Value")
+    p.add_argument("--source", default=REPO, help="fit: the source tree of the kestx the games were played with")
     p.add_argument("--match", default="/tmp/match-tools/match.sh")
     p.add_argument("--cores", default="10-14")
     p.add_argument("--concurrency", type=int, default=5)
