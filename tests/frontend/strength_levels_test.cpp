@@ -146,6 +146,21 @@ TEST(EloSetting, TheSettingsFileLevelPlaysUnderXboard) {
   EXPECT_GE(xboardDepths(full.output).back(), 5) << full.output;
 }
 
+// A ponder search at a level holds to the level's budget: it ends by
+// itself, where one at full strength would go on until a key is pressed.
+TEST(EloCommand, PonderingHoldsToTheLevel) {
+  TempDirectory dir;
+  ConsoleSession s(dir.path());
+  ASSERT_TRUE(s.started());
+  s.command("elo 1000");
+  s.command("e2e4");
+  s.command("go");
+  const std::string pondered = s.command("ponder", std::chrono::seconds(20));
+  const std::vector<int> depths = analysisDepths(pondered);
+  ASSERT_FALSE(depths.empty()) << pondered;
+  for (int d : depths) EXPECT_LE(d, 2) << pondered;
+}
+
 TEST(EloCommand, IsAConsoleWordOnly) {
   KestxSession s(KESTX);
   ASSERT_TRUE(s.started());
@@ -238,6 +253,33 @@ TEST_F(UciLevelTest, PlayIsLimitedAnAnalysisIsNot) {
   const std::string full = searchOutput();
   ASSERT_FALSE(depths(full).empty()) << full;
   EXPECT_EQ(depths(full).back(), 6) << full;
+}
+
+// The last line shown before "bestmove" is the line the level plays, also
+// when it plays another than its best.
+TEST_F(UciLevelTest, TheLastLineShownIsTheLinePlayed) {
+  ASSERT_EQ(reply("setoption name UCI_LimitStrength value true"), "");
+  ASSERT_EQ(reply("setoption name UCI_Elo value 1000"), "");
+  static const std::regex PV(".* pv ([a-h][1-8][a-h][1-8][qrbn]?).*");
+  int others = 0;
+  for (const char* moves :
+       {"", " moves e2e4", " moves d2d4", " moves e2e4 e7e5", " moves c2c4 e7e5", " moves g1f3 d7d5",
+        " moves e2e4 c7c5", " moves d2d4 g8f6 c2c4", " moves b1c3", " moves e2e4 e7e6"}) {
+    ASSERT_EQ(reply(std::string("position startpos") + moves), "");
+    s.send("go wtime 60000 btime 60000");
+    const std::vector<std::string> lines = linesOf(searchOutput());
+    std::vector<std::string> pvs;
+    for (const std::string& l : lines) {
+      std::smatch m;
+      if (std::regex_match(l, m, PV)) pvs.push_back(m[1].str());
+    }
+    ASSERT_GE(pvs.size(), 1u) << moves;
+    ASSERT_EQ(lines.back().rfind("bestmove " + pvs.back() + " ", 0), 0u) << moves << "\n" << lines.back();
+    // The best move of the last iteration, when another was played.
+    if (pvs.size() > 1 && pvs[pvs.size() - 2] != pvs.back()) ++others;
+  }
+  // At the lowest level some of the moves are not the best.
+  EXPECT_GT(others, 0);
 }
 
 }  // namespace

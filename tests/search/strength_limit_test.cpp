@@ -220,11 +220,14 @@ class LevelSearchTest : public ::testing::Test {
 
   void load(const std::string& fen) { testing::loadFen(board, fen); }
 
-  // A search at `elo` (none: full strength) from a fresh table.
-  Move think(std::optional<int> elo, std::uint64_t seed = 1, int maxDepth = 32) {
-    searcher.newGame();
-    table.clear();
-    pawnTable.clear();
+  // A search at `elo` (none: full strength), from a fresh table unless
+  // the table is to keep what earlier searches left in it.
+  Move think(std::optional<int> elo, std::uint64_t seed = 1, int maxDepth = 32, bool fresh = true) {
+    if (fresh) {
+      searcher.newGame();
+      table.clear();
+      pawnTable.clear();
+    }
     reporter.lines.clear();
     reporter.depths.clear();
     SearchLimits limits;
@@ -293,6 +296,9 @@ TEST_F(LevelSearchTest, EveryLevelPlaysAMateInOne) {
       "k7/8/1K6/8/8/8/8/2Q5 w - -",
       "r5k1/5ppp/8/8/8/8/5PPP/6K1 b - -",
       "6k1/5ppp/8/8/8/8/5PPP/R5K1 w - -",
+      // Qxf7#, in a position whose two-ply iteration takes more nodes
+      // than the lowest level may search.
+      "r1bqkb1r/pppp1ppp/2n2n2/4p2Q/2B1P3/8/PPPP1PPP/RNB1K1NR w KQkq -",
   };
   for (const char* fen : positions) {
     SCOPED_TRACE(fen);
@@ -375,6 +381,29 @@ TEST_F(LevelSearchTest, ALevelKeepsToItsNodesAndDepth) {
     EXPECT_EQ(reporter.depths.front(), 1);
     EXPECT_LE(*std::max_element(reporter.depths.begin(), reporter.depths.end()), level.maxDepth);
   }
+}
+
+// A deep line in the table from a search at full strength does not make a
+// level start deeper, nor end its search before the iterations it always
+// completes.
+TEST_F(LevelSearchTest, ALevelDeepensFromTheFirstIterationWhateverTheTableHolds) {
+  playMove<X>(board, testing::legalMove(board, "e2e4"));
+  think(std::nullopt, 1, 8);
+  ASSERT_EQ(reporter.depths.back(), 8);
+  const StrengthLevel level = strengthLevel(MIN_STRENGTH_ELO);
+  const Move m = think(MIN_STRENGTH_ELO, 4, 32, false);
+  EXPECT_TRUE(legal(m));
+  ASSERT_FALSE(reporter.depths.empty());
+  EXPECT_EQ(reporter.depths.front(), 1);
+  EXPECT_EQ(*std::max_element(reporter.depths.begin(), reporter.depths.end()), LEVEL_SURE_DEPTH);
+  EXPECT_LE(*std::max_element(reporter.depths.begin(), reporter.depths.end()), level.maxDepth);
+  // Just below the top a level scores one root move, as the search at
+  // full strength does, and still starts from the first iteration.
+  ASSERT_EQ(strengthLevel(MAX_STRENGTH_ELO - 1).candidates, 1);
+  think(MAX_STRENGTH_ELO - 1, 4, 4, false);
+  ASSERT_FALSE(reporter.depths.empty());
+  EXPECT_EQ(reporter.depths.front(), 1);
+  EXPECT_EQ(reporter.depths.back(), 4);
 }
 
 // Weak levels vary their moves where several are about as good, and the
