@@ -60,6 +60,8 @@ void UciOptions::printDeclarations(std::ostream& out) const {
   out << "option name MultiPV type spin default " << multiPv_ << " min 1 max " << MAX_MULTI_PV << '\n';
   out << "option name Move Overhead type spin default " << moveOverheadMs_ << " min 0 max "
       << UciTimeManager::MAX_OVERHEAD_MS << '\n';
+  out << "option name EvalMode type combo default " << (tuned_ ? "tuned" : "classic")
+      << " var classic var tuned\n";
   out << "option name UCI_LimitStrength type check default " << checkText(limitStrength_) << '\n';
   out << "option name UCI_Elo type spin default " << elo_ << " min " << MIN_STRENGTH_ELO << " max "
       << MAX_STRENGTH_ELO << '\n';
@@ -133,6 +135,11 @@ bool UciOptions::set(std::string_view args, std::ostream& out) {
     const std::optional<bool> on = hasValue ? checkValue(value) : std::nullopt;
     if (!on) return needsValue("true or false");
     e_.book.bestBookMove = *on;
+  } else if (sameWordIgnoringCase(name, "EvalMode")) {
+    const bool tuned = sameWordIgnoringCase(value, "tuned");
+    if (!tuned && !sameWordIgnoringCase(value, "classic")) return needsValue("classic or tuned");
+    tuned_ = tuned;
+    e_.evaluator.delegateTo(tuned_ ? &full_ : nullptr);
   } else if (sameWordIgnoringCase(name, "BookFile")) {
     if (!hasValue) return needsValue("a file name or <empty>");
     return setBookFile(value, out);

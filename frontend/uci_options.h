@@ -6,8 +6,12 @@
 // (the opening book's file, of this program or a polyglot book), Best Book
 // Move (a polyglot book's move of the highest weight, not one drawn at
 // random), MultiPV (the number of best lines an analysis shows), Move
-// Overhead (milliseconds of every move held back for the interface), and
-// UCI_LimitStrength with UCI_Elo (play at a level below full strength,
+// Overhead (milliseconds of every move held back for the interface),
+// EvalMode, which switches the search between the full edition's
+// evaluation ("classic") and the tuned full-strength one ("tuned") for
+// measuring them against each other (on the main thread's evaluator: with
+// more threads the helpers keep the classic one), and UCI_LimitStrength
+// with UCI_Elo (play at a level below full strength,
 // search/strength_limit.h).
 // Their "option" lines for the handshake, and "setoption".
 
@@ -19,6 +23,7 @@
 
 #include "frontend/kestx_engine.h"
 #include "frontend/uci_time_manager.h"
+#include "search/full_evaluation.h"
 
 namespace kest {
 
@@ -26,6 +31,9 @@ class UciOptions {
  public:
   // The strength level starts as the settings give it.
   explicit UciOptions(KestxEngine& engine);
+  ~UciOptions() { e_.evaluator.delegateTo(nullptr); }
+  UciOptions(const UciOptions&) = delete;
+  UciOptions& operator=(const UciOptions&) = delete;
 
   // The "option" lines of the handshake, with the values as they stand.
   void printDeclarations(std::ostream& out) const;
@@ -42,6 +50,7 @@ class UciOptions {
   bool ponder() const { return ponder_; }
   int multiPv() const { return multiPv_; }
   std::int64_t moveOverheadMs() const { return moveOverheadMs_; }
+  bool tunedEvaluation() const { return tuned_; }
   // The level of play: none at full strength.
   std::optional<int> strengthElo() const { return limitStrength_ ? std::optional<int>(elo_) : std::nullopt; }
 
@@ -64,6 +73,8 @@ class UciOptions {
   bool ponder_ = false;
   int multiPv_ = 1;
   std::int64_t moveOverheadMs_ = UciTimeManager::DEFAULT_OVERHEAD_MS;
+  bool tuned_ = false;
+  FullEvaluator full_;
   bool limitStrength_ = false;
   int elo_ = DEFAULT_STRENGTH_ELO;
 };

@@ -1,6 +1,7 @@
 #include "search/evaluation.h"
 
 #include "search/evaluation_terms.h"
+#include "search/full_evaluation.h"
 
 namespace kest {
 
@@ -48,6 +49,8 @@ KEST_POPCOUNT_TARGET Score scoreCountingByInstruction(const Board& b, const Pawn
 
 template <>
 Score BasicEvaluator<Edition::Kestx>::evaluate(const Board& b) {
+  if (full_) [[unlikely]]
+    return full_->evaluate(b);
   // Step 1: the pawn block.
   loadPawnBlock(b);
   if (BUILT_WITH_POPCOUNT || countsByInstruction_) return scoreCountingByInstruction(b, *lastPawnBlock_);

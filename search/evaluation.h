@@ -9,6 +9,8 @@
 
 namespace kest {
 
+class FullEvaluator;
+
 // Scores positions of the board of edition E, white minus black, negated
 // when black is to move, in centipawns. The pawn block comes from the
 // edition's pawn table when it knows the pawn signature, else it is
@@ -45,6 +47,12 @@ class BasicEvaluator {
   // table is next used or changed.
   const Block& lastPawnBlock() const { return *lastPawnBlock_; }
 
+  // Hands every evaluation of the full edition to `full` (nullptr: none,
+  // the evaluation above). The UCI mode's measuring switch between the two
+  // evaluations while the full-strength search has no evaluator of its
+  // own; the pawn block is then not kept.
+  void delegateTo(FullEvaluator* full) { full_ = full; }
+
  private:
   // Step 1 of either evaluation: the pawn block into lastPawnBlock_.
   void loadPawnBlock(const Board& b) {
@@ -55,6 +63,7 @@ class BasicEvaluator {
   const Block* lastPawnBlock_ = &none_;
   Block none_;
   bool countsByInstruction_;
+  FullEvaluator* full_ = nullptr;
 };
 
 template <>

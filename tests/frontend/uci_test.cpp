@@ -483,6 +483,7 @@ TEST_F(UciTest, HandshakeFollowsTheStartUpScreenInInfoStrings) {
             "option name Best Book Move type check default false\n"
             "option name MultiPV type spin default 1 min 1 max 64\n"
             "option name Move Overhead type spin default 30 min 0 max 5000\n"
+            "option name EvalMode type combo default classic var classic var tuned\n"
             "option name UCI_LimitStrength type check default false\n"
             "option name UCI_Elo type spin default 1500 min 1000 max 2300\n"
             "uciok\n");
@@ -566,6 +567,8 @@ TEST_F(UciTest, BadInputIsAnsweredWithAnInfoStringAndChangesNothing) {
       "setoption name Ponder",
       "setoption name BookFile",
       "setoption name BookFile value no-such-book.bk",
+      "setoption name EvalMode",
+      "setoption name EvalMode value fast",
   };
   for (const std::string& line : lines) {
     const std::string answer = reply(line);
@@ -1058,6 +1061,34 @@ TEST_F(UciTest, GoMateSearchesUntilTheMateIsProven) {
   s.send("stop");
   bestMove(searchOutput());
   EXPECT_EQ(sync(), "");
+}
+
+// EvalMode tuned searches with the other evaluation (another tree of the
+// same depth), classic with the full edition's again, node for node.
+TEST_F(UciTest, EvalModeSwitchesTheSearchsEvaluationAndBack) {
+  const auto lastInfo = [&] {
+    std::vector<std::string> lines = linesOf(searchOutput());
+    EXPECT_GE(lines.size(), 2u);
+    const std::string info = lines.size() >= 2 ? lines[lines.size() - 2] : "";
+    return info.substr(0, info.find(" nps "));  // depth, score and nodes
+  };
+  // A new size empties the table, which a new game keeps.
+  const auto search = [&](int megabytes) {
+    EXPECT_EQ(reply("setoption name Hash value " + std::to_string(megabytes)), "");
+    EXPECT_EQ(reply("ucinewgame"), "");
+    EXPECT_EQ(reply("position startpos moves e2e4 e7e5 g1f3 b8c6"), "");
+    s.send("go depth 5");
+    return lastInfo();
+  };
+  const std::string classic = search(2);
+  ASSERT_EQ(reply("setoption name EvalMode value tuned"), "");
+  EXPECT_NE(s.exchange("uci", "uciok\n")
+                .find("option name EvalMode type combo default tuned var classic var tuned\n"),
+            std::string::npos);
+  const std::string tuned = search(1);
+  EXPECT_NE(tuned, classic);
+  ASSERT_EQ(reply("setoption name EvalMode value Classic"), "");
+  EXPECT_EQ(search(2), classic);
 }
 
 // A search stopped by its node count ends with the line of its last state,
