@@ -2,7 +2,8 @@
 // boundaries, the choice among the best root moves, the limits a level
 // puts on a search, and searches at a level on a board of their own (the
 // mates they play, the moves they may play, one thread, and the top level,
-// which is the search without a limit).
+// which is the search without a limit). That a level searches on one
+// thread is a test of the parallel search (tests/threads).
 
 #include "search/strength_limit.h"
 
@@ -20,7 +21,6 @@
 #include "core/libc_random.h"
 #include "core/make_move.h"
 #include "notation/move_text.h"
-#include "search/helper_threads.h"
 #include "search/main_search.h"
 #include "tests/core/board_fixture.h"
 #include "tests/frontend/kestx_run.h"
@@ -416,49 +416,6 @@ TEST_F(LevelSearchTest, WeakLevelsVaryAndSeedsRepeat) {
   const std::uint64_t nodes = searcher.nodes();
   EXPECT_EQ(think(1200, 77), first);
   EXPECT_EQ(searcher.nodes(), nodes);
-}
-
-// With helper threads a level still searches on one thread: the helpers
-// search nothing, and the search is the same, node for node, as with none.
-TEST(LevelSearchThreads, ALevelSearchesOnOneThread) {
-  HashKeys keys;
-  LibcRandom random;
-  generateKeys(keys, random);
-  struct Run {
-    std::uint64_t nodes;
-    std::uint64_t helperNodes;
-    Move move;
-  };
-  auto run = [&](int threads, bool level) {
-    Board board{keys};
-    initBoard<X>(board);
-    resetGameLine(board, StartRights{});
-    TranspositionTable table;
-    EXPECT_TRUE(table.allocate(1 << 16));
-    PawnTable pawnTable;
-    EXPECT_TRUE(pawnTable.allocate());
-    Evaluator evaluator{pawnTable};
-    StringInput input{""};
-    SilentReporter reporter;
-    HelperThreads helpers;
-    MainSearch<KestxPolicy> searcher{board, table, evaluator, input, reporter, &helpers};
-    EXPECT_EQ(helpers.setCount(threads), threads);
-    StrengthLimit limit(5);
-    limit.setElo(1900);
-    SearchLimits limits;
-    limits.maxDepth = level ? 32 : 7;
-    if (level) limits.strength = &limit;
-    MoveList line = makeMoveList();
-    searcher.think(line, limits);
-    return Run{searcher.nodes(), searcher.pool().helperNodes(), line.front()};
-  };
-  const Run one = run(1, true);
-  const Run three = run(3, true);
-  EXPECT_EQ(three.helperNodes, 0u);
-  EXPECT_EQ(three.nodes, one.nodes);
-  EXPECT_EQ(three.move, one.move);
-  // At full strength the helpers search.
-  EXPECT_GT(run(3, false).helperNodes, 0u);
 }
 
 }  // namespace
