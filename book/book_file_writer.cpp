@@ -76,7 +76,7 @@ Result<> BookFileWriter::start(std::int64_t n, std::int64_t m, const HashKeys& k
   file_.abandon();
   if (!layoutOf(n, m, layout_))
     return failure("Kest> error writing book file: " + bookFileName_ + " (too many positions or moves)");
-  if (!file_.create()) return failure("Kest> error opening file: " + file_.newName());
+  if (!file_.create()) return failure("Kest> error opening file: " + file_.failedName());
   positionsAdded_ = movesAdded_ = 0;
   sections_ = std::make_unique<Sections>(file_.fd(), layout_);
 

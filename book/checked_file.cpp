@@ -1,6 +1,7 @@
 #include "book/checked_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -115,6 +116,11 @@ void syncDirectoryOf(const std::string& path) {
 
 bool ReplacingFile::create() {
   abandon();
+  struct stat st {};
+  // A directory stays as it is without this: the renaming fails.
+  targetRefused_ = ::lstat(path_.c_str(), &st) == 0 && (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode) ||
+                                                        S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode));
+  if (targetRefused_) return false;
   fd_ = createFreshFile(newName_);
   return fd_ >= 0;
 }

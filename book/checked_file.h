@@ -63,7 +63,8 @@ class PositionedWriter {
 // of `path` only when it is complete: commit() makes it last on the disk,
 // closes it and renames it over `path`, so that a failure at any point
 // leaves the file there was as it was. A new file that is not committed
-// is removed.
+// is removed. A device, a FIFO or a socket of that name (/dev/null, say)
+// is refused: the renaming would turn it into a plain file.
 class ReplacingFile {
  public:
   explicit ReplacingFile(std::string path) : path_(std::move(path)), newName_(path_ + ".new") {}
@@ -72,10 +73,14 @@ class ReplacingFile {
   ReplacingFile& operator=(const ReplacingFile&) = delete;
 
   // Creates the new file (a file or link of its name is removed first);
-  // false when it cannot be created.
+  // false when it cannot be created or `path` is a device, a FIFO or a
+  // socket.
   bool create();
   int fd() const { return fd_; }
   const std::string& newName() const { return newName_; }
+  // The name a failed create() could not open: `path` when it was refused,
+  // else the new file's.
+  const std::string& failedName() const { return targetRefused_ ? path_ : newName_; }
 
   // Puts the new file in place; false, with it removed, when it could not
   // be synced, closed or renamed.
@@ -87,6 +92,7 @@ class ReplacingFile {
   std::string path_;
   std::string newName_;
   int fd_ = -1;
+  bool targetRefused_ = false;
 };
 
 // A file read through a buffer.

@@ -114,7 +114,7 @@ PolyglotBookWriter::~PolyglotBookWriter() = default;
 
 Result<> PolyglotBookWriter::start() {
   writer_.reset();
-  if (!file_.create()) return failure("Kest> error opening file: " + file_.newName());
+  if (!file_.create()) return failure("Kest> error opening file: " + file_.failedName());
   writer_ = std::make_unique<PositionedWriter>(file_.fd(), 0, WRITE_BUFFER);
   entries_ = 0;
   return {};

@@ -74,6 +74,9 @@ class Board {
   // 1 once castled, or when set up with the king off its home square.
   int castled(int side) const { return castled_[side]; }
   const GameHistory& history() const { return history_; }  // one record per move of the game line
+  // Memory for the records of a history of `records` moves, had now (for
+  // the boards of the parallel search, whose copies should not allocate).
+  void reserveHistory(std::size_t records) { history_.reserve(records); }
   const StartRights& startRights() const { return startRights_; }
   // How many game lines the board has started (a new game, a position set
   // up): tells a game from an earlier one that went the same way.

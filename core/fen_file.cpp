@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "core/fen.h"
+#include "core/file_handle.h"
 
 namespace kest {
 namespace {
@@ -18,8 +19,11 @@ std::string nameOfTagValue(const std::string& value) {
 template <Edition E>
 Result<> readfen(std::ostream& out, Board& board, const std::string& fileName, int n, FenNames& names) {
   if (n == 0) n = 1;
-  std::ifstream file(fileName);
-  if (!file) return failure("Kest> error opening file: " + fileName);
+  // Only a regular file is read: a pipe would hold the console until a
+  // writer came, and a device such as /dev/zero never ends.
+  std::ifstream file;
+  if (openRegularFileForReading(fileName, "r")) file.open(fileName);
+  if (!file.is_open()) return failure("Kest> error opening file: " + fileName);
 
   int count = 0;
   bool found = false;

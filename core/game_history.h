@@ -81,9 +81,19 @@ class GameHistory {
 
   void clear() { end_ = room_.data(); }
 
- private:
+  // The room a history takes when it first needs one.
   static constexpr std::size_t INITIAL_ROOM = 512;
 
+  // Memory for `records` records is had now, so that a copy of a history of
+  // up to that many rooms (or growing to them) allocates nothing later.
+  void reserve(std::size_t records) {
+    const std::size_t n = size();
+    room_.reserve(records);
+    end_ = room_.data() + n;
+    limit_ = room_.data() + room_.size();
+  }
+
+ private:
   [[gnu::noinline]] void grow() {
     const std::size_t n = size();
     room_.resize(room_.empty() ? INITIAL_ROOM : 2 * room_.size());

@@ -13,7 +13,8 @@ namespace kest {
 // The report being written, or nothing when the file could not be opened.
 class ReportFile {
  public:
-  // Opens `name` for writing; on failure prints
+  // Opens `name` for writing, a regular file or a new one; on failure, or
+  // when the name is a directory, a pipe or a device, prints
   // "Kest> error opening file: <name>" to `out`.
   ReportFile(const std::string& name, std::ostream& out);
 

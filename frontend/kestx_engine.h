@@ -23,10 +23,12 @@
 #include "frontend/settings.h"
 #include "search/book_probe.h"
 #include "search/evaluation.h"
+#include "search/full_evaluation.h"
 #include "search/game_controller.h"
 #include "search/helper_threads.h"
 #include "search/main_search.h"
 #include "search/pawn_table.h"
+#include "search/search_choice.h"
 #include "search/strength_limit.h"
 #include "search/transposition_table.h"
 
@@ -51,6 +53,8 @@ struct KestxEngine {
   TranspositionTable table;
   PawnTable pawnTable;
   Evaluator evaluator{pawnTable};
+  // The full-strength search's own evaluation, with its pawn cache.
+  FullEvaluator fullEvaluator;
   AnalysisLines analysisLines{out, settings.search};
   BookContext bookContext{book,   keys,       board,       random, input, out, settings.search.xboardMode,
                           &table, &pawnTable, &orientation};
@@ -58,7 +62,12 @@ struct KestxEngine {
   // The threads that search beside the program's own (none until the
   // count is set above 1).
   HelperThreads threads;
-  MainSearch<KestxPolicy> searcher{board, table, evaluator, input, analysisLines, &threads};
+  // The program's two searches on the same board, table and threads, and
+  // the one every interface calls: the full edition's own by default, the
+  // full-strength search under UCI or when chosen (chooseSearch).
+  MainSearch<KestxPolicy> classicSearch{board, table, evaluator, input, analysisLines, &threads};
+  MainSearch<FullStrengthPolicy> fullSearch{board, table, fullEvaluator, input, analysisLines, &threads};
+  SearchChoice searcher{classicSearch, fullSearch};
   // The level of play below full strength (the settings' "elo", UCI's
   // UCI_Elo) and its random choices, seeded differently in every run.
   StrengthLimit strength{runSeed()};
@@ -67,6 +76,15 @@ struct KestxEngine {
   BoardOrientation orientation;
 
   bool xboardMode() const { return settings.search.xboardMode; }
+
+  // Makes `kind` the search every interface calls. The two keep their
+  // records differently (mate scores, bounds): a change clears the main
+  // table.
+  void chooseSearch(SearchKind kind) {
+    if (kind == searcher.kind()) return;
+    table.clear();
+    searcher.choose(kind);
+  }
 
   // A new game, shown the normal way up.
   void newGame() {

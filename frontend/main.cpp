@@ -54,8 +54,8 @@ int main(int argc, char** argv) {
   // started with the interrupt ignored (in the background).
   const bool interruptible = std::signal(SIGINT, SIG_IGN) != SIG_IGN;
   std::cout << std::fixed;
-  if (std::optional<int> status =
-          kest::runBenchCommand<kest::Edition::Kestx>(std::cout, argc, argv, "kestx", 64, kest::MAX_THREADS))
+  if (std::optional<int> status = kest::runBenchCommand<kest::KestxPolicy, kest::FullStrengthPolicy>(
+          std::cout, argc, argv, "kestx", 64, kest::MAX_THREADS, "full"))
     return *status;
   kest::StdinInput input;
   auto engine = std::make_unique<kest::KestxEngine>(input, std::cout);

@@ -60,6 +60,9 @@ void applySettingsLine(const std::string& line, EngineSettings& settings, Settin
     if (targets.bestBookMove && (on || off)) *targets.bestBookMove = on;
   } else if (startsWith(l, "memory")) {
     if (parseLeadingInt(l.substr(6), n)) settings.hashEntries = hashEntriesForMemory(n);
+  } else if (startsWith(l, "search")) {
+    if (const std::optional<SearchKind> kind = searchKindOfWord(settingsWord(l.substr(6))))
+      settings.searchKind = *kind;
   } else if (startsWith(l, "threads")) {
     if (parseLeadingInt(l.substr(7), n)) {
       settings.threads = std::clamp(n, MIN_THREADS, MAX_THREADS);

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "search/pawn_table.h"
+#include "search/search_choice.h"
 #include "search/search_settings.h"
 
 namespace kest {
@@ -30,6 +31,9 @@ struct EngineSettings {
   int threads = 1;            // searching threads, settings line "threads" (1 ... 256)
   bool threadsGiven = false;  // the settings file has a "threads" line
   int drawThreshold = DEFAULT_DRAW_THRESHOLD;
+  // The search of the console and xboard, settings line "search full" or
+  // "search classic" (UCI mode has its own option).
+  SearchKind searchKind = SearchKind::Classic;
 };
 
 // Main-table records for a memory budget in megabytes: 5 MB are kept for

@@ -56,6 +56,7 @@ Result<> initialise(KestxEngine& e, CommandInterpreter& interpreter, int argc, c
   showOpening(e.out, e.book.open(e.keys));
   if (Result<> allocated = allocateTables(e); !allocated) return allocated;
   if (Result<> set = setThreadCount(e, s.threads); !set) e.out << set.message() << '\n';
+  e.chooseSearch(s.searchKind);
   // Later random choices differ from run to run.
   for (std::int64_t n = wallClockMs() & 255; n > 0; --n) e.random.next();
   e.newGame();

@@ -62,6 +62,8 @@ void UciOptions::printDeclarations(std::ostream& out) const {
       << UciTimeManager::MAX_OVERHEAD_MS << '\n';
   out << "option name EvalMode type combo default " << (tuned_ ? "tuned" : "classic")
       << " var classic var tuned\n";
+  out << "option name Search type combo default " << searchKindWord(e_.searcher.kind()) << " var "
+      << searchKindWord(SearchKind::FullStrength) << " var " << searchKindWord(SearchKind::Classic) << '\n';
   out << "option name UCI_LimitStrength type check default " << checkText(limitStrength_) << '\n';
   out << "option name UCI_Elo type spin default " << elo_ << " min " << MIN_STRENGTH_ELO << " max "
       << MAX_STRENGTH_ELO << '\n';
@@ -143,6 +145,16 @@ bool UciOptions::set(std::string_view args, std::ostream& out) {
   } else if (sameWordIgnoringCase(name, "BookFile")) {
     if (!hasValue) return needsValue("a file name or <empty>");
     return setBookFile(value, out);
+  } else if (sameWordIgnoringCase(name, "Search")) {
+    const auto isWord = [&](SearchKind k) {
+      return hasValue && sameWordIgnoringCase(value, searchKindWord(k));
+    };
+    if (isWord(SearchKind::FullStrength))
+      e_.chooseSearch(SearchKind::FullStrength);
+    else if (isWord(SearchKind::Classic))
+      e_.chooseSearch(SearchKind::Classic);
+    else
+      return needsValue("full or classic");
   } else {
     infoString(out, name.empty() ? "setoption names no option" : "no option " + name);
   }

@@ -7,12 +7,13 @@
 // Move (a polyglot book's move of the highest weight, not one drawn at
 // random), MultiPV (the number of best lines an analysis shows), Move
 // Overhead (milliseconds of every move held back for the interface),
-// EvalMode, which switches the search between the full edition's
-// evaluation ("classic") and the tuned full-strength one ("tuned") for
-// measuring them against each other (on the main thread's evaluator: with
-// more threads the helpers keep the classic one), and UCI_LimitStrength
-// with UCI_Elo (play at a level below full strength,
-// search/strength_limit.h).
+// EvalMode, which switches the classic search between the full edition's
+// evaluation ("classic") and the tuned one of the full-strength search
+// ("tuned") for measuring them against each other (on the main thread's
+// evaluator: with more threads the helpers keep the classic one), Search
+// (the full-strength search, "full", or the engine's search of 2004,
+// "classic"), and UCI_LimitStrength with UCI_Elo (play at a level below
+// full strength, search/strength_limit.h).
 // Their "option" lines for the handshake, and "setoption".
 
 #include <climits>

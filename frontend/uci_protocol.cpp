@@ -37,20 +37,24 @@ struct UciProtocol::Commands {
 
 UciProtocol::UciProtocol(KestxEngine& engine)
     : e_(engine),
+      searchBefore_(engine.searcher.kind()),
       reader_(engine.input),
       reporter_(engine.out, engine.board, engine.table),
       control_(reader_, engine.out, engine.searcher),
       options_(engine) {
-  // The program's one search reports and stops as UCI has it, and starts
-  // without the killers and history of searches before the mode.
+  // The program's search reports and stops as UCI has it, and starts
+  // without the killers and history of searches before the mode. Under UCI
+  // the full-strength search plays unless the Search option says otherwise.
   e_.searcher.setReporter(reporter_);
   e_.searcher.setControl(control_);
   e_.searcher.newGame();
+  e_.chooseSearch(SearchKind::FullStrength);
 }
 
 UciProtocol::~UciProtocol() {
   e_.searcher.setReporter(e_.analysisLines);
   e_.searcher.resetControl();
+  e_.chooseSearch(searchBefore_);
 }
 
 void UciProtocol::run() {
@@ -150,10 +154,17 @@ void UciProtocol::go(std::string_view args) {
   if (line.empty()) {
     control_.searchStarting(plan.infinite, plan.limits.pondering, plan.limits.maxTimeMs,
                             plan.limits.softTimeMs);
-    e_.searcher.think(line, plan.limits);
+    const Score score = e_.searcher.think(line, plan.limits);
     // A root without a legal move says why: mated or stalemated.
     if (line.empty()) e_.out << "info depth 0 score " << (inCheck(e_.board) ? "mate 0" : "cp 0") << '\n';
     if (plan.underClock) ++movesOutOfBook_;
+    // A mate "go mate" asked for that a search without a time limit could
+    // not prove before its deepest iteration keeps the engine at it until
+    // "stop", as a search that had not yet reached that depth would.
+    const int mate = plan.limits.mateMoves;
+    if (mate > 0 && !line.empty() && plan.limits.maxTimeMs == NO_TIME_LIMIT &&
+        !(score > 0 && MATE_SCORE - score < 2 * mate))
+      control_.holdUntilStop();
     control_.waitUntilReleased();
   }
 

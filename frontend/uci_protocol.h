@@ -62,6 +62,9 @@ class UciProtocol {
   Move expectedReply(Move best, const MoveList& line);
 
   KestxEngine& e_;
+  // The search the other interfaces had chosen, theirs again when the mode
+  // ends.
+  SearchKind searchBefore_;
   UciLineReader reader_;
   UciReporter reporter_;
   UciSearchControl control_;

@@ -11,14 +11,14 @@
 #include <string>
 
 #include "frontend/uci_input.h"
-#include "search/main_search.h"
+#include "search/engine_search.h"
 #include "search/search_control.h"
 
 namespace kest {
 
 class UciSearchControl : public SearchControl {
  public:
-  UciSearchControl(UciLineReader& reader, std::ostream& out, MainSearch<KestxPolicy>& searcher)
+  UciSearchControl(UciLineReader& reader, std::ostream& out, EngineSearch& searcher)
       : reader_(reader), out_(out), searcher_(searcher) {}
 
   // A search is about to start. `infinite`: only "stop" ends it;
@@ -37,6 +37,9 @@ class UciSearchControl : public SearchControl {
   // before it wants the best move: reads lines until one of them (or
   // "quit", or the end of input) comes.
   void waitUntilReleased();
+  // From now on only "stop" (or "quit", or the end of input) releases the
+  // search that has ended, as after "go infinite".
+  void holdUntilStop() { infinite_ = true; }
 
   // Lines held back during the search, in the order they came.
   std::deque<std::string>& heldLines() { return held_; }
@@ -52,7 +55,7 @@ class UciSearchControl : public SearchControl {
 
   UciLineReader& reader_;
   std::ostream& out_;
-  MainSearch<KestxPolicy>& searcher_;
+  EngineSearch& searcher_;
   std::deque<std::string> held_;
   bool infinite_ = false;
   bool pondering_ = false;

@@ -30,8 +30,8 @@ int main(int argc, char** argv) {
   if (std::optional<int> status =
           kest::answerProgramOptions(argc, argv, {"kest", USAGE, kest::KEST_BANNER}, std::cout, std::cerr))
     return *status;
-  if (std::optional<int> status = kest::runBenchCommand<kest::Edition::Kest>(std::cout, argc, argv, "kest",
-                                                                             kest::KEST_MAX_DEPTH_SETTING))
+  if (std::optional<int> status = kest::runBenchCommand<kest::KestPolicy>(std::cout, argc, argv, "kest",
+                                                                          kest::KEST_MAX_DEPTH_SETTING))
     return *status;
   kest::StdinInput input;
   auto engine = std::make_unique<kest::KestEngine>(input, std::cout);

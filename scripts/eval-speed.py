@@ -41,6 +41,7 @@ def search(engine, mode, go):
                 return last
 
     send("uci")
+    send("setoption name Search value classic")
     send(f"setoption name EvalMode value {mode}")
     send("setoption name OwnBook value false")
     send("isready")

@@ -15,7 +15,8 @@
 # engine, default the same), KEST_TUNE (default
 # build/kest-tune), MATCH (default /tmp/match-tools/match.sh), CORES
 # (taskset list, default 6-9), CONCURRENCY (default 4), ENGINE1_OPTION and
-# ENGINE2_OPTION (EvalMode of each side, default classic and tuned).
+# ENGINE2_OPTION (EvalMode of each side, default classic and tuned; both
+# sides play the classic search).
 set -euo pipefail
 
 if [ $# -lt 3 ]; then
@@ -37,8 +38,8 @@ for ((c = 0; c < chunks; c++)); do
   json=$out/chunk-$c.json
   [ -s "$json" ] && continue
   "$tune" openings $((seed + c)) 250 8 > "$out/openings-$c.txt"
-  taskset -c "$cores" "$match" --engine1 "$kestx" --proto1 uci --uciopt1 "EvalMode=$mode1" \
-    --engine2 "$kestx2" --proto2 uci --uciopt2 "EvalMode=$mode2" --uciopt1 OwnBook=false --uciopt2 OwnBook=false \
+  taskset -c "$cores" "$match" --engine1 "$kestx" --proto1 uci --uciopt1 Search=classic --uciopt1 "EvalMode=$mode1" \
+    --engine2 "$kestx2" --proto2 uci --uciopt2 Search=classic --uciopt2 "EvalMode=$mode2" --uciopt1 OwnBook=false --uciopt2 OwnBook=false \
     --games 500 --depth "$depth" --reuse --concurrency "$concurrency" --maxplies 400 \
     --openings "$out/openings-$c.txt" --json "$json.part" --logdir "$out/logs-$c" --quiet | tail -4
   mv "$json.part" "$json"

@@ -6,8 +6,8 @@ one of them, or `--max-games` are played. Prints each batch's running
 total and at the end the games, W-D-L, Elo with its 95 % margin and the
 test's verdict.
 
-  scripts/sprt-match.py --engine1 'build/kestx' --opt1 EvalMode=tuned \\
-      --engine2 'build/kestx' --opt2 EvalMode=classic --out /tmp/run1
+  scripts/sprt-match.py --engine1 'build/kestx' --opt1 Search=full \\
+      --engine2 'build/kestx' --opt2 Search=classic --out /tmp/run1
 
 Each engine's options are given as NAME=VALUE, repeatable (OwnBook=false is
 always added). Games run on the cores of `--cores` (taskset) at

@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "core/board.h"
 #include "core/command_arguments.h"
@@ -54,21 +55,22 @@ constexpr const char* BENCH_POSITIONS[] = {
 
 }  // namespace
 
-template <Edition E>
+template <class P>
 std::uint64_t runBenchSignature(std::ostream& out, int depth, std::optional<int> threads) {
+  constexpr Edition E = P::EDITION;
   constexpr std::int64_t BENCH_TABLE_ENTRIES = 1 << 20;  // 16 MB of records
   HashKeys keys;
   LibcRandom random;
   generateKeys(keys, random);
   Board board(keys);
-  using Search = MainSearch<EditionPolicy<E>>;
+  using Search = MainSearch<P>;
   typename Search::Table table;
-  BasicPawnTable<E> pawnTable;
-  if (!table.allocate(BENCH_TABLE_ENTRIES) || !pawnTable.allocate()) {
+  typename PolicyEvaluator<P>::Own own;
+  if (!table.allocate(BENCH_TABLE_ENTRIES) || !own.allocate(BasicPawnTable<E>::defaultEntries)) {
     out << tableAllocationError(BENCH_TABLE_ENTRIES) << '\n';
     return 0;
   }
-  typename Search::Evaluator evaluator(pawnTable);
+  typename Search::Evaluator& evaluator = own.evaluator;
   StringInput noInput("");
   SearchLimits limits;
   limits.maxDepth = depth;
@@ -105,29 +107,47 @@ std::uint64_t runBenchSignature(std::ostream& out, int depth, std::optional<int>
   return total;
 }
 
-template <Edition E>
+template <class P, class Alternative>
 std::optional<int> runBenchCommand(std::ostream& out, int argc, const char* const* argv, const char* program,
-                                   int maxDepth, int maxThreads) {
+                                   int maxDepth, int maxThreads, const char* alternativeWord) {
   if (argc < 2 || std::string_view(argv[1]) != "bench") return std::nullopt;
+  // The arguments after "bench" and the search's word, if any.
+  int first = 2;
+  bool alternative = false;
+  if constexpr (!std::is_void_v<Alternative>) {
+    alternative = argc > 2 && std::string_view(argv[2]) == alternativeWord;
+    if (alternative) first = 3;
+  }
   int depth = BENCH_DEFAULT_DEPTH;
   int threads = 1;
-  const bool threadsGiven = maxThreads > 1 && argc > 3;
-  if ((argc > 2 && (!parseLeadingInt(argv[2], depth) || depth < 1 || depth > maxDepth)) ||
-      (threadsGiven && (!parseLeadingInt(argv[3], threads) || threads < 1 || threads > maxThreads))) {
-    out << "usage: " << program << " bench [depth 1-" << maxDepth << "]";
+  const bool threadsGiven = maxThreads > 1 && argc > first + 1;
+  if ((argc > first && (!parseLeadingInt(argv[first], depth) || depth < 1 || depth > maxDepth)) ||
+      (threadsGiven && (!parseLeadingInt(argv[first + 1], threads) || threads < 1 || threads > maxThreads))) {
+    out << "usage: " << program << " bench";
+    if constexpr (!std::is_void_v<Alternative>) out << " [" << alternativeWord << "]";
+    out << " [depth 1-" << maxDepth << "]";
     if (maxThreads > 1) out << " [threads 1-" << maxThreads << "]";
     out << '\n';
     return 1;
   }
-  runBenchSignature<E>(out, depth, threadsGiven ? std::optional<int>(threads) : std::nullopt);
+  const std::optional<int> threadCount = threadsGiven ? std::optional<int>(threads) : std::nullopt;
+  if constexpr (!std::is_void_v<Alternative>) {
+    if (alternative) {
+      runBenchSignature<Alternative>(out, depth, threadCount);
+      return 0;
+    }
+  }
+  runBenchSignature<P>(out, depth, threadCount);
   return 0;
 }
 
-template std::uint64_t runBenchSignature<Edition::Kestx>(std::ostream&, int, std::optional<int>);
-template std::uint64_t runBenchSignature<Edition::Kest>(std::ostream&, int, std::optional<int>);
-template std::optional<int> runBenchCommand<Edition::Kestx>(std::ostream&, int, const char* const*,
-                                                            const char*, int, int);
-template std::optional<int> runBenchCommand<Edition::Kest>(std::ostream&, int, const char* const*,
-                                                           const char*, int, int);
+template std::uint64_t runBenchSignature<KestxPolicy>(std::ostream&, int, std::optional<int>);
+template std::uint64_t runBenchSignature<KestPolicy>(std::ostream&, int, std::optional<int>);
+template std::uint64_t runBenchSignature<FullStrengthPolicy>(std::ostream&, int, std::optional<int>);
+template std::optional<int> runBenchCommand<KestxPolicy, FullStrengthPolicy>(std::ostream&, int,
+                                                                             const char* const*, const char*,
+                                                                             int, int, const char*);
+template std::optional<int> runBenchCommand<KestPolicy>(std::ostream&, int, const char* const*, const char*,
+                                                        int, int, const char*);
 
 }  // namespace kest

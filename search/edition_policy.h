@@ -82,6 +82,9 @@ concept SearchPolicy = requires {
   typename P::PawnBlock;
   typename P::SearchState;
   typename P::TableRecord;
+  // Its pruning and reduction rules (search/search_rules.h), or none.
+  typename P::Rules;
+  { P::Rules::ACTIVE } -> std::convertible_to<bool>;
   // The figures.
   { P::ONE_PLY } -> std::convertible_to<Depth>;
   { P::DRAW_SCORE } -> std::convertible_to<Score>;

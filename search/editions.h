@@ -2,6 +2,7 @@
 // The editions built from this tree, each with its policy.
 
 #include "search/edition_policy.h"
+#include "search/full_strength_policy.h"
 #include "search/kest_policy.h"
 #include "search/kestx_policy.h"
 

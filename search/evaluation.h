@@ -74,4 +74,14 @@ Score BasicEvaluator<Edition::Kest>::evaluate(const Board& board);
 using Evaluator = BasicEvaluator<Edition::Kestx>;
 using KestEvaluator = BasicEvaluator<Edition::Kest>;
 
+// An evaluator of edition E with the pawn table it owns: what a helper
+// thread or a benchmark scores with. False from allocate: no memory for
+// `entries` records.
+template <Edition E>
+struct OwnedEvaluator {
+  BasicPawnTable<E> pawnTable;
+  BasicEvaluator<E> evaluator{pawnTable};
+  bool allocate(std::size_t entries) { return pawnTable.allocate(entries); }
+};
+
 }  // namespace kest

@@ -103,6 +103,13 @@ class FullEvaluator {
   bool countsByInstruction_;
 };
 
+// The tuned evaluator as a helper thread or a benchmark owns it: its pawn
+// cache is made with it, so allocate has nothing left to do.
+struct OwnedFullEvaluator {
+  FullEvaluator evaluator;
+  bool allocate(std::size_t) { return true; }
+};
+
 // The evaluation of `board` with `weights`, computed without a cache, with
 // the uses of each weight written to `trace` (which it resets). Returns the
 // same score as FullEvaluator::evaluate with these weights.

@@ -15,6 +15,7 @@
 #include "core/game_end.h"
 #include "core/move.h"
 #include "search/book_probe.h"
+#include "search/engine_search.h"
 #include "search/main_search.h"
 #include "search/search_settings.h"
 #include "search/strength_limit.h"
@@ -54,8 +55,8 @@ template <Edition E>
 class GameController {
  public:
   using Policy = EditionPolicy<E>;
-  using Search = MainSearch<Policy>;
-  using Table = typename Search::Table;
+  using Search = EngineSearch;
+  using Table = BasicTranspositionTable<E>;
 
   static constexpr int PONDER_DEPTH = 32;
   static constexpr int BOOK_PROBE_ALLOWANCE = 30;  // milliseconds; the book needs three of these

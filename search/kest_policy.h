@@ -25,6 +25,7 @@
 #include "search/kest_tunable_weights.h"
 #include "search/pawn_block.h"
 #include "search/search_history.h"
+#include "search/search_rules.h"
 #include "search/search_settings.h"
 #include "search/time_control.h"
 
@@ -69,6 +70,8 @@ struct EditionPolicy<Edition::Kest> {
   using Orderer = KestMoveOrderer;
   using PawnBlock = KestPawnBlock;
   using TableRecord = KestTTEntry;
+  // It prunes and reduces nothing (search/search_rules.h).
+  using Rules = NoPruningRules;
 
   // ------------------------------------------------------------ figures
   static constexpr Depth ONE_PLY = 1;

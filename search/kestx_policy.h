@@ -27,6 +27,7 @@
 #include "search/pawn_block.h"
 #include "search/search_history.h"
 #include "search/search_limits.h"
+#include "search/search_rules.h"
 #include "search/search_settings.h"
 #include "search/time_control.h"
 
@@ -69,6 +70,8 @@ struct EditionPolicy<Edition::Kestx> {
   using Orderer = MoveOrderer;
   using PawnBlock = kest::PawnBlock;
   using TableRecord = TTEntry;
+  // It prunes and reduces nothing (search/search_rules.h).
+  using Rules = NoPruningRules;
 
   // ------------------------------------------------------------ figures
   static constexpr Depth ONE_PLY = 4;

@@ -59,6 +59,7 @@ void MainSearch<P>::ponderHit(std::int64_t timeMs, std::int64_t softTimeMs) {
 template <class P>
 void MainSearch<P>::newGame() {
   worker_.history().clear();
+  if constexpr (Policy::Rules::ACTIVE) worker_.orderer().clear();
   lastScore_ = 0;
 }
 
@@ -138,25 +139,38 @@ void MainSearch<P>::addPvLine(Move m, Score v, const MoveList& child) {
 template <class P>
 Score MainSearch<P>::searchRoot(Side side, MoveList& rootMoves, Depth depth, Score alpha, Score beta,
                                 MoveList& line) {
-  Score best = alpha;
-  Move bestMove;
-  Bound flag = ALPHA;
-  MoveList& child = worker_.lineAt(1);
-  const int iterationDepth = worker_.iterationDepth();
   // With several best lines asked for, a move is searched with the window
   // that opens at the score the last of them has to beat, so that each of
   // them gets its exact score; they are reported when the iteration ends.
   const bool severalLines = multiPv_ > 1;
+  // The pruning search fails soft at the root too: a score at or below the
+  // window's alpha, or at or above its beta, says how far outside it lies.
+  const bool failsSoft = Policy::Rules::ACTIVE && !severalLines;
+  Score best = failsSoft ? -INFINITE_SCORE : alpha;
+  Move bestMove;
+  Bound flag = ALPHA;
+  MoveList& child = worker_.lineAt(1);
+  const int iterationDepth = worker_.iterationDepth();
   pvLines_.clear();
   for (std::size_t i = 0; i < rootMoves.size(); ++i) {
     const Move m = rootMoves[i];
     if (limits_.reportRootMoves)
       reporter_->rootMoveStarted(m, static_cast<int>(i + 1), iterationDepth, progress());
     playMove<E>(board_, m);
-    const Score floor = severalLines ? multiPvFloor(alpha) : best;
+    const Score floor = severalLines ? multiPvFloor(alpha) : failsSoft ? alpha : best;
     Score v;
-    const Depth childDepth = depth - Policy::ONE_PLY;
-    if (worker_.state().rootSearchesFullWindow()) {
+    const Depth childDepth = depth - Policy::ONE_PLY + worker_.rootMoveMade(m);
+    if (failsSoft) {
+      // The first move with the window, the others with a null window
+      // first.
+      if (i == 0) {
+        v = -worker_.search(opponentOf(side), 1, childDepth, -beta, -alpha, child);
+      } else {
+        v = -worker_.search(opponentOf(side), 1, childDepth, -alpha - 1, -alpha, child, true);
+        if (!worker_.stopped() && v > alpha)
+          v = -worker_.search(opponentOf(side), 1, childDepth, -beta, -alpha, child);
+      }
+    } else if (worker_.state().rootSearchesFullWindow()) {
       v = -worker_.search(opponentOf(side), 1, childDepth, -beta, -floor, child);
     } else {
       v = -worker_.search(opponentOf(side), 1, childDepth, -floor - 1, -floor, child);
@@ -167,7 +181,22 @@ Score MainSearch<P>::searchRoot(Side side, MoveList& rootMoves, Depth depth, Sco
     takeBack<E>(board_, m);
     if (worker_.stopped()) return 0;
     if (severalLines && v > floor) addPvLine(m, v, child);
-    if (v > best) {
+    if (failsSoft) {
+      if (v > best) {
+        best = v;
+        if (v > alpha) {
+          bestMove = m;
+          extendLine(line, m, child);
+          flag = EXACT;
+          report(line, iterationDepth, v);
+          if (v >= beta) {
+            flag = BETA;
+            break;
+          }
+          alpha = v;
+        }
+      }
+    } else if (v > best) {
       best = v;
       bestMove = m;
       extendLine(line, m, child);
@@ -177,11 +206,48 @@ Score MainSearch<P>::searchRoot(Side side, MoveList& rootMoves, Depth depth, Sco
     if (!severalLines && i + 1 < rootMoves.size() && !worker_.state().rootSearchesFullWindow() &&
         worker_.sharesRest(depth)) {
       shownImprovements_ = 0;
-      return worker_.shareRoot(side, depth, best, beta, bestMove, flag, line, rootMoves, i + 1);
+      return worker_.shareRoot(side, depth, failsSoft ? alpha : best, beta, bestMove, flag, line, rootMoves,
+                               i + 1);
     }
   }
   table_.storeEntry(board_, best, bestMove, depth, flag);
   return best;
+}
+
+template <class P>
+Score MainSearch<P>::searchIteration(MoveList& rootMoves, int d, Score previous, MoveList& line) {
+  const Side side = sideOf(board_.sideToMove());
+  Score alpha = -INFINITE_SCORE, beta = INFINITE_SCORE;
+  [[maybe_unused]] Score window = 0;
+  if constexpr (Policy::Rules::ACTIVE) {
+    // An aspiration window round the last iteration's score, for a single
+    // line and a score that is no mate.
+    using Rules = typename Policy::Rules;
+    window = Rules::ASPIRATION_WINDOW;
+    if (multiPv_ == 1 && Rules::aspires(d, previous)) {
+      alpha = previous - window;
+      beta = previous + window;
+    }
+  }
+  for (;;) {
+    worker_.orderer().orderMoves(0, rootMoves, line.empty() ? Move{} : line[0]);
+    const Score v = searchRoot(side, rootMoves, Policy::ONE_PLY * d, alpha, beta, line);
+    if constexpr (!Policy::Rules::ACTIVE) {
+      return v;
+    } else {
+      // A score outside the window widens it on that side.
+      if (worker_.stopped()) return v;
+      if (v <= alpha && alpha > -INFINITE_SCORE) {
+        beta = (alpha + beta) / 2;
+        alpha = std::max(v - window, -INFINITE_SCORE);
+      } else if (v >= beta && beta < INFINITE_SCORE) {
+        beta = std::min(v + window, INFINITE_SCORE);
+      } else {
+        return v;
+      }
+      window = Policy::Rules::widenedWindow(window);
+    }
+  }
 }
 
 template <class P>
@@ -210,9 +276,9 @@ Score MainSearch<P>::think(MoveList& line, const SearchLimits& limits) {
 
   // The expected line from the table starts the search: it is shown, the
   // ordering learns it, and the policy says at which depth deepening goes
-  // on from it. A level deepens from the first iteration and shows only
-  // its own lines.
-  Score s0 = table_.retrieveLine(board_, line);
+  // on from it. The pruning search starts afresh. A level deepens from
+  // the first iteration and shows only its own lines.
+  Score s0 = Policy::Rules::ACTIVE ? 0 : table_.retrieveLine(board_, line);
   if (!line.empty() && std::find(rootMoves.begin(), rootMoves.end(), line[0]) == rootMoves.end()) {
     line.clear();  // a move the search may not play
     s0 = 0;
@@ -254,12 +320,12 @@ Score MainSearch<P>::think(MoveList& line, const SearchLimits& limits) {
 
 template <class P>
 Score MainSearch<P>::deepen(MoveList& line, MoveList& rootMoves, int d) {
+  Score previous = 0;
   std::int64_t iterationStart = stopwatch_.elapsedMs();
   for (;;) {
     worker_.iterationStarts();
-    worker_.orderer().orderMoves(0, rootMoves, line.empty() ? Move{} : line[0]);
-    const Score v = searchRoot(sideOf(board_.sideToMove()), rootMoves, Policy::ONE_PLY * d, -INFINITE_SCORE,
-                               INFINITE_SCORE, line);
+    const Score v = searchIteration(rootMoves, d, previous, line);
+    previous = v;
     if (worker_.stopped()) {
       // Interrupted before any root move was searched: the first move in
       // search order is still a legal move to play.
@@ -331,5 +397,6 @@ Score MainSearch<P>::playAtLevel(MoveList& line, Score v) {
 
 template class MainSearch<KestxPolicy>;
 template class MainSearch<KestPolicy>;
+template class MainSearch<FullStrengthPolicy>;
 
 }  // namespace kest

@@ -15,6 +15,7 @@
 #include "core/stopwatch.h"
 #include "core/text_input.h"
 #include "search/editions.h"
+#include "search/engine_search.h"
 #include "search/helper_threads.h"
 #include "search/scores.h"
 #include "search/search_control.h"
@@ -27,7 +28,7 @@
 namespace kest {
 
 template <class P>
-class MainSearch final : private SearchManager {
+class MainSearch final : public EngineSearch, private SearchManager {
  public:
   using Policy = P;
   static constexpr Edition E = Policy::EDITION;
@@ -48,15 +49,15 @@ class MainSearch final : private SearchManager {
 
   // What the search asks, between nodes, whether it must stop; the input
   // rule of the constructor again after resetControl.
-  void setControl(SearchControl& control) { control_ = &control; }
-  void resetControl() { control_ = &inputStops_; }
+  void setControl(SearchControl& control) override { control_ = &control; }
+  void resetControl() override { control_ = &inputStops_; }
   // Who hears of the search's lines.
-  void setReporter(SearchReporter& reporter) { reporter_ = &reporter; }
+  void setReporter(SearchReporter& reporter) override { reporter_ = &reporter; }
 
   // Ends pondering in a running search: from now on it may take `timeMs`
   // more milliseconds, and start no new iteration after `softTimeMs` more
   // (for the interface's "ponderhit").
-  void ponderHit(std::int64_t timeMs, std::int64_t softTimeMs = NO_TIME_LIMIT);
+  void ponderHit(std::int64_t timeMs, std::int64_t softTimeMs) override;
 
   // Chooses a move for the position within the limits: fills `line` with
   // the move to play and the expected continuation, and returns the score
@@ -70,21 +71,24 @@ class MainSearch final : private SearchManager {
   // scores the level's number of best root moves, and plays the one the
   // level chooses among those of its last completed iteration; its score
   // is returned, and the last score stays that of the best move.
-  Score think(MoveList& line, const SearchLimits& limits);
+  Score think(MoveList& line, const SearchLimits& limits) override;
 
   // A new game: killers, history and the last score cleared.
-  void newGame();
+  void newGame() override;
 
   // Killers and history cleared (leaving set-up mode).
-  void clearHistoryTables() { pool_.mainWorker().history().clear(); }
+  void clearHistoryTables() override {
+    pool_.mainWorker().history().clear();
+    if constexpr (Policy::Rules::ACTIVE) pool_.mainWorker().orderer().clear();
+  }
 
   // Sets the move-now flag.
-  void stopNow() { pool_.mainWorker().endSearch(); }
+  void stopNow() override { pool_.mainWorker().endSearch(); }
 
   // The score of the last line reported; the caller may put back an
   // earlier one (a ponder search of the opponent's position).
-  Score lastScore() const { return lastScore_; }
-  void setLastScore(Score s) { lastScore_ = s; }
+  Score lastScore() const override { return lastScore_; }
+  void setLastScore(Score s) override { lastScore_ = s; }
 
   // The edition's switches and weights (the earlier edition's null-move
   // switch and ordering weights).
@@ -92,14 +96,21 @@ class MainSearch final : private SearchManager {
   const Options& options() const { return options_; }
 
   // Nodes of the current or last search, the helpers' included.
-  std::uint64_t nodes() const { return pool_.mainWorker().nodes() + (helpersRan_ ? pool_.helperNodes() : 0); }
-  std::int64_t elapsedMs() const { return stopwatch_.elapsedMs(); }
+  std::uint64_t nodes() const override {
+    return pool_.mainWorker().nodes() + (helpersRan_ ? pool_.helperNodes() : 0);
+  }
+  std::int64_t elapsedMs() const override { return stopwatch_.elapsedMs(); }
 
   // The workers of the search's threads.
   const ThreadPool<Policy>& pool() const { return pool_; }
 
  private:
   Score searchRoot(Side side, MoveList& rootMoves, Depth depth, Score alpha, Score beta, MoveList& line);
+  // One iteration of `d` plies, the root moves ordered first; the pruning
+  // search's within an aspiration window round `previous`, the last
+  // iteration's score, searched again with a wider one until the score
+  // lies inside.
+  Score searchIteration(MoveList& rootMoves, int d, Score previous, MoveList& line);
   // Iterative deepening from iteration d on.
   Score deepen(MoveList& line, MoveList& rootMoves, int d);
   // The move of the strength level from the best lines of the last
@@ -172,5 +183,6 @@ class MainSearch final : private SearchManager {
 
 extern template class MainSearch<KestxPolicy>;
 extern template class MainSearch<KestPolicy>;
+extern template class MainSearch<FullStrengthPolicy>;
 
 }  // namespace kest

@@ -11,6 +11,9 @@ inline constexpr Score INFINITE_SCORE = 99999;
 // A side mated at ply p scores p - MATE_SCORE, the side that mates
 // MATE_SCORE - p.
 inline constexpr Score MATE_SCORE = 9999;
+// Scores beyond this in either direction are mates and their distances
+// rather than evaluations (what the full-strength search's rules read).
+inline constexpr Score MATE_BOUND = MATE_SCORE - 256;
 
 // Beyond these the deepening takes a mate as found and stops: a mate
 // within 64 plies in the full edition, within 31 in the earlier one.

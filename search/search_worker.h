@@ -15,8 +15,10 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 #include "core/board.h"
@@ -24,10 +26,12 @@
 #include "core/move_buffer.h"
 #include "search/editions.h"
 #include "search/evaluation.h"
+#include "search/node_facts.h"
 #include "search/scores.h"
 #include "search/search_history.h"
 #include "search/shared_nodes.h"
 #include "search/split_point.h"
+#include "search/staged_move_picker.h"
 #include "search/transposition_table.h"
 
 namespace kest {
@@ -81,13 +85,28 @@ class SearchManager {
 // state along the path, per-ply move lists, the node count), so that each
 // searching thread has one of its own; board, table, evaluator, options
 // and manager belong to whoever runs it.
+// The evaluator a policy's search scores with, and the one a helper thread
+// or a benchmark owns with its tables: the edition's own, unless the policy
+// names its own (Evaluator and OwnEvaluator).
+template <class P>
+struct PolicyEvaluator {
+  using Evaluator = BasicEvaluator<P::EDITION>;
+  using Own = OwnedEvaluator<P::EDITION>;
+};
+template <class P>
+requires requires { typename P::Evaluator; }
+struct PolicyEvaluator<P> {
+  using Evaluator = typename P::Evaluator;
+  using Own = typename P::OwnEvaluator;
+};
+
 template <class P>
 class SearchWorker {
  public:
   using Policy = P;
   static_assert(SearchPolicy<Policy>, "a worker searches by a policy");
   static constexpr Edition E = Policy::EDITION;
-  using Evaluator = BasicEvaluator<E>;
+  using Evaluator = typename PolicyEvaluator<P>::Evaluator;
   using Table = BasicTranspositionTable<E>;
   using Options = typename Policy::Options;
 
@@ -117,7 +136,16 @@ class SearchWorker {
 
   // The search of a node below the root, `ply` plies from it, with
   // `depth` left in the policy's unit; `line` gets the line found.
-  Score search(Side side, int ply, Depth depth, Score alpha, Score beta, MoveList& line);
+  // `cutNode`: the node is expected to fail high (the pruning search's
+  // rules read it).
+  Score search(Side side, int ply, Depth depth, Score alpha, Score beta, MoveList& line,
+               bool cutNode = false);
+
+  // Root move m has just been made: the pruning search keeps it in the
+  // path and returns its extension, a ply for a check whose move loses
+  // nothing in the exchange (0 in the editions' searches, whose root moves
+  // have no extension).
+  Depth rootMoveMade(Move m);
 
   // Whether a node of this depth, its first move searched, shares the rest
   // of its moves with the helpers now.
@@ -156,6 +184,92 @@ class SearchWorker {
  private:
   Score quiesce(Side side, int ply, Depth depth, Score alpha, Score beta);
 
+  // ---- the steps of a search whose policy prunes (Rules::ACTIVE)
+
+  using Rules = typename Policy::Rules;
+  static constexpr Score matedAt(int ply) { return ply - MATE_SCORE; }
+  // Mate scores are kept in the table as distances from the node, not
+  // from the root.
+  static constexpr Score toTable(Score v, int ply) {
+    return v >= MATE_BOUND ? v + ply : v <= -MATE_BOUND ? v - ply : v;
+  }
+  static constexpr Score fromTable(Score v, int ply) {
+    return v >= MATE_BOUND ? v - ply : v <= -MATE_BOUND ? v + ply : v;
+  }
+  // The table's record of a node as the pruning search reads it: the
+  // score relative to the node.
+  struct TableFacts {
+    bool found = false;
+    Score value = 0;
+    Depth depth = 0;
+    Bound bound = EXACT;
+    bool bounds(Score alpha, Score beta) const {
+      return bound == EXACT || (bound == BETA && value >= beta) || (bound == ALPHA && value <= alpha);
+    }
+  };
+  // The quiet moves a node has searched without a cut-off, for the malus
+  // of the histories (the first MAX of them).
+  class QuietMoves {
+   public:
+    static constexpr std::size_t MAX = 64;
+    void add(Move m) {
+      if (count_ < MAX) moves_[count_++] = m;
+    }
+    std::span<const Move> moves() const { return {moves_, count_}; }
+
+   private:
+    Move moves_[MAX];
+    std::size_t count_ = 0;
+  };
+  // What the rules decide about a move before it is made; a prunable move
+  // is left out unless it gives check.
+  struct MovePlan {
+    bool quiet = false;
+    bool goodCapture = false;  // a capture or promotion that loses nothing in the exchange
+    bool prunable = false;
+    bool skipsQuiets = false;  // the quiet moves after it are left out
+  };
+  // What an opened node hands its helpers.
+  struct Opening {
+    NodeFacts facts;
+    Score best = 0;
+    int moveNumber = 0;
+  };
+  // The node's facts, with its static evaluation written to the path.
+  NodeFacts nodeFacts(int ply, Depth depth, bool pvNode, bool cutNode, bool checked, const TableFacts& stored,
+                      int side) requires Rules::ACTIVE;
+  // Razoring, reverse futility and the null move: the node's score when
+  // one of them ends it (0 when the search stopped meanwhile).
+  std::optional<Score> pruneNode(Side side, int ply, Depth depth, Score alpha, Score beta,
+                                 const NodeFacts& facts, const TableFacts& stored) requires Rules::ACTIVE;
+  // `moveCount` legal moves searched or pruned so far, `best` the best
+  // score of them; `stage` the picker's stage of the move (Done: unknown).
+  MovePlan planMove(const NodeFacts& facts, int ply, Move m, int moveCount, Score best, Score alpha,
+                    StagedMovePicker::Stage stage) const requires Rules::ACTIVE;
+  // Searches move m, made on the board, as the `moveNumber`-th of its
+  // node: extension, late-move reduction and the principal-variation
+  // windows. `history`: the move's history score (0 for a capture).
+  Score searchMove(Side side, int ply, Depth depth, Move m, const MovePlan& plan, bool givesCheck,
+                   int moveNumber, int history, const NodeFacts& facts, Score alpha, Score beta,
+                   MoveList& child) requires Rules::ACTIVE;
+  // The check extension of move m, just made and giving check.
+  Depth checkExtension(Move m, bool goodCapture) requires Rules::ACTIVE;
+  // Writes the node's record, a mate score as its distance from the node
+  // in the pruning search.
+  void store(int ply, Score value, Move move, Depth depth, Bound flag) {
+    if constexpr (Rules::ACTIVE) value = toTable(value, ply);
+    table_.storeEntry(board_, value, move, depth, flag);
+  }
+  // The next move of the node: the staged picker's in the pruning search,
+  // else the picker's.
+  template <class Staged, class ScoreQuiet>
+  bool nextMove(Move& m, MovePicker& picker, Staged& staged, ScoreQuiet& scoreQuiet) {
+    if constexpr (Rules::ACTIVE)
+      return staged.next(m, scoreQuiet);
+    else
+      return picker.next(m);
+  }
+
   // The null move of the node, when the policy's rule tries one; a null
   // move that refutes the node has stored its bound.
   enum class NullMove { NotTried, Fails, Refutes };
@@ -174,7 +288,7 @@ class SearchWorker {
   // the root moves from `nextRootMove` on, elsewhere the picker's.
   Score searchShared(Side side, int ply, Depth depth, Score alpha, Score beta, Move bestMove, Bound flag,
                      MoveList& line, MovePicker* picker, std::span<const Move> rootMoves,
-                     std::size_t nextRootMove);
+                     std::size_t nextRootMove, const Opening& opening = {});
   // Waits until the helpers of `node` have left it, helping them meanwhile.
   void waitForHelpers(SplitPoint& node);
   // Every thread of an open node: takes its next move and searches it with
@@ -182,11 +296,14 @@ class SearchWorker {
   void searchSharedMoves(SplitPoint& node);
 
   // Per-ply storage reused from node to node: the moves of a node, the
-  // line found below it and its picker.
+  // line found below it and its picker (the staged one of the pruning
+  // search).
+  struct NoStagedPicker {};
   struct PlyStorage {
     MoveBuffer moves;
     MoveList line = makeMoveList();
     MovePicker picker;
+    [[no_unique_address]] std::conditional_t<Rules::ACTIVE, StagedMovePicker, NoStagedPicker> staged;
   };
   PlyStorage& plyAt(int ply) {
     const auto i = static_cast<std::size_t>(ply);
@@ -197,6 +314,7 @@ class SearchWorker {
   void addPlies(std::size_t upTo);
   MoveBuffer& movesAt(int ply) { return plyAt(ply).moves; }
   MovePicker& pickerAt(int ply) { return plyAt(ply).picker; }
+  auto& stagedAt(int ply) { return plyAt(ply).staged; }
 
   Board& board_;
   Table& table_;
@@ -231,5 +349,6 @@ class SearchWorker {
 
 extern template class SearchWorker<KestxPolicy>;
 extern template class SearchWorker<KestPolicy>;
+extern template class SearchWorker<FullStrengthPolicy>;
 
 }  // namespace kest

@@ -6,7 +6,12 @@ void SharedNodes::setThreads(int threads) {
   const std::size_t count = threads > 1 ? static_cast<std::size_t>(threads) * MAX_OPEN_NODES : 0;
   nodes_.resize(count);
   for (std::unique_ptr<SplitPoint>& n : nodes_)
-    if (n == nullptr) n = std::make_unique<SplitPoint>(noKeys_);
+    if (n == nullptr) {
+      n = std::make_unique<SplitPoint>(noKeys_);
+      // The node's board takes copies of the searching boards: their memory
+      // is had with the thread (see ThreadUser).
+      n->board.reserveHistory(GameHistory::INITIAL_ROOM);
+    }
 }
 
 template <class Wanted>

@@ -17,6 +17,7 @@
 #include "core/types.h"
 #include "search/bound.h"
 #include "search/move_picker.h"
+#include "search/node_facts.h"
 
 namespace kest {
 
@@ -40,6 +41,10 @@ class SplitPoint {
   // from `nextRootMove` on.
   MovePicker* picker = nullptr;
   std::span<const Move> rootMoves;
+  // What a search that prunes knows of the node, and the best score its
+  // opener had found when it opened it.
+  NodeFacts facts;
+  Score bestBeforeOpening = 0;
 
   // What the moves have found so far, under `lock`.
   std::mutex lock;
@@ -52,6 +57,7 @@ class SplitPoint {
   bool cutoff = false;             // a move reached beta
   Move cutoffMove;
   Score cutoffScore = 0;
+  int moveNumber = 0;  // moves handed out so far, those before the opening counted
 
   // The next move to search, under `lock`; false when none is left or the
   // node is cut off, and from then on no helper joins.
@@ -65,7 +71,10 @@ class SplitPoint {
         more = true;
       }
     }
-    if (!more) joinableDepth_.store(NOT_JOINABLE, std::memory_order_relaxed);
+    if (more)
+      ++moveNumber;
+    else
+      joinableDepth_.store(NOT_JOINABLE, std::memory_order_relaxed);
     return more;
   }
 

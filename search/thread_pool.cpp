@@ -1,5 +1,6 @@
 #include "search/thread_pool.h"
 
+#include <new>
 #include <thread>
 
 namespace kest {
@@ -10,7 +11,10 @@ namespace kest {
 template <class P>
 struct ThreadPool<P>::Helper final : SearchManager {
   Helper(const ThreadPool& pool, const Options& options)
-      : pool_(pool), worker(board, table, evaluator, options, *this) {}
+      : pool_(pool), worker(board, table, own.evaluator, options, *this) {
+    // The board takes copies of the shared nodes' boards.
+    board.reserveHistory(GameHistory::INITIAL_ROOM);
+  }
 
   bool searchEnds() override {
     tell();
@@ -20,11 +24,10 @@ struct ThreadPool<P>::Helper final : SearchManager {
   void tell() { nodes.store(worker.nodes(), std::memory_order_relaxed); }
 
   const ThreadPool& pool_;
-  HashKeys noKeys{};    // the board's until the first node copies the main board
-  Board board{noKeys};  // the shared node, then the search's path
-  Table table;          // the main table's records, this thread's counters
-  BasicPawnTable<E> pawnTable;
-  Evaluator evaluator{pawnTable};
+  HashKeys noKeys{};                     // the board's until the first node copies the main board
+  Board board{noKeys};                   // the shared node, then the search's path
+  Table table;                           // the main table's records, this thread's counters
+  typename PolicyEvaluator<P>::Own own;  // the evaluator with its tables
   Worker worker;
   std::atomic<std::uint64_t> nodes{0};  // as far as told
 };
@@ -51,8 +54,15 @@ int ThreadPool<P>::threadsChanged(int threads) {
   const std::size_t wanted = static_cast<std::size_t>(threads - 1);
   if (wanted < helpers_.size()) helpers_.resize(wanted);
   while (helpers_.size() < wanted) {
-    auto helper = std::make_unique<Helper>(*this, options_);
-    if (!helper->pawnTable.allocate(pawnEntries_)) break;
+    // A helper the memory does not suffice for is not made: the count stops
+    // at those before it.
+    std::unique_ptr<Helper> helper;
+    try {
+      helper = std::make_unique<Helper>(*this, options_);
+    } catch (const std::bad_alloc&) {
+      break;
+    }
+    if (!helper->own.allocate(pawnEntries_)) break;
     helper->worker.joinThreads(nodes_, static_cast<int>(helpers_.size()) + 1);
     helpers_.push_back(std::move(helper));
   }
@@ -114,5 +124,6 @@ std::uint64_t ThreadPool<P>::helperNodes() const {
 
 template class ThreadPool<KestxPolicy>;
 template class ThreadPool<KestPolicy>;
+template class ThreadPool<FullStrengthPolicy>;
 
 }  // namespace kest

@@ -95,5 +95,6 @@ class ThreadPool final : private HelperTask, private ThreadUser {
 
 extern template class ThreadPool<KestxPolicy>;
 extern template class ThreadPool<KestPolicy>;
+extern template class ThreadPool<FullStrengthPolicy>;
 
 }  // namespace kest

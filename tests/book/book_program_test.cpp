@@ -160,6 +160,31 @@ TEST_F(BookProgramTest, MakebookOverADirectoryNamedLikeTheBookFails) {
   EXPECT_NE(e.output.find("wt> Error: there is no opening book\n"), std::string::npos);
 }
 
+// A book named after a FIFO or a socket (or a device: out=/dev/null) is not
+// written: the new file renamed over it would take the place of the
+// special file. Both kinds of book fail with the name, status 1, and leave
+// the special file and no new file.
+TEST_F(BookProgramTest, MakebookOverASpecialFileLeavesIt) {
+  ASSERT_EQ(mkfifo(dir.file("pipe.bin").c_str(), 0644), 0);
+  dir.write("kestx.ini", "book pipe.bk\n");
+  ASSERT_EQ(mkfifo(dir.file("pipe.bk").c_str(), 0644), 0);
+  struct Case {
+    std::vector<std::string> args;
+    std::string name;
+  };
+  const Case cases[] = {{{SAMPLE, "out=pipe.bin"}, "pipe.bin"}, {{SAMPLE}, "pipe.bk"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const RunResult r = makebook(c.args);
+    EXPECT_EQ(r.exitStatus, 1) << r.output;
+    EXPECT_NE(r.output.find("Kest> error opening file: " + c.name + "\n"), std::string::npos) << r.output;
+    struct stat st {};
+    ASSERT_EQ(lstat(dir.file(c.name).c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    EXPECT_FALSE(dir.exists(c.name + ".new"));
+  }
+}
+
 // A file-size limit makes a write fail instead of ending the program: the
 // failure is reported as every failed write is, with status 1, the old
 // book stays byte for byte, and neither the new book's file nor records in

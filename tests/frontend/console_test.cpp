@@ -311,17 +311,22 @@ TEST_F(ConsoleTest, ReadfenStartsANewGame) {
 }
 
 // A readfen that gives no position leaves the game as it was: board, side to
-// move and game line.
+// move and game line. A pipe or a directory is no file of positions: the
+// pipe held the console until a writer came.
 TEST_F(ConsoleTest, AFailedReadfenKeepsTheGame) {
   const std::vector<std::pair<std::string, std::string>> cases = {
       {"readfen nofile 1", "Kest> error opening file: nofile\n"},
       {"readfen pos.fen 2", "Kest> only 1 fens present in pos.fen, fen #2 not found\n"},
       {"readfen pos.fen 1", "The side not to move is in check\n"},
       {"readfen", "Kest> error opening file: \n"},
+      {"readfen pipe.fen 1", "Kest> error opening file: pipe.fen\n"},
+      {"readfen shelf 1", "Kest> error opening file: shelf\n"},
   };
   for (const auto& [line, message] : cases) {
     TempDirectory d;
     d.write("pos.fen", "[FEN \"4k3/8/8/8/8/8/4Q3/4K3 w - - 0 1\"]\n");
+    ASSERT_EQ(mkfifo(d.file("pipe.fen").c_str(), 0644), 0);
+    ASSERT_EQ(mkdir(d.file("shelf").c_str(), 0755), 0);
     RunResult r = ProgramDriver::run(KESTX, {"m=6"}, d.path(), "e2e4\n" + line + "\ngame\n");
     const std::string afterE4 = diagramOf("rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR", "b");
     EXPECT_NE(r.output.find(message + afterE4 + "bl> "), std::string::npos) << line << r.output;

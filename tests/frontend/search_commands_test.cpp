@@ -4,6 +4,7 @@
 // search, and positions that stress the engine's tables.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <cmath>
@@ -498,16 +499,24 @@ TEST_F(SearchCommandTest, BenchRowsForPositionsWithoutMoves) {
       << report;
 }
 
-// A report file that cannot be written is named once; the searches run.
+// A report file that cannot be written is named once; the searches run. A
+// directory in the way fails the open even for the superuser; a pipe held
+// the command in the open until a reader came.
 TEST_F(SearchCommandTest, BenchWithAnUnwritableReport) {
-  dir.write("three.fen", THREE_POSITIONS);
-  // A directory in the way fails the open even for the superuser.
-  std::filesystem::create_directory(dir.file("bench.txt"));
-  RunResult r = runSmall("depth 2\nbench three.fen\n");
-  EXPECT_EQ(r.exitStatus, 0);
-  EXPECT_EQ(occurrences(r.output, "Kest> error opening file: bench.txt\n"), 1) << r.output;
-  EXPECT_EQ(occurrences(r.output, HEADER), 3);
-  EXPECT_NE(r.output.find(" 99.98 "), std::string::npos);
+  for (const bool pipe : {false, true}) {
+    SCOPED_TRACE(pipe ? "pipe" : "directory");
+    TempDirectory d;
+    d.write("three.fen", THREE_POSITIONS);
+    if (pipe)
+      ASSERT_EQ(mkfifo(d.file("bench.txt").c_str(), 0644), 0);
+    else
+      std::filesystem::create_directory(d.file("bench.txt"));
+    RunResult r = ProgramDriver::run(KESTX, {"m=6"}, d.path(), "depth 2\nbench three.fen\n");
+    EXPECT_EQ(r.exitStatus, 0);
+    EXPECT_EQ(occurrences(r.output, "Kest> error opening file: bench.txt\n"), 1) << r.output;
+    EXPECT_EQ(occurrences(r.output, HEADER), 3);
+    EXPECT_NE(r.output.find(" 99.98 "), std::string::npos);
+  }
 }
 
 // ------------------------------------------------------------ speed test

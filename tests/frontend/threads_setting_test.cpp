@@ -209,7 +209,7 @@ TEST(ThreadsSetting, BenchWithAThreadCountMeasuresTheParallelSearch) {
   for (const char* threads : {"0", "257", "x"}) {
     r = ProgramDriver::run(KESTX, {"bench", "3", threads}, dir.path(), "");
     EXPECT_EQ(r.exitStatus, 1) << threads;
-    EXPECT_EQ(r.output, "usage: kestx bench [depth 1-64] [threads 1-256]\n") << threads;
+    EXPECT_EQ(r.output, "usage: kestx bench [full] [depth 1-64] [threads 1-256]\n") << threads;
   }
   // The earlier edition has one thread: a count after the depth is ignored.
   r = ProgramDriver::run(std::string(KEST_PATH), {"bench", "3", "4"}, dir.path(), "");

@@ -458,6 +458,14 @@ class UciTest : public ::testing::Test {
   // Sets the position with one legal move, h8h7.
   void oneMovePosition() { ASSERT_EQ(reply("position fen " + ONE_MOVE_FEN), ""); }
 
+  // The searches of a position with mates in it and of positions on the
+  // way to them: every mate an info line claims is the one its line shows,
+  // and at least `leastMates` lines claim one.
+  void expectMateDistancesAgreeWithTheirLines(std::size_t leastMates);
+  // The lines of searches to depth 8: never the beginning of the line shown
+  // before them; in the classic search as long as their depth.
+  void linesAreAsLongAsTheirDepth(bool classic);
+
   // Started as an interface starts it: "uci" at once.
   KestxSession s{KESTX, "uci", "uciok\n"};
   std::string startupScreen;  // what came before the handshake
@@ -484,6 +492,7 @@ TEST_F(UciTest, HandshakeFollowsTheStartUpScreenInInfoStrings) {
             "option name MultiPV type spin default 1 min 1 max 64\n"
             "option name Move Overhead type spin default 30 min 0 max 5000\n"
             "option name EvalMode type combo default classic var classic var tuned\n"
+            "option name Search type combo default full var full var classic\n"
             "option name UCI_LimitStrength type check default false\n"
             "option name UCI_Elo type spin default 1500 min 1000 max 2300\n"
             "uciok\n");
@@ -577,12 +586,18 @@ TEST_F(UciTest, BadInputIsAnsweredWithAnInfoStringAndChangesNothing) {
   }
   // Every go still answers with exactly one best move.
   for (const std::string go : {"go depth", "go depth x", "go depth 99999999999999999999", "go fast",
-                               "go searchmoves h8h7 movetime 50", "go mate 2", "go nodes -5",
-                               "go wtime -1000 btime -1000", "go movetime 99999999999999999999 depth 2"}) {
+                               "go searchmoves h8h7 movetime 50", "go nodes -5", "go wtime -1000 btime -1000",
+                               "go movetime 99999999999999999999 depth 2"}) {
     s.send(go);
     EXPECT_EQ(moveOf(bestMove(searchOutput())), "h8h7") << go;
     EXPECT_EQ(sync(), "") << go;
   }
+  // A mate that is not there keeps "go mate" at it until "stop".
+  s.send("go mate 2");
+  EXPECT_EQ(s.collect("bestmove", milliseconds(300)).rfind("<timed out", 0), 0u);
+  s.send("stop");
+  EXPECT_EQ(moveOf(bestMove(searchOutput())), "h8h7");
+  EXPECT_EQ(sync(), "");
 }
 
 TEST_F(UciTest, HugeClocksAndOverlongLinesDoNoHarm) {
@@ -780,7 +795,17 @@ TEST_F(UciTest, StopRightAfterGoStillPlaysASearchedMove) {
 
 // The mate in an info line is the one its line shows, also when the table
 // holds mate scores of earlier searches at other distances.
+// Both searches: the full-strength one of UCI mode and the classic one.
 TEST_F(UciTest, MateDistancesAgreeWithTheirLines) {
+  for (const char* search : {"full", "classic"}) {
+    SCOPED_TRACE(search);
+    ASSERT_EQ(reply(std::string("setoption name Search value ") + search), "");
+    ASSERT_EQ(reply("ucinewgame"), "");
+    expectMateDistancesAgreeWithTheirLines(std::string(search) == "classic" ? 5 : 3);
+  }
+}
+
+void UciTest::expectMateDistancesAgreeWithTheirLines(std::size_t leastMates) {
   const std::string x = "fen r1b1k2r/pp1ppp1p/2n5/P1q3P1/1p4pP/8/2PPB3/bNB1K1Nn b kq - 1 15";
   const std::vector<std::pair<std::string, std::string>> searches = {
       {"position " + x, "go depth 6"},
@@ -826,7 +851,7 @@ TEST_F(UciTest, MateDistancesAgreeWithTheirLines) {
       }
     }
   }
-  EXPECT_GT(mates, 4u);
+  EXPECT_GE(mates, leastMates);
 }
 
 // The lines of the search do not shrink: the line of a root move cut short
@@ -834,6 +859,13 @@ TEST_F(UciTest, MateDistancesAgreeWithTheirLines) {
 // and a line that is only the beginning of the one shown before it is
 // shown whole. Without that, each iteration began with a line of two moves.
 TEST_F(UciTest, LinesAreAsLongAsTheirDepth) {
+  for (const bool classic : {true, false}) {
+    ASSERT_EQ(reply(std::string("setoption name Search value ") + (classic ? "classic" : "full")), "");
+    linesAreAsLongAsTheirDepth(classic);
+  }
+}
+
+void UciTest::linesAreAsLongAsTheirDepth(bool classic) {
   for (const std::string position :
        {"startpos moves e2e4 e7e5", "startpos moves e2e4 e7e5 g1f3", "startpos moves d2d4 d7d5 c2c4"}) {
     ASSERT_EQ(reply("position " + position), "");
@@ -847,7 +879,11 @@ TEST_F(UciTest, LinesAreAsLongAsTheirDepth) {
       const std::string pvText = l.substr(l.find(" pv ") + 4);
       std::vector<std::string> pv;
       for (std::string_view w : splitWords(pvText)) pv.emplace_back(w);
-      EXPECT_GE(pv.size(), static_cast<std::size_t>(std::stoi(m[1].str()))) << position << ": " << l;
+      // The classic search's lines reach the depth; the full-strength one's
+      // end where its reductions end them.
+      if (classic) {
+        EXPECT_GE(pv.size(), static_cast<std::size_t>(std::stoi(m[1].str()))) << position << ": " << l;
+      }
       EXPECT_FALSE(pv.size() < before.size() && std::equal(pv.begin(), pv.end(), before.begin()))
           << position << ": " << l;
       before = pv;
@@ -858,15 +894,22 @@ TEST_F(UciTest, LinesAreAsLongAsTheirDepth) {
 // The position set by "position" counts for repetitions: the knight's
 // return repeats it a third time, a draw the side a queen and two rooks
 // down takes.
+// The full-strength search scores a draw 0, the classic one -80.
 TEST_F(UciTest, TheGameLinesStartCountsForRepetition) {
-  ASSERT_EQ(reply("position fen 6nk/8/8/8/8/8/8/RR1QK1N1 w - - 0 1 moves g1f3 g8f6 f3g1 f6g8 g1f3 g8f6 f3g1"),
-            "");
-  s.send("go depth 8");
-  const std::string output = searchOutput();
-  EXPECT_EQ(moveOf(bestMove(output)), "f6g8") << output;
-  const std::vector<std::string> lines = linesOf(output);
-  ASSERT_GE(lines.size(), 2u);
-  EXPECT_NE(lines[lines.size() - 2].find(" score cp -80 "), std::string::npos) << output;
+  for (const auto& [search, draw] :
+       {std::pair{"full", " score cp 0 "}, std::pair{"classic", " score cp -80 "}}) {
+    SCOPED_TRACE(search);
+    ASSERT_EQ(reply(std::string("setoption name Search value ") + search), "");
+    ASSERT_EQ(
+        reply("position fen 6nk/8/8/8/8/8/8/RR1QK1N1 w - - 0 1 moves g1f3 g8f6 f3g1 f6g8 g1f3 g8f6 f3g1"),
+        "");
+    s.send("go depth 8");
+    const std::string output = searchOutput();
+    EXPECT_EQ(moveOf(bestMove(output)), "f6g8") << output;
+    const std::vector<std::string> lines = linesOf(output);
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_NE(lines[lines.size() - 2].find(draw), std::string::npos) << output;
+  }
 }
 
 // MultiPV 3: each iteration ends with three lines of three different
@@ -1063,9 +1106,11 @@ TEST_F(UciTest, GoMateSearchesUntilTheMateIsProven) {
   EXPECT_EQ(sync(), "");
 }
 
-// EvalMode tuned searches with the other evaluation (another tree of the
-// same depth), classic with the full edition's again, node for node.
-TEST_F(UciTest, EvalModeSwitchesTheSearchsEvaluationAndBack) {
+// EvalMode tuned has the classic search score with the tuned evaluation
+// (another tree of the same depth), classic with the full edition's again,
+// node for node.
+TEST_F(UciTest, EvalModeSwitchesTheClassicSearchsEvaluationAndBack) {
+  ASSERT_EQ(reply("setoption name Search value classic"), "");
   const auto lastInfo = [&] {
     std::vector<std::string> lines = linesOf(searchOutput());
     EXPECT_GE(lines.size(), 2u);
@@ -1163,7 +1208,7 @@ TEST_F(UciTest, HashGoesBeyondTheConsolesLimitAndClearHashEmptiesTheTable) {
             std::string::npos);
   ASSERT_EQ(reply("setoption name Hash value 1"), "");
   ASSERT_EQ(reply("position startpos moves e2e4 e7e5"), "");
-  s.send("go depth 6");
+  s.send("go depth 11");
   const int filled = lastHashfull(searchOutput());
   EXPECT_GT(filled, 20);
   // Without the clear the records stay.
