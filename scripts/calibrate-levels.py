@@ -9,11 +9,17 @@ table of levels (search/strength_limit.cpp) to what it measured.
 
 run: each setting (a UCI_Elo value with UCI_LimitStrength on, or "full"
 for the engine without a limit) plays --games games against the anchors,
-spread evenly over them, in pairs of games on one opening of the referee's
-built-in lines with colours swapped, fresh processes every game. The games
+spread evenly over them, in pairs of games on one opening with colours
+swapped, fresh processes every game. The openings are the lines of
+--openings (a file of move lines or FENs, as match.sh reads them; the pair
+numbered k, counted from --pair-offset, plays line k modulo their number), or the
+referee's 20 built-in lines, which make one-thread games at a clock repeat
+each other closely: use a file of a few hundred distinct lines. The games
 are refereed by match.sh of the match tools (default
-/tmp/match-tools/match.sh) under `taskset -c CORES` (default 10-14),
---concurrency pairs at once (default 5). Every game's record is appended
+/tmp/match-tools/match.sh), one pair at a time on each core of --cores
+(default 10-14; a one-thread game keeps one core busy, so the pairs on
+different cores do not share one). kestx plays under UCI with one thread
+and no book. Every game's record is appended
 to OUT/games.jsonl as it ends, so that a run that stops can be started
 again and goes on where it stood (pairs already played are not played
 again); the referee's logs stay in OUT/logs.
@@ -44,6 +50,7 @@ import argparse
 import json
 import math
 import os
+import queue
 import re
 import subprocess
 import sys
@@ -52,7 +59,7 @@ from concurrent.futures import ThreadPoolExecutor
 
 REPO = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 FAULTS = {"illegal", "time", "crash", "noanswer", "falseclaim", "rejected", "startfail"}
-OPENINGS = 20  # the referee's built-in lines
+BUILTIN_OPENINGS = 20  # the referee's built-in lines
 
 
 def stockfish(elo):
@@ -86,7 +93,7 @@ DEFAULT_ANCHORS = "sf1350,sf1500,sf1800,fairymax,hoichess"
 
 def setting_options(setting, extra):
     """The UCI options of kestx for a setting."""
-    options = ["Threads=1"] + list(extra)
+    options = ["Threads=1", "OwnBook=false"] + list(extra)
     if setting == "full":
         return options + ["UCI_LimitStrength=false"]
     return options + ["UCI_LimitStrength=true", f"UCI_Elo={int(setting)}"]
@@ -100,17 +107,43 @@ def read_games(out):
         return [json.loads(line) for line in f if line.strip()]
 
 
-def play_pair(args, setting, anchor_name, tc, pair, lock):
-    """Plays one pair of games and appends their records."""
+def opening_count(path):
+    """The number of openings match.sh finds in a file (or the built-in ones)."""
+    if path == "builtin":
+        return BUILTIN_OPENINGS
+    with open(path) as f:
+        return sum(1 for line in f if line.strip() and not line.lstrip().startswith("#"))
+
+
+def cpu_list(text):
+    """The cores of a list such as 0-4,13-14."""
+    cores = []
+    for part in text.split(","):
+        lo, _, hi = part.partition("-")
+        cores += range(int(lo), int(hi or lo) + 1)
+    return [str(c) for c in cores]
+
+
+def play_pair(args, setting, anchor_name, tc, pair, lock, cores):
+    """Plays one pair of games on a core of its own and appends their records."""
+    core = cores.get()
+    try:
+        play_pair_on(args, setting, anchor_name, tc, pair, lock, core)
+    finally:
+        cores.put(core)
+
+
+def play_pair_on(args, setting, anchor_name, tc, pair, lock, core):
     anchor = ANCHORS[anchor_name]
     tag = f"{setting}-{anchor_name}-{tc.replace(' ', '_')}-{pair}"
     logdir = os.path.join(args.out, "logs", tag)
     os.makedirs(logdir, exist_ok=True)
     result_json = os.path.join(logdir, "result.json")
-    cmd = ["taskset", "-c", args.cores, args.match,
+    cmd = ["taskset", "-c", core, args.match,
            "--engine1", args.kestx, "--proto1", "uci", "--name1", f"kestx-{setting}",
            "--engine2", anchor["cmd"], "--proto2", anchor["proto"], "--name2", anchor_name,
-           "--games", "2", "--opening-offset", str(pair % OPENINGS),
+           "--games", "2", "--openings", args.openings,
+           "--opening-offset", str(pair % opening_count(args.openings)),
            "--tc", tc, "--json", result_json, "--logdir", logdir,
            "--pgn", os.path.join(args.out, "games.pgn"), "--quiet"]
     for o in setting_options(setting, args.option):
@@ -164,8 +197,11 @@ def run(args):
                     jobs.append((setting, anchor, pair))
     print(f"{len(jobs)} pairs of games to play", flush=True)
     lock = threading.Lock()
-    with ThreadPoolExecutor(max_workers=args.concurrency) as pool:
-        futures = [pool.submit(play_pair, args, s, a, args.tc, p, lock) for s, a, p in jobs]
+    cores = queue.Queue()
+    for c in cpu_list(args.cores):
+        cores.put(c)
+    with ThreadPoolExecutor(max_workers=cores.qsize()) as pool:
+        futures = [pool.submit(play_pair, args, s, a, args.tc, p, lock, cores) for s, a, p in jobs]
         for f in futures:
             try:
                 f.result()
@@ -342,12 +378,13 @@ def main():
     p.add_argument("--anchors", default=DEFAULT_ANCHORS, help="of: " + ",".join(ANCHORS))
     p.add_argument("--tc", default="40 20 0", help="MOVES BASE INC, as match.sh takes it")
     p.add_argument("--games", type=int, default=40, help="games per setting")
-    p.add_argument("--pair-offset", type=int, default=0, help="first pair number (fresh games: a new offset)")
+    p.add_argument("--pair-offset", type=int, default=0,
+                   help="the opening of the first pair (fresh games: a new offset)")
+    p.add_argument("--openings", default="builtin", help="file of openings for match.sh, or builtin")
     p.add_argument("--option", action="append", default=[], help="further UCI option of kestx, Name=Value")
     p.add_argument("--source", default=REPO, help="fit: the source tree of the kestx the games were played with")
     p.add_argument("--match", default="/tmp/match-tools/match.sh")
-    p.add_argument("--cores", default="10-14")
-    p.add_argument("--concurrency", type=int, default=5)
+    p.add_argument("--cores", default="10-14", help="cores to play on, one pair of games at a time on each")
     p.add_argument("--markdown", action="store_true")
     args = p.parse_args()
     args.kestx = os.path.abspath(args.kestx)
