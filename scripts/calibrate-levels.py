@@ -4,7 +4,7 @@ table of levels (search/strength_limit.cpp) to what it measured.
 
     scripts/calibrate-levels.py run --settings 1200,1400,1600,1800,full \\
         --tc '40 20 0' --games 40 --out /tmp/levels/cal-40-20
-    scripts/calibrate-levels.py report --out /tmp/levels/cal-40-20
+    scripts/calibrate-levels.py report --out /tmp/levels/cal-40-20[,MORE]
     scripts/calibrate-levels.py fit --out /tmp/levels/cal-40-20
 
 run: each setting (a UCI_Elo value with UCI_LimitStrength on, or "full"
@@ -100,11 +100,14 @@ def setting_options(setting, extra):
 
 
 def read_games(out):
-    path = os.path.join(out, "games.jsonl")
-    if not os.path.exists(path):
-        return []
-    with open(path) as f:
-        return [json.loads(line) for line in f if line.strip()]
+    """The records of the games in OUT (report and fit: of several, comma-separated)."""
+    games = []
+    for d in out.split(","):
+        path = os.path.join(d, "games.jsonl")
+        if os.path.exists(path):
+            with open(path) as f:
+                games += [json.loads(line) for line in f if line.strip()]
+    return games
 
 
 def opening_count(path):
@@ -233,20 +236,30 @@ def performance(games):
     return r, 1.96 * spread / slope
 
 
+def tc_text(tc):
+    """A clock as people write it: 40/20 (moves / seconds) or 10+0.1."""
+    moves, base, inc = tc.split()
+    if moves != "0":
+        return f"{moves}/{base}" + (f"+{inc}" if float(inc) else "")
+    return f"{base}+{inc}"
+
+
 def setting_key(s):
     return 1e9 if s == "full" else float(s)
 
 
 def report(args):
     games = read_games(args.out)
+    top = table_points(args.source)[-1][0]  # "full" is the top level
     tcs = sorted({g["tc"] for g in games})
     for tc in tcs:
         at = [g for g in games if g["tc"] == tc]
         settings = sorted({g["setting"] for g in at}, key=setting_key)
         print(f"\nclock {tc} (moves, seconds, increment)")
         if args.markdown:
-            print("| setting | games | W-D-L | score | rating measured | 95 % margin | off by | faults |")
-            print("|---|---|---|---|---|---|---|---|")
+            print("| setting | clock | games | W-D-L | score | rating measured ± 95 % margin | off by | points against"
+                  " each anchor | faults |")
+            print("|---|---|---|---|---|---|---|---|---|")
         for s in settings:
             gs = [g for g in at if g["setting"] == s]
             w = sum(g["score"] == 1 for g in gs)
@@ -257,15 +270,17 @@ def report(args):
             r, m = performance(gs)
             rt = f"{r:.0f}" if r is not None else "-"
             mt = f"±{m:.0f}" if m is not None else "-"
-            off = f"{r - float(s):+.0f}" if r is not None and s != "full" else "-"
+            off = f"{r - (top if s == 'full' else float(s)):+.0f}" if r is not None else "-"
             score = sum(g["score"] for g in gs) / len(gs)
+            per = []
+            for a in sorted({g["anchor"] for g in gs}, key=lambda a: ANCHORS[a]["rating"]):
+                ga = [g for g in gs if g["anchor"] == a]
+                per.append(f"{a} {sum(g['score'] for g in ga):g}/{len(ga)}")
             if args.markdown:
-                print(f"| {s} | {len(gs)} | {w}-{d}-{l} | {100 * score:.1f} % | {rt} | {mt} | {off} | {faults} |")
+                clock = tc_text(tc)
+                print(f"| {s} | {clock} | {len(gs)} | {w}-{d}-{l} | {100 * score:.1f} % | {rt} {mt} | {off} | "
+                      + ", ".join(per) + f" | {faults} |")
             else:
-                per = []
-                for a in sorted({g["anchor"] for g in gs}):
-                    ga = [g for g in gs if g["anchor"] == a]
-                    per.append(f"{a} {sum(g['score'] for g in ga):g}/{len(ga)}")
                 nodes = sum(g["nodes"] for g in gs) / len(gs)
                 depth = sum(g["depth"] for g in gs) / len(gs)
                 ms = sum(g["ms"] for g in gs) / len(gs)
@@ -279,8 +294,8 @@ def table_points(source):
     source tree the games were played with."""
     text = open(os.path.join(source, "search", "strength_limit.cpp")).read()
     rows = []
-    for m in re.finditer(r"\{\.elo = ([A-Z_0-9]+), \.maxNodes = ([0-9']+), \.maxDepth = (\d+), "
-                         r"\.candidates = (\d+), \.margin = (\d+), \.timePercent = (\d+)\}", text):
+    for m in re.finditer(r"\{\s*\.elo = ([A-Z_0-9]+),\s*\.maxNodes = ([0-9']+),\s*\.maxDepth = (\d+),\s*"
+                         r"\.candidates = (\d+),\s*\.margin = (\d+),\s*\.timePercent = (\d+)\s*\}", text):
         elo = m.group(1)
         if not elo.isdigit():
             header = open(os.path.join(source, "search", "strength_limit.h")).read()
@@ -371,7 +386,8 @@ def fit(args):
 def main():
     p = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     p.add_argument("command", choices=["run", "report", "fit"])
-    p.add_argument("--out", required=True, help="directory of the games and logs")
+    p.add_argument("--out", required=True,
+                   help="directory of the games and logs (report, fit: several, comma-separated)")
     p.add_argument("--kestx", default=os.path.join(REPO, "build", "kestx"))
     p.add_argument("--settings", default="1200,1400,1600,1800,full",
                    help="UCI_Elo values, or full (comma-separated)")
@@ -382,7 +398,8 @@ def main():
                    help="the opening of the first pair (fresh games: a new offset)")
     p.add_argument("--openings", default="builtin", help="file of openings for match.sh, or builtin")
     p.add_argument("--option", action="append", default=[], help="further UCI option of kestx, Name=Value")
-    p.add_argument("--source", default=REPO, help="fit: the source tree of the kestx the games were played with")
+    p.add_argument("--source", default=REPO,
+                   help="report, fit: the source tree of the kestx the games were played with")
     p.add_argument("--match", default="/tmp/match-tools/match.sh")
     p.add_argument("--cores", default="10-14", help="cores to play on, one pair of games at a time on each")
     p.add_argument("--markdown", action="store_true")
