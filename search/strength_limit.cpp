@@ -13,16 +13,15 @@ namespace {
 // unlimited search at the calibration's clocks, for the levels just below
 // it. scripts/calibrate-levels.py measures the
 // levels against rated opponents, and README.md holds its table.
-constexpr std::array<StrengthLevel, 8> LEVEL_POINTS = {{
-    {.elo = 1000, .maxNodes = 150, .maxDepth = 2, .candidates = 6, .margin = 220, .timePercent = 25},
-    {.elo = 1200, .maxNodes = 500, .maxDepth = 2, .candidates = 5, .margin = 160, .timePercent = 30},
-    {.elo = 1400, .maxNodes = 2'000, .maxDepth = 3, .candidates = 4, .margin = 110, .timePercent = 40},
-    {.elo = 1600, .maxNodes = 8'000, .maxDepth = 5, .candidates = 4, .margin = 70, .timePercent = 50},
-    {.elo = 1800, .maxNodes = 40'000, .maxDepth = 7, .candidates = 3, .margin = 40, .timePercent = 60},
-    {.elo = 2000, .maxNodes = 200'000, .maxDepth = 10, .candidates = 3, .margin = 20, .timePercent = 75},
-    {.elo = 2200, .maxNodes = 1'000'000, .maxDepth = 16, .candidates = 2, .margin = 10, .timePercent = 90},
+constexpr std::array<StrengthLevel, 7> LEVEL_POINTS = {{
+    {.elo = 1000, .maxNodes = 400, .maxDepth = 3, .candidates = 5, .margin = 140, .timePercent = 30},
+    {.elo = 1200, .maxNodes = 1'200, .maxDepth = 5, .candidates = 4, .margin = 90, .timePercent = 35},
+    {.elo = 1400, .maxNodes = 3'800, .maxDepth = 7, .candidates = 3, .margin = 52, .timePercent = 45},
+    {.elo = 1600, .maxNodes = 12'000, .maxDepth = 9, .candidates = 3, .margin = 32, .timePercent = 55},
+    {.elo = 1800, .maxNodes = 40'000, .maxDepth = 12, .candidates = 2, .margin = 20, .timePercent = 65},
+    {.elo = 2000, .maxNodes = 120'000, .maxDepth = 16, .candidates = 2, .margin = 12, .timePercent = 80},
     {.elo = MAX_STRENGTH_ELO,
-     .maxNodes = 5'000'000,
+     .maxNodes = 1'500'000,
      .maxDepth = 64,
      .candidates = 1,
      .margin = 0,

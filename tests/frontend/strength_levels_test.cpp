@@ -96,22 +96,30 @@ TEST(EloCommand, SetsShowsAndSwitchesOffTheLevel) {
   EXPECT_EQ(s.command("elo off"), "playing at full strength\n" + board);
 }
 
-// At the lowest level the engine's move comes from two-ply iterations,
-// from the first on; with the level off, "go" searches to the depth set.
+// The deepest iteration of the lowest level (search/strength_limit.cpp).
+constexpr int LOWEST_LEVEL_DEPTH = 3;
+
+// At the lowest level the engine's move comes from iterations of at most
+// three plies, from the first on, with the search the settings choose; with the level
+// off, "go" searches to the depth set.
 TEST(EloCommand, TheEnginesMovesPlayAtTheLevel) {
-  TempDirectory dir;
-  ConsoleSession s(dir.path());
-  ASSERT_TRUE(s.started());
-  s.command("depth 5");
-  s.command("elo 1000");
-  const std::vector<int> limited = analysisDepths(s.command("go"));
-  ASSERT_FALSE(limited.empty());
-  EXPECT_EQ(limited.front(), 1);
-  for (int d : limited) EXPECT_LE(d, 2);
-  s.command("elo off");
-  const std::vector<int> full = analysisDepths(s.command("go"));
-  ASSERT_FALSE(full.empty());
-  EXPECT_EQ(full.back(), 5);
+  for (const char* ini : {"", "search full\n"}) {
+    SCOPED_TRACE(ini);
+    TempDirectory dir;
+    dir.write("kestx.ini", ini);
+    ConsoleSession s(dir.path());
+    ASSERT_TRUE(s.started());
+    s.command("depth 5");
+    s.command("elo 1000");
+    const std::vector<int> limited = analysisDepths(s.command("go"));
+    ASSERT_FALSE(limited.empty());
+    EXPECT_EQ(limited.front(), 1);
+    for (int d : limited) EXPECT_LE(d, LOWEST_LEVEL_DEPTH);
+    s.command("elo off");
+    const std::vector<int> full = analysisDepths(s.command("go"));
+    ASSERT_FALSE(full.empty());
+    EXPECT_EQ(full.back(), 5);
+  }
 }
 
 // The first field of xboard's thinking lines (the depth, or the line's
@@ -158,7 +166,7 @@ TEST(EloCommand, PonderingHoldsToTheLevel) {
   const std::string pondered = s.command("ponder", std::chrono::seconds(20));
   const std::vector<int> depths = analysisDepths(pondered);
   ASSERT_FALSE(depths.empty()) << pondered;
-  for (int d : depths) EXPECT_LE(d, 2) << pondered;
+  for (int d : depths) EXPECT_LE(d, LOWEST_LEVEL_DEPTH) << pondered;
 }
 
 TEST(EloCommand, IsAConsoleWordOnly) {
@@ -237,7 +245,7 @@ TEST_F(UciLevelTest, PlayIsLimitedAnAnalysisIsNot) {
   const std::vector<int> d = depths(limited);
   ASSERT_FALSE(d.empty()) << limited;
   EXPECT_EQ(d.front(), 1) << limited;
-  for (int x : d) EXPECT_LE(x, 2) << limited;
+  for (int x : d) EXPECT_LE(x, LOWEST_LEVEL_DEPTH) << limited;
   EXPECT_TRUE(std::regex_search(limited, std::regex("\nbestmove [a-h][1-8][a-h][1-8]"))) << limited;
 
   s.send("go infinite");

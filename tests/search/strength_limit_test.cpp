@@ -1,8 +1,8 @@
 // Playing at a level below full strength: the table of levels at its
 // boundaries, the choice among the best root moves, the limits a level
-// puts on a search, and searches at a level on a board of their own (the
-// mates they play, the moves they may play, one thread, and the top level,
-// which is the search without a limit). That a level searches on one
+// puts on a search, and searches at a level on a board of their own, with
+// each of the two searches of kestx (the mates they play, the moves they
+// may play, and the top level, which is the search without a limit). That a level searches on one
 // thread is a test of the parallel search (tests/threads).
 
 #include "search/strength_limit.h"
@@ -14,6 +14,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "core/attack_test.h"
@@ -21,6 +22,8 @@
 #include "core/libc_random.h"
 #include "core/make_move.h"
 #include "notation/move_text.h"
+#include "search/full_evaluation.h"
+#include "search/full_strength_policy.h"
 #include "search/main_search.h"
 #include "tests/core/board_fixture.h"
 #include "tests/frontend/kestx_run.h"
@@ -39,15 +42,17 @@ struct LevelCase {
 };
 
 // The points of the table, the range's ends and the figures between two
-// points: nodes by the geometric mean (150 and 500 give 274 halfway),
-// the rest by the arithmetic one, rounded half away from zero.
+// points: nodes by the geometric mean (400 and 1200 give 693 halfway),
+// the rest by the arithmetic one, rounded half away from zero (4.5
+// candidates are 5, 32.5 % is 33 %).
 TEST(StrengthLevelTable, PointsEndsAndFiguresBetween) {
   const LevelCase cases[] = {
-      {-5, {1000, 150, 2, 6, 220, 25}},         {999, {1000, 150, 2, 6, 220, 25}},
-      {1000, {1000, 150, 2, 6, 220, 25}},       {1100, {1100, 274, 2, 6, 190, 28}},
-      {1200, {1200, 500, 2, 5, 160, 30}},       {1201, {1201, 503, 2, 5, 160, 30}},
-      {2200, {2200, 1'000'000, 16, 2, 10, 90}}, {2299, {2299, 4'920'172, 64, 1, 0, 100}},
-      {2300, {2300, 5'000'000, 64, 1, 0, 100}}, {99999, {2300, 5'000'000, 64, 1, 0, 100}},
+      {-5, {1000, 400, 3, 5, 140, 30}},         {999, {1000, 400, 3, 5, 140, 30}},
+      {1000, {1000, 400, 3, 5, 140, 30}},       {1100, {1100, 693, 4, 5, 115, 33}},
+      {1200, {1200, 1'200, 5, 4, 90, 35}},      {1201, {1201, 1'207, 5, 4, 90, 35}},
+      {1800, {1800, 40'000, 12, 2, 20, 65}},    {2000, {2000, 120'000, 16, 2, 12, 80}},
+      {2200, {2200, 646'330, 48, 1, 4, 93}},    {2299, {2299, 1'487'424, 64, 1, 0, 100}},
+      {2300, {2300, 1'500'000, 64, 1, 0, 100}}, {99999, {2300, 1'500'000, 64, 1, 0, 100}},
   };
   for (const LevelCase& c : cases) {
     SCOPED_TRACE(c.elo);
@@ -207,13 +212,31 @@ class CountingReporter : public SearchReporter {
   std::vector<Score> scores;
 };
 
+// The evaluators of the two searches of kestx: the classic one on a pawn
+// table of the test's, the full-strength one with its own.
+struct ClassicEvaluation {
+  ClassicEvaluation() { EXPECT_TRUE(pawnTable.allocate()); }
+  void clear() { pawnTable.clear(); }
+  PawnTable pawnTable;
+  Evaluator evaluator{pawnTable};
+};
+struct FullEvaluation {
+  void clear() {}
+  FullEvaluator evaluator;
+};
+
+// A level plays with whichever search is in force: the tests of a search
+// at a level run on both.
+template <class P>
 class LevelSearchTest : public ::testing::Test {
  protected:
+  using Evaluation =
+      std::conditional_t<std::is_same_v<P, FullStrengthPolicy>, FullEvaluation, ClassicEvaluation>;
+
   LevelSearchTest() {
     LibcRandom random;
     generateKeys(keys, random);
     EXPECT_TRUE(table.allocate(1 << 16));
-    EXPECT_TRUE(pawnTable.allocate());
     initBoard<X>(board);
     resetGameLine(board, StartRights{});
   }
@@ -226,7 +249,7 @@ class LevelSearchTest : public ::testing::Test {
     if (fresh) {
       searcher.newGame();
       table.clear();
-      pawnTable.clear();
+      evaluation.clear();
     }
     reporter.lines.clear();
     reporter.depths.clear();
@@ -279,11 +302,10 @@ class LevelSearchTest : public ::testing::Test {
   HashKeys keys;
   Board board{keys};
   TranspositionTable table;
-  PawnTable pawnTable;
-  Evaluator evaluator{pawnTable};
+  Evaluation evaluation;
   StringInput input{""};
   CountingReporter reporter;
-  MainSearch<KestxPolicy> searcher{board, table, evaluator, input, reporter};
+  MainSearch<P> searcher{board, table, evaluation.evaluator, input, reporter};
   StrengthLimit limit;
   MoveList line = makeMoveList();
 };
@@ -291,7 +313,17 @@ class LevelSearchTest : public ::testing::Test {
 // The lowest level sees a mate in one, as every level does, and plays it
 // whatever its random choice, among moves that would otherwise be in its
 // margin (here a second queen move also wins everything).
-TEST_F(LevelSearchTest, EveryLevelPlaysAMateInOne) {
+using Searches = ::testing::Types<KestxPolicy, FullStrengthPolicy>;
+class SearchName {
+ public:
+  template <class P>
+  static std::string GetName(int) {
+    return std::is_same_v<P, FullStrengthPolicy> ? "FullStrength" : "Classic";
+  }
+};
+TYPED_TEST_SUITE(LevelSearchTest, Searches, SearchName);
+
+TYPED_TEST(LevelSearchTest, EveryLevelPlaysAMateInOne) {
   const char* const positions[] = {
       "k7/8/1K6/8/8/8/8/2Q5 w - -",
       "r5k1/5ppp/8/8/8/8/5PPP/6K1 b - -",
@@ -302,12 +334,12 @@ TEST_F(LevelSearchTest, EveryLevelPlaysAMateInOne) {
   };
   for (const char* fen : positions) {
     SCOPED_TRACE(fen);
-    load(fen);
+    this->load(fen);
     for (int elo : {MIN_STRENGTH_ELO, 1200, 1500, 1800, 2200}) {
       for (std::uint64_t seed = 1; seed <= 20; ++seed) {
-        const Move m = think(elo, seed);
+        const Move m = this->think(elo, seed);
         ASSERT_FALSE(m.isNull());
-        EXPECT_TRUE(mates(m)) << elo << " seed " << seed << " played " << coordinateText(m);
+        EXPECT_TRUE(this->mates(m)) << elo << " seed " << seed << " played " << coordinateText(m);
       }
     }
   }
@@ -315,39 +347,39 @@ TEST_F(LevelSearchTest, EveryLevelPlaysAMateInOne) {
 
 // A mate in two is played by every level that searches deep enough to see
 // it; the lowest levels, which stop at two plies, may not.
-TEST_F(LevelSearchTest, LevelsThatSeeAMateInTwoPlayIt) {
-  load("k7/8/2K5/8/8/8/8/7R w - -");  // 1. Kb6 Kb8 2. Rh8#, or 1. Kc7 Ka7 2. Ra1#
+TYPED_TEST(LevelSearchTest, LevelsThatSeeAMateInTwoPlayIt) {
+  this->load("k7/8/2K5/8/8/8/8/7R w - -");  // 1. Kb6 Kb8 2. Rh8#, or 1. Kc7 Ka7 2. Ra1#
   for (int elo : {1600, 1800, 2000}) {
     for (std::uint64_t seed = 1; seed <= 10; ++seed) {
-      const Move m = think(elo, seed);
-      EXPECT_TRUE(matesInTwo(m)) << elo << " seed " << seed << " played " << coordinateText(m);
+      const Move m = this->think(elo, seed);
+      EXPECT_TRUE(this->matesInTwo(m)) << elo << " seed " << seed << " played " << coordinateText(m);
       // The search saw the mate: its last score is one.
-      EXPECT_GT(searcher.lastScore(), MATE_FOUND) << elo;
+      EXPECT_GT(this->searcher.lastScore(), MATE_FOUND) << elo;
     }
   }
 }
 
 // A walk of random legal moves from the initial position; at the lowest
 // level (and one above) every position gets a legal move to play.
-TEST_F(LevelSearchTest, TheLowestLevelPlaysOnlyLegalMoves) {
+TYPED_TEST(LevelSearchTest, TheLowestLevelPlaysOnlyLegalMoves) {
   LevelRandom walk(2024);
   int searched = 0;
   for (int game = 0; game < 40; ++game) {
-    initBoard<X>(board);
-    resetGameLine(board, StartRights{});
+    initBoard<X>(this->board);
+    resetGameLine(this->board, StartRights{});
     const int plies = static_cast<int>(walk.below(120));
     for (int ply = 0; ply < plies; ++ply) {
       MoveList list;
-      generateLegalMoves<X>(board, list);
-      if (list.empty() || KestxPolicy::drawByRule(board)) break;
-      playMove<X>(board, list[walk.below(list.size())]);
+      generateLegalMoves<X>(this->board, list);
+      if (list.empty() || KestxPolicy::drawByRule(this->board)) break;
+      playMove<X>(this->board, list[walk.below(list.size())]);
       if (ply % 8 != 7) continue;
       MoveList legalMoves;
-      generateLegalMoves<X>(board, legalMoves);
+      generateLegalMoves<X>(this->board, legalMoves);
       if (legalMoves.empty()) break;
       for (int elo : {MIN_STRENGTH_ELO, 1150}) {
-        const Move m = think(elo, walk.next());
-        ASSERT_TRUE(legal(m)) << elo << " " << coordinateText(m);
+        const Move m = this->think(elo, walk.next());
+        ASSERT_TRUE(this->legal(m)) << elo << " " << coordinateText(m);
         ++searched;
       }
     }
@@ -356,66 +388,67 @@ TEST_F(LevelSearchTest, TheLowestLevelPlaysOnlyLegalMoves) {
 }
 
 // The top level is the search without a limit, node for node.
-TEST_F(LevelSearchTest, TheTopLevelIsFullStrength) {
-  const Move free = think(std::nullopt, 1, 6);
-  const std::uint64_t nodes = searcher.nodes();
-  const std::vector<MoveList> lines = reporter.lines;
-  EXPECT_EQ(think(MAX_STRENGTH_ELO, 99, 6), free);
-  EXPECT_EQ(searcher.nodes(), nodes);
-  EXPECT_EQ(reporter.lines, lines);
+TYPED_TEST(LevelSearchTest, TheTopLevelIsFullStrength) {
+  const Move free = this->think(std::nullopt, 1, 6);
+  const std::uint64_t nodes = this->searcher.nodes();
+  const std::vector<MoveList> lines = this->reporter.lines;
+  EXPECT_EQ(this->think(MAX_STRENGTH_ELO, 99, 6), free);
+  EXPECT_EQ(this->searcher.nodes(), nodes);
+  EXPECT_EQ(this->reporter.lines, lines);
 }
 
 // A level visits no more nodes than it may (beyond the iterations it
 // always completes, and the nodes between two looks at the count), stops
 // at its depth, and shows only its own iterations, from the first.
-TEST_F(LevelSearchTest, ALevelKeepsToItsNodesAndDepth) {
-  playMove<X>(board, testing::legalMove(board, "e2e4"));
+TYPED_TEST(LevelSearchTest, ALevelKeepsToItsNodesAndDepth) {
+  playMove<X>(this->board, testing::legalMove(this->board, "e2e4"));
   for (int elo : {1000, 1200, 1400, 1600, 1800}) {
     SCOPED_TRACE(elo);
     const StrengthLevel level = strengthLevel(elo);
-    think(elo, 3, LEVEL_SURE_DEPTH);
-    const std::uint64_t sure = searcher.nodes();
-    think(elo, 3);
-    EXPECT_LE(searcher.nodes(), std::max(level.maxNodes, sure) + POLL_INTERVAL);
-    ASSERT_FALSE(reporter.depths.empty());
-    EXPECT_EQ(reporter.depths.front(), 1);
-    EXPECT_LE(*std::max_element(reporter.depths.begin(), reporter.depths.end()), level.maxDepth);
+    this->think(elo, 3, LEVEL_SURE_DEPTH);
+    const std::uint64_t sure = this->searcher.nodes();
+    this->think(elo, 3);
+    EXPECT_LE(this->searcher.nodes(), std::max(level.maxNodes, sure) + POLL_INTERVAL);
+    ASSERT_FALSE(this->reporter.depths.empty());
+    EXPECT_EQ(this->reporter.depths.front(), 1);
+    EXPECT_LE(*std::max_element(this->reporter.depths.begin(), this->reporter.depths.end()), level.maxDepth);
   }
 }
 
 // A deep line in the table from a search at full strength does not make a
 // level start deeper, nor end its search before the iterations it always
 // completes.
-TEST_F(LevelSearchTest, ALevelDeepensFromTheFirstIterationWhateverTheTableHolds) {
-  playMove<X>(board, testing::legalMove(board, "e2e4"));
-  think(std::nullopt, 1, 8);
-  ASSERT_EQ(reporter.depths.back(), 8);
+TYPED_TEST(LevelSearchTest, ALevelDeepensFromTheFirstIterationWhateverTheTableHolds) {
+  playMove<X>(this->board, testing::legalMove(this->board, "e2e4"));
+  this->think(std::nullopt, 1, 8);
+  ASSERT_EQ(this->reporter.depths.back(), 8);
   const StrengthLevel level = strengthLevel(MIN_STRENGTH_ELO);
-  const Move m = think(MIN_STRENGTH_ELO, 4, 32, false);
-  EXPECT_TRUE(legal(m));
-  ASSERT_FALSE(reporter.depths.empty());
-  EXPECT_EQ(reporter.depths.front(), 1);
-  EXPECT_EQ(*std::max_element(reporter.depths.begin(), reporter.depths.end()), LEVEL_SURE_DEPTH);
-  EXPECT_LE(*std::max_element(reporter.depths.begin(), reporter.depths.end()), level.maxDepth);
+  const Move m = this->think(MIN_STRENGTH_ELO, 4, 32, false);
+  EXPECT_TRUE(this->legal(m));
+  ASSERT_FALSE(this->reporter.depths.empty());
+  EXPECT_EQ(this->reporter.depths.front(), 1);
+  const int deepest = *std::max_element(this->reporter.depths.begin(), this->reporter.depths.end());
+  EXPECT_GE(deepest, LEVEL_SURE_DEPTH);
+  EXPECT_LE(deepest, level.maxDepth);
   // Just below the top a level scores one root move, as the search at
   // full strength does, and still starts from the first iteration.
   ASSERT_EQ(strengthLevel(MAX_STRENGTH_ELO - 1).candidates, 1);
-  think(MAX_STRENGTH_ELO - 1, 4, 4, false);
-  ASSERT_FALSE(reporter.depths.empty());
-  EXPECT_EQ(reporter.depths.front(), 1);
-  EXPECT_EQ(reporter.depths.back(), 4);
+  this->think(MAX_STRENGTH_ELO - 1, 4, 4, false);
+  ASSERT_FALSE(this->reporter.depths.empty());
+  EXPECT_EQ(this->reporter.depths.front(), 1);
+  EXPECT_EQ(this->reporter.depths.back(), 4);
 }
 
 // Weak levels vary their moves where several are about as good, and the
 // same seed plays the same game.
-TEST_F(LevelSearchTest, WeakLevelsVaryAndSeedsRepeat) {
+TYPED_TEST(LevelSearchTest, WeakLevelsVaryAndSeedsRepeat) {
   std::set<std::uint32_t> played;
-  for (std::uint64_t seed = 1; seed <= 30; ++seed) played.insert(think(1200, seed).uInt);
+  for (std::uint64_t seed = 1; seed <= 30; ++seed) played.insert(this->think(1200, seed).uInt);
   EXPECT_GE(played.size(), 3u);
-  const Move first = think(1200, 77);
-  const std::uint64_t nodes = searcher.nodes();
-  EXPECT_EQ(think(1200, 77), first);
-  EXPECT_EQ(searcher.nodes(), nodes);
+  const Move first = this->think(1200, 77);
+  const std::uint64_t nodes = this->searcher.nodes();
+  EXPECT_EQ(this->think(1200, 77), first);
+  EXPECT_EQ(this->searcher.nodes(), nodes);
 }
 
 }  // namespace

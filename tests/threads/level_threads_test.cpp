@@ -1,11 +1,15 @@
 // A level below full strength searches on one thread, whatever the count
-// of threads: the helpers search nothing, and the search is the same, node
-// for node, as with one thread. This test also runs under
-// ThreadSanitizer.
+// of threads, with each of the two searches of kestx: the helpers search
+// nothing, and the search is the same, node for node, as with one thread.
+// This test also runs under ThreadSanitizer.
 
 #include <gtest/gtest.h>
 
+#include <type_traits>
+
 #include "core/libc_random.h"
+#include "search/full_evaluation.h"
+#include "search/full_strength_policy.h"
 #include "search/helper_threads.h"
 #include "search/main_search.h"
 #include "search/strength_limit.h"
@@ -15,45 +19,72 @@ namespace {
 
 constexpr Edition X = Edition::Kestx;
 
-TEST(LevelSearchThreads, ALevelSearchesOnOneThread) {
-  HashKeys keys;
-  LibcRandom random;
-  generateKeys(keys, random);
-  struct Run {
-    std::uint64_t nodes;
-    std::uint64_t helperNodes;
-    Move move;
-  };
-  auto run = [&](int threads, bool level) {
-    Board board{keys};
-    initBoard<X>(board);
-    resetGameLine(board, StartRights{});
-    TranspositionTable table;
-    EXPECT_TRUE(table.allocate(1 << 16));
-    PawnTable pawnTable;
-    EXPECT_TRUE(pawnTable.allocate());
-    Evaluator evaluator{pawnTable};
-    StringInput input{""};
-    SilentReporter reporter;
-    HelperThreads helpers;
-    MainSearch<KestxPolicy> searcher{board, table, evaluator, input, reporter, &helpers};
-    EXPECT_EQ(helpers.setCount(threads), threads);
-    StrengthLimit limit(5);
-    limit.setElo(1900);
-    SearchLimits limits;
-    limits.maxDepth = level ? 32 : 7;
-    if (level) limits.strength = &limit;
-    MoveList line = makeMoveList();
-    searcher.think(line, limits);
-    return Run{searcher.nodes(), searcher.pool().helperNodes(), line.front()};
-  };
-  const Run one = run(1, true);
-  const Run three = run(3, true);
+struct Run {
+  std::uint64_t nodes;
+  std::uint64_t helperNodes;
+  Move move;
+};
+
+// A search from the initial position with `threads` threads, at a level
+// or (to a fixed depth) at full strength.
+template <class P>
+Run searchWith(const HashKeys& keys, int threads, bool level) {
+  Board board{keys};
+  initBoard<X>(board);
+  resetGameLine(board, StartRights{});
+  TranspositionTable table;
+  EXPECT_TRUE(table.allocate(1 << 16));
+  PawnTable pawnTable;
+  EXPECT_TRUE(pawnTable.allocate());
+  Evaluator classic{pawnTable};
+  FullEvaluator full;
+  StringInput input{""};
+  SilentReporter reporter;
+  HelperThreads helpers;
+  auto& evaluator = [&]() -> auto& {
+    if constexpr (std::is_same_v<P, FullStrengthPolicy>)
+      return full;
+    else
+      return classic;
+  }
+  ();
+  MainSearch<P> searcher{board, table, evaluator, input, reporter, &helpers};
+  EXPECT_EQ(helpers.setCount(threads), threads);
+  StrengthLimit limit(5);
+  limit.setElo(1900);
+  SearchLimits limits;
+  // The full-strength search prunes so much that its helpers need a
+  // deeper search to take part in.
+  limits.maxDepth = level ? 32 : std::is_same_v<P, FullStrengthPolicy> ? 12 : 7;
+  if (level) limits.strength = &limit;
+  MoveList line = makeMoveList();
+  searcher.think(line, limits);
+  return Run{searcher.nodes(), searcher.pool().helperNodes(), line.front()};
+}
+
+template <class P>
+void expectOneThreadAtALevel(const HashKeys& keys) {
+  const Run one = searchWith<P>(keys, 1, true);
+  const Run three = searchWith<P>(keys, 3, true);
   EXPECT_EQ(three.helperNodes, 0u);
   EXPECT_EQ(three.nodes, one.nodes);
   EXPECT_EQ(three.move, one.move);
   // At full strength the helpers search.
-  EXPECT_GT(run(3, false).helperNodes, 0u);
+  EXPECT_GT(searchWith<P>(keys, 3, false).helperNodes, 0u);
+}
+
+TEST(LevelSearchThreads, ALevelSearchesOnOneThread) {
+  HashKeys keys;
+  LibcRandom random;
+  generateKeys(keys, random);
+  {
+    SCOPED_TRACE("classic search");
+    expectOneThreadAtALevel<KestxPolicy>(keys);
+  }
+  {
+    SCOPED_TRACE("full-strength search");
+    expectOneThreadAtALevel<FullStrengthPolicy>(keys);
+  }
 }
 
 }  // namespace
