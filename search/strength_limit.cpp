@@ -14,11 +14,11 @@ namespace {
 // it. scripts/calibrate-levels.py measures the
 // levels against rated opponents, and README.md holds its table.
 constexpr std::array<StrengthLevel, 7> LEVEL_POINTS = {{
-    {.elo = 1000, .maxNodes = 400, .maxDepth = 3, .candidates = 5, .margin = 140, .timePercent = 30},
-    {.elo = 1200, .maxNodes = 1'200, .maxDepth = 5, .candidates = 4, .margin = 90, .timePercent = 35},
-    {.elo = 1400, .maxNodes = 3'800, .maxDepth = 7, .candidates = 3, .margin = 52, .timePercent = 45},
-    {.elo = 1600, .maxNodes = 12'000, .maxDepth = 9, .candidates = 3, .margin = 32, .timePercent = 55},
-    {.elo = 1800, .maxNodes = 40'000, .maxDepth = 12, .candidates = 2, .margin = 20, .timePercent = 65},
+    {.elo = 1000, .maxNodes = 300, .maxDepth = 3, .candidates = 5, .margin = 140, .timePercent = 30},
+    {.elo = 1200, .maxNodes = 900, .maxDepth = 5, .candidates = 4, .margin = 90, .timePercent = 35},
+    {.elo = 1400, .maxNodes = 4'800, .maxDepth = 7, .candidates = 3, .margin = 52, .timePercent = 45},
+    {.elo = 1600, .maxNodes = 14'500, .maxDepth = 9, .candidates = 3, .margin = 32, .timePercent = 55},
+    {.elo = 1800, .maxNodes = 30'000, .maxDepth = 12, .candidates = 2, .margin = 20, .timePercent = 65},
     {.elo = 2000, .maxNodes = 120'000, .maxDepth = 16, .candidates = 2, .margin = 12, .timePercent = 80},
     {.elo = MAX_STRENGTH_ELO,
      .maxNodes = 1'500'000,
