@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <type_traits>
 
 #include "core/libc_random.h"
@@ -26,9 +27,9 @@ struct Run {
 };
 
 // A search from the initial position with `threads` threads, at a level
-// or (to a fixed depth) at full strength.
+// (`elo`) or, to a fixed depth, at full strength (none, or the top level).
 template <class P>
-Run searchWith(const HashKeys& keys, int threads, bool level) {
+Run searchWith(const HashKeys& keys, int threads, std::optional<int> elo) {
   Board board{keys};
   initBoard<X>(board);
   resetGameLine(board, StartRights{});
@@ -51,12 +52,15 @@ Run searchWith(const HashKeys& keys, int threads, bool level) {
   MainSearch<P> searcher{board, table, evaluator, input, reporter, &helpers};
   EXPECT_EQ(helpers.setCount(threads), threads);
   StrengthLimit limit(5);
-  limit.setElo(1900);
   SearchLimits limits;
   // The full-strength search prunes so much that its helpers need a
   // deeper search to take part in.
+  const bool level = elo && *elo < MAX_STRENGTH_ELO;
   limits.maxDepth = level ? 32 : std::is_same_v<P, FullStrengthPolicy> ? 12 : 7;
-  if (level) limits.strength = &limit;
+  if (elo) {
+    limit.setElo(*elo);
+    limits.strength = &limit;
+  }
   MoveList line = makeMoveList();
   searcher.think(line, limits);
   return Run{searcher.nodes(), searcher.pool().helperNodes(), line.front()};
@@ -64,13 +68,15 @@ Run searchWith(const HashKeys& keys, int threads, bool level) {
 
 template <class P>
 void expectOneThreadAtALevel(const HashKeys& keys) {
-  const Run one = searchWith<P>(keys, 1, true);
-  const Run three = searchWith<P>(keys, 3, true);
+  const Run one = searchWith<P>(keys, 1, 1900);
+  const Run three = searchWith<P>(keys, 3, 1900);
   EXPECT_EQ(three.helperNodes, 0u);
   EXPECT_EQ(three.nodes, one.nodes);
   EXPECT_EQ(three.move, one.move);
-  // At full strength the helpers search.
-  EXPECT_GT(searchWith<P>(keys, 3, false).helperNodes, 0u);
+  // At full strength, and at the top level, which is full strength, the
+  // helpers search.
+  EXPECT_GT(searchWith<P>(keys, 3, std::nullopt).helperNodes, 0u);
+  EXPECT_GT(searchWith<P>(keys, 3, MAX_STRENGTH_ELO).helperNodes, 0u);
 }
 
 TEST(LevelSearchThreads, ALevelSearchesOnOneThread) {
