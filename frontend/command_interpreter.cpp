@@ -40,6 +40,8 @@ constexpr const char* HELP_TEXT[] = {
     "dh                  : toggles on/of: show transposition tables statistics",
     "ds                  : toggles on/of: display hash signatures ",
     "easy                : switch off pondering",
+    "elo n               : play at a strength of n Elo, 1000 to 2300 (elo off:",
+    "                      full strength)",
     "exit                : exit program ",
     "game                : show game moves ",
     "go                  : computer next move ",
@@ -65,6 +67,8 @@ constexpr const char* HELP_TEXT[] = {
     "white               : WHITE to move",
     "xboard              : switch to xboard mode",
 };
+
+static_assert(MIN_STRENGTH_ELO == 1000 && MAX_STRENGTH_ELO == 2300, "the help text names the range of elo");
 
 constexpr int PERFT_MAX_DEPTH = 12;
 
@@ -96,6 +100,7 @@ struct CI::Commands {
       {"draw", Match::Exact, Mode::Xboard, &CI::draw},
       {"d", Match::Exact, Mode::Both, &CI::display},
       {"easy", Match::Exact, Mode::Both, &CI::easy},
+      {"elo", Match::Prefix, Mode::Console, &CI::elo},
       {"exit", Match::Exact, Mode::Both, &CI::quit},
       {"quit", Match::Exact, Mode::Both, &CI::quit},
       {"force", Match::Exact, Mode::Xboard, &CI::force},
@@ -394,6 +399,24 @@ void CommandInterpreter::toggleHashStats(std::string_view) {
 void CommandInterpreter::easy(std::string_view) { e_.settings.ponderEnabled = false; }
 
 void CommandInterpreter::hard(std::string_view) { e_.settings.ponderEnabled = true; }
+
+void CommandInterpreter::elo(std::string_view args) {
+  const Arguments a(args);
+  std::optional<int>& elo = e_.settings.search.strengthElo;
+  int n = 0;
+  if (a.word(0) == "off") {
+    elo.reset();
+  } else if (a.number(0, n)) {
+    elo = clampedStrengthElo(n);
+  } else if (!a.word(0).empty()) {
+    e_.out << "usage: elo <" << MIN_STRENGTH_ELO << "-" << MAX_STRENGTH_ELO << "> or elo off\n";
+    return;
+  }
+  if (elo && *elo < MAX_STRENGTH_ELO)
+    e_.out << "playing strength " << *elo << " Elo\n";
+  else
+    e_.out << "playing at full strength\n";
+}
 
 void CommandInterpreter::hashclear(std::string_view) { e_.table.clear(); }
 

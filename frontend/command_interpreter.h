@@ -74,6 +74,9 @@ class CommandInterpreter {
   void depth(std::string_view args);
   void toggleHashStats(std::string_view);
   void easy(std::string_view);
+  // "elo n": the level of the engine's moves from now on (clamped);
+  // "elo off": full strength; "elo": the level in force.
+  void elo(std::string_view args);
   void hard(std::string_view);
   void go(std::string_view);
   void hashclear(std::string_view);

@@ -29,13 +29,14 @@
 #include "search/main_search.h"
 #include "search/pawn_table.h"
 #include "search/search_choice.h"
+#include "search/strength_limit.h"
 #include "search/transposition_table.h"
 
 namespace kest {
 
 // The whole state of one run of the full program, wired together once.
 struct KestxEngine {
-  KestxEngine(TextInput& in, std::ostream& o) : input(in), out(o) {}
+  KestxEngine(TextInput& in, std::ostream& o) : input(in), out(o) { game.setStrengthLimit(&strength); }
   KestxEngine(const KestxEngine&) = delete;
   KestxEngine& operator=(const KestxEngine&) = delete;
 
@@ -67,6 +68,9 @@ struct KestxEngine {
   MainSearch<KestxPolicy> classicSearch{board, table, evaluator, input, analysisLines, &threads};
   MainSearch<FullStrengthPolicy> fullSearch{board, table, fullEvaluator, input, analysisLines, &threads};
   SearchChoice searcher{classicSearch, fullSearch};
+  // The level of play below full strength (the settings' "elo", UCI's
+  // UCI_Elo) and its random choices, seeded differently in every run.
+  StrengthLimit strength{runSeed()};
   GameAnnouncer announcer{out, gameFile, settings.search, board};
   GameController<Edition::Kestx> game{board, searcher, table, settings.search, announcer, bookLookup};
   BoardOrientation orientation;

@@ -5,6 +5,7 @@
 
 #include "core/command_arguments.h"
 #include "search/helper_threads.h"
+#include "search/strength_limit.h"
 
 namespace kest {
 namespace {
@@ -67,6 +68,8 @@ void applySettingsLine(const std::string& line, EngineSettings& settings, Settin
       settings.threads = std::clamp(n, MIN_THREADS, MAX_THREADS);
       settings.threadsGiven = true;
     }
+  } else if (startsWith(l, "elo")) {
+    if (parseLeadingInt(l.substr(3), n)) settings.search.strengthElo = clampedStrengthElo(n);
   } else if (startsWith(l, "time") || startsWith(l, "depth") || l == "easy" || l == "hard" ||
              startsWith(l, "resignthreshold") || startsWith(l, "endgame")) {
     targets.run(line);

@@ -36,6 +36,13 @@ bool sameKeys(const HashKeys& a, const HashKeys& b) {
 
 }  // namespace
 
+UciOptions::UciOptions(KestxEngine& engine) : e_(engine) {
+  if (const std::optional<int> elo = engine.settings.search.strengthElo) {
+    limitStrength_ = true;
+    elo_ = *elo;
+  }
+}
+
 void UciOptions::printDeclarations(std::ostream& out) const {
   const std::int64_t mb = std::clamp<std::int64_t>(hashTableMegabytes(e_.table.hashEntries()),
                                                    TranspositionTable::MIN_MEGABYTES, MAX_HASH_MB);
@@ -57,6 +64,9 @@ void UciOptions::printDeclarations(std::ostream& out) const {
       << " var classic var tuned\n";
   out << "option name Search type combo default " << searchKindWord(e_.searcher.kind()) << " var "
       << searchKindWord(SearchKind::FullStrength) << " var " << searchKindWord(SearchKind::Classic) << '\n';
+  out << "option name UCI_LimitStrength type check default " << checkText(limitStrength_) << '\n';
+  out << "option name UCI_Elo type spin default " << elo_ << " min " << MIN_STRENGTH_ELO << " max "
+      << MAX_STRENGTH_ELO << '\n';
 }
 
 std::optional<std::int64_t> UciOptions::spinValue(std::string_view name, std::string_view value,
@@ -115,6 +125,14 @@ bool UciOptions::set(std::string_view args, std::ostream& out) {
     if (!hasValue) return needsValue("milliseconds");
     if (const auto v = spinValue("Move Overhead", value, 0, UciTimeManager::MAX_OVERHEAD_MS, out))
       moveOverheadMs_ = *v;
+  } else if (sameWordIgnoringCase(name, "UCI_LimitStrength")) {
+    const std::optional<bool> on = hasValue ? checkValue(value) : std::nullopt;
+    if (!on) return needsValue("true or false");
+    limitStrength_ = *on;
+  } else if (sameWordIgnoringCase(name, "UCI_Elo")) {
+    if (!hasValue) return needsValue("a rating");
+    if (const auto v = spinValue("UCI_Elo", value, MIN_STRENGTH_ELO, MAX_STRENGTH_ELO, out))
+      elo_ = static_cast<int>(*v);
   } else if (sameWordIgnoringCase(name, "Best Book Move")) {
     const std::optional<bool> on = hasValue ? checkValue(value) : std::nullopt;
     if (!on) return needsValue("true or false");

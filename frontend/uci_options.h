@@ -10,9 +10,10 @@
 // EvalMode, which switches the classic search between the full edition's
 // evaluation ("classic") and the tuned one of the full-strength search
 // ("tuned") for measuring them against each other (on the main thread's
-// evaluator: with more threads the helpers keep the classic one), and
-// Search (the full-strength search, "full", or the engine's search of
-// 2004, "classic").
+// evaluator: with more threads the helpers keep the classic one), Search
+// (the full-strength search, "full", or the engine's search of 2004,
+// "classic"), and UCI_LimitStrength with UCI_Elo (play at a level below
+// full strength, search/strength_limit.h).
 // Their "option" lines for the handshake, and "setoption".
 
 #include <climits>
@@ -29,7 +30,8 @@ namespace kest {
 
 class UciOptions {
  public:
-  explicit UciOptions(KestxEngine& engine) : e_(engine) {}
+  // The strength level starts as the settings give it.
+  explicit UciOptions(KestxEngine& engine);
   ~UciOptions() { e_.evaluator.delegateTo(nullptr); }
   UciOptions(const UciOptions&) = delete;
   UciOptions& operator=(const UciOptions&) = delete;
@@ -50,6 +52,8 @@ class UciOptions {
   int multiPv() const { return multiPv_; }
   std::int64_t moveOverheadMs() const { return moveOverheadMs_; }
   bool tunedEvaluation() const { return tuned_; }
+  // The level of play: none at full strength.
+  std::optional<int> strengthElo() const { return limitStrength_ ? std::optional<int>(elo_) : std::nullopt; }
 
   static constexpr int MAX_MULTI_PV = 64;
   // The largest main table the settings hold, as m= can ask for it: its
@@ -72,6 +76,8 @@ class UciOptions {
   std::int64_t moveOverheadMs_ = UciTimeManager::DEFAULT_OVERHEAD_MS;
   bool tuned_ = false;
   FullEvaluator full_;
+  bool limitStrength_ = false;
+  int elo_ = DEFAULT_STRENGTH_ELO;
 };
 
 }  // namespace kest

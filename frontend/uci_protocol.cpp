@@ -134,6 +134,13 @@ void UciProtocol::go(std::string_view args) {
   plan.limits.reportRootMoves = true;
   plan.limits.reportsLastLine = true;
   reporter_.searchStarts(options_.multiPv());
+  // A level holds for play; an analysis ("go infinite", "go mate") is at
+  // full strength.
+  if (const std::optional<int> elo = options_.strengthElo();
+      elo && !plan.infinite && plan.limits.mateMoves == 0) {
+    e_.strength.setElo(*elo);
+    plan.limits.strength = &e_.strength;
+  }
   // A book move answers only a search of every move.
   if (!plan.limits.searchMoves.empty()) plan.bookAllowed = false;
 

@@ -33,8 +33,16 @@ SearchLimits GameController<E>::searchLimits() const {
 }
 
 template <Edition E>
+StrengthLimit* GameController<E>::playingStrength() const {
+  if (!strength_ || !settings_.strengthElo) return nullptr;
+  strength_->setElo(*settings_.strengthElo);
+  return strength_;
+}
+
+template <Edition E>
 EngineMove GameController<E>::playEngineMove(bool bookAllowed) {
-  const SearchLimits limits = searchLimits();
+  SearchLimits limits = searchLimits();
+  limits.strength = playingStrength();
   MoveList line = makeMoveList();
   if (bookAllowed && bookHasTime(limits.maxTimeMs)) {
     const Move bookMove = book_.probe(board_);
@@ -66,6 +74,7 @@ void GameController<E>::ponder(Move fromLine) {
   limits.maxDepth = PONDER_DEPTH;
   limits.maxTimeMs = Policy::PONDER_TIME_MS;
   limits.pondering = true;
+  limits.strength = playingStrength();
   const bool moved = !expected.isNull();
   limits.ponderMove = expected;
   observer_.ponderStarts(limits.ponderMove);

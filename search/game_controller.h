@@ -18,6 +18,7 @@
 #include "search/engine_search.h"
 #include "search/main_search.h"
 #include "search/search_settings.h"
+#include "search/strength_limit.h"
 
 namespace kest {
 
@@ -120,6 +121,11 @@ class GameController {
   // The engine's own last score, the one the draw and resign rules read.
   Score lastScore() const { return searcher_.lastScore(); }
 
+  // The limit that the engine's moves and its pondering play at when the
+  // settings give a level (strengthElo); none by default. The limits of
+  // searchLimits, which other searches use, stay at full strength.
+  void setStrengthLimit(StrengthLimit* limit) { strength_ = limit; }
+
  private:
   Board& board_;
   Search& searcher_;
@@ -127,6 +133,10 @@ class GameController {
   const SearchSettings& settings_;
   GameObserver& observer_;
   BookProbe& book_;
+  StrengthLimit* strength_ = nullptr;
+
+  // The limit at the settings' level, or none.
+  StrengthLimit* playingStrength() const;
 };
 
 }  // namespace kest

@@ -1,6 +1,7 @@
 #include "search/main_search.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "core/attack_test.h"
 #include "core/legality.h"
@@ -46,6 +47,10 @@ MainSearch<P>::MainSearch(Board& board, Table& table, Evaluator& evaluator, Text
 template <class P>
 void MainSearch<P>::ponderHit(std::int64_t timeMs, std::int64_t softTimeMs) {
   limits_.pondering = false;
+  if (level_) {
+    timeMs = levelTimeMs(timeMs, level_->level());
+    softTimeMs = levelTimeMs(softTimeMs, level_->level());
+  }
   const std::int64_t elapsed = stopwatch_.elapsedMs();
   limits_.maxTimeMs = ponderHitTimeLimit(elapsed, timeMs);
   limits_.softTimeMs = ponderHitTimeLimit(elapsed, softTimeMs);
@@ -248,6 +253,9 @@ Score MainSearch<P>::searchIteration(MoveList& rootMoves, int d, Score previous,
 template <class P>
 Score MainSearch<P>::think(MoveList& line, const SearchLimits& limits) {
   limits_ = limits;
+  level_ = limits.strength && limits.strength->limitsSearch() ? limits.strength : nullptr;
+  if (level_) restrictToLevel(limits_, level_->level());
+  levelLines_.clear();
   helpersRan_ = false;
   line.clear();
   MoveList rootMoves = makeMoveList();
@@ -263,24 +271,27 @@ Score MainSearch<P>::think(MoveList& line, const SearchLimits& limits) {
   if (limits_.announceStart) reporter_->searchStarted();
   worker_.searchStarts();
   stopwatch_.start();
-  multiPv_ = std::clamp(limits_.multiPv, 1, static_cast<int>(rootMoves.size()));
+  const int levelLines = level_ ? level_->level().candidates : 1;
+  multiPv_ = std::clamp(std::max(limits_.multiPv, levelLines), 1, static_cast<int>(rootMoves.size()));
 
   // The expected line from the table starts the search: it is shown, the
   // ordering learns it, and the policy says at which depth deepening goes
-  // on from it. The pruning search starts afresh.
+  // on from it. The pruning search starts afresh. A level deepens from
+  // the first iteration and shows only its own lines.
   Score s0 = Policy::Rules::ACTIVE ? 0 : table_.retrieveLine(board_, line);
   if (!line.empty() && std::find(rootMoves.begin(), rootMoves.end(), line[0]) == rootMoves.end()) {
     line.clear();  // a move the search may not play
     s0 = 0;
   }
   // Until the first iteration completes, only the table's line is a move
-  // that has been searched.
-  stopsHonoured_ = !line.empty();
+  // that has been searched; a level plays only from its own iterations.
+  stopsHonoured_ = !line.empty() && !level_;
   // With several best lines asked for, every depth shows all of them: the
-  // table's one line is not shown, and deepening starts at one ply.
-  int d = multiPv_ > 1 ? 1 : Policy::firstIteration(line.size());
+  // table's one line is not shown, and deepening starts at one ply; so at a
+  // level, which shows only its own lines.
+  int d = multiPv_ > 1 || level_ ? 1 : Policy::firstIteration(line.size());
   if (!line.empty()) {
-    if (multiPv_ == 1) report(line, d, s0);
+    if (multiPv_ == 1 && !level_) report(line, d, s0);
     worker_.orderer().learnLine(line);
   }
   if constexpr (Policy::PLAYS_ONLY_MOVE_AT_ONCE) {
@@ -292,10 +303,23 @@ Score MainSearch<P>::think(MoveList& line, const SearchLimits& limits) {
   worker_.setIterationDepth(d);
   if (d > limits_.maxDepth) return s0;
 
-  // Helper threads share nodes of this search until it returns.
-  helpersRan_ = pool_.count() > 1;
-  const HelpersSearching helping(pool_);
+  // Helper threads share nodes of this search until it returns; a level
+  // searches on one thread.
+  helpersRan_ = !level_ && pool_.count() > 1;
+  std::optional<HelpersSearching<ThreadPool<Policy>>> helping;
+  if (!level_) helping.emplace(pool_);
   worker_.setSharing(helpersRan_);
+  if (!level_) return deepen(line, rootMoves, d);
+  // The table keeps the one-thread rule for the records of other positions
+  // while a level searches, so that a level plays alike whatever the count.
+  table_.setThreadsShare(false);
+  const Score v = playAtLevel(line, deepen(line, rootMoves, d));
+  table_.setThreadsShare(pool_.count() > 1);
+  return v;
+}
+
+template <class P>
+Score MainSearch<P>::deepen(MoveList& line, MoveList& rootMoves, int d) {
   Score previous = 0;
   std::int64_t iterationStart = stopwatch_.elapsedMs();
   for (;;) {
@@ -310,10 +334,22 @@ Score MainSearch<P>::think(MoveList& line, const SearchLimits& limits) {
       return 0;
     }
     if (multiPv_ > 1) {
-      for (std::size_t k = 0; k < pvLines_.size(); ++k)
+      // A level shows as many of its lines as were asked for.
+      const std::size_t shown =
+          level_ ? static_cast<std::size_t>(std::max(limits_.multiPv, 1)) : pvLines_.size();
+      for (std::size_t k = 0; k < pvLines_.size() && k < shown; ++k)
         report(pvLines_[k].line, d, pvLines_[k].score, static_cast<int>(k + 1));
     } else {
       report(line, d, v);
+    }
+    if (level_) {
+      levelDepth_ = d;
+      if (multiPv_ > 1) {
+        levelLines_ = pvLines_;
+      } else {
+        levelLines_.clear();
+        levelLines_.push_back(PvLine{v, line});
+      }
     }
     if (Policy::storesLines(limits_.pondering)) table_.storeLine(board_, v, line);
     worker_.orderer().learnLine(line);
@@ -321,8 +357,9 @@ Score MainSearch<P>::think(MoveList& line, const SearchLimits& limits) {
     ++d;
     worker_.setIterationDepth(d);
     if (d > limits_.maxDepth) return v;
-    // A stop that came during the first iteration is acted on now.
-    if (!stopsHonoured_) {
+    // A stop that came during the first iteration is acted on now; at a
+    // level, once the iterations it always completes are done.
+    if (!stopsHonoured_ && (!level_ || d > LEVEL_SURE_DEPTH)) {
       stopsHonoured_ = true;
       worker_.poll();
       if (worker_.stopped()) {
@@ -338,6 +375,24 @@ Score MainSearch<P>::think(MoveList& line, const SearchLimits& limits) {
       if (limits_.startsOnlyIterationsThatCanEnd && !iterationCanEnd(now, took, limits_.maxTimeMs)) return v;
     }
   }
+}
+
+template <class P>
+Score MainSearch<P>::playAtLevel(MoveList& line, Score v) {
+  if (levelLines_.empty()) return v;
+  std::vector<Score> scores;
+  scores.reserve(levelLines_.size());
+  for (const PvLine& l : levelLines_) scores.push_back(l.score);
+  const std::size_t chosen = level_->choose(scores, Policy::MATE_FOUND);
+  const PvLine& played = levelLines_[chosen];
+  // The line played is shown when it is not the line the search ended
+  // with (another of the best, or the completed iteration's best after a
+  // better move of the interrupted one); the last score, which the game
+  // rules read, stays as it was shown.
+  const bool shown = line == played.line;
+  line = played.line;
+  if (!shown && limits_.multiPv <= 1) reporter_->lineFound(line, levelDepth_, played.score, progress());
+  return played.score;
 }
 
 template class MainSearch<KestxPolicy>;

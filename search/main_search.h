@@ -22,6 +22,7 @@
 #include "search/search_limits.h"
 #include "search/search_reporter.h"
 #include "search/search_worker.h"
+#include "search/strength_limit.h"
 #include "search/thread_pool.h"
 
 namespace kest {
@@ -63,6 +64,13 @@ class MainSearch final : public EngineSearch, private SearchManager {
   // of the last completed iteration (0 for a single legal move or an
   // interrupted search). With legal moves the line is never empty; without
   // any it is, and the score is -9999 in check, else 0.
+  //
+  // At a strength level (limits.strength) the search is held to the
+  // level's limits on one thread (but completes its first
+  // LEVEL_SURE_DEPTH iterations), deepens from the first iteration,
+  // scores the level's number of best root moves, and plays the one the
+  // level chooses among those of its last completed iteration; its score
+  // is returned, and the last score stays that of the best move.
   Score think(MoveList& line, const SearchLimits& limits) override;
 
   // A new game: killers, history and the last score cleared.
@@ -103,6 +111,13 @@ class MainSearch final : public EngineSearch, private SearchManager {
   // iteration's score, searched again with a wider one until the score
   // lies inside.
   Score searchIteration(MoveList& rootMoves, int d, Score previous, MoveList& line);
+  // Iterative deepening from iteration d on.
+  Score deepen(MoveList& line, MoveList& rootMoves, int d);
+  // The move of the strength level from the best lines of the last
+  // completed iteration: puts its line into `line` (shown when it is not
+  // the line the search ended with) and returns its score (v without such
+  // an iteration).
+  Score playAtLevel(MoveList& line, Score v);
 
   // What the main thread's worker asks between nodes: whether the time is
   // up, the node limit reached, or the control asks for a stop. Stops are
@@ -153,6 +168,11 @@ class MainSearch final : public EngineSearch, private SearchManager {
   // when that is more than one.
   int multiPv_ = 1;
   std::vector<PvLine> pvLines_;
+  // The strength level of the search (none at full strength), the best
+  // lines of its last completed iteration and the depth of that iteration.
+  StrengthLimit* level_ = nullptr;
+  std::vector<PvLine> levelLines_;
+  int levelDepth_ = 0;
   Score lastScore_ = 0;
   int lastDepth_ = 0;        // of the last line reported
   bool helpersRan_ = false;  // helpers searched in this search

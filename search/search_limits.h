@@ -11,6 +11,8 @@
 
 namespace kest {
 
+class StrengthLimit;
+
 inline constexpr std::int64_t NO_TIME_LIMIT = std::numeric_limits<std::int64_t>::max();
 
 // The time limit of a search, counted from its start, once the opponent
@@ -67,6 +69,10 @@ struct SearchLimits {
   // A move under a clock: an iteration starts only when it can end before
   // maxTimeMs (iterationCanEnd).
   bool startsOnlyIterationsThatCanEnd = false;
+  // A level below the engine's own strength to play at (none: full
+  // strength). The search plays its move by the level's rules
+  // (search/strength_limit.h) within the limits above.
+  StrengthLimit* strength = nullptr;
 };
 
 }  // namespace kest

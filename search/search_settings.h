@@ -3,6 +3,8 @@
 // search and to judge resigning. The front end owns them and changes them
 // through its commands.
 
+#include <optional>
+
 #include "search/scores.h"
 
 namespace kest {
@@ -18,6 +20,9 @@ struct SearchSettings {
   int opponentTime = 0;
   int levelIncrement = 0;
   int resignThreshold = DEFAULT_RESIGN_THRESHOLD;  // centipawns
+  // The level the engine plays at, in Elo (search/strength_limit.h); none:
+  // full strength. Settings line and console command "elo".
+  std::optional<int> strengthElo;
 };
 
 }  // namespace kest

@@ -154,6 +154,8 @@ TEST_F(ConsoleTest, HelpText) {
       "dh                  : toggles on/of: show transposition tables statistics\n"
       "ds                  : toggles on/of: display hash signatures \n"
       "easy                : switch off pondering\n"
+      "elo n               : play at a strength of n Elo, 1000 to 2300 (elo off:\n"
+      "                      full strength)\n"
       "exit                : exit program \n"
       "game                : show game moves \n"
       "go                  : computer next move \n"

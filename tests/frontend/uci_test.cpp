@@ -493,6 +493,8 @@ TEST_F(UciTest, HandshakeFollowsTheStartUpScreenInInfoStrings) {
             "option name Move Overhead type spin default 30 min 0 max 5000\n"
             "option name EvalMode type combo default classic var classic var tuned\n"
             "option name Search type combo default full var full var classic\n"
+            "option name UCI_LimitStrength type check default false\n"
+            "option name UCI_Elo type spin default 1500 min 1000 max 2300\n"
             "uciok\n");
   // A second "uci" is answered again.
   EXPECT_EQ(s.exchange("uci", "uciok\n"), handshake);
