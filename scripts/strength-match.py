@@ -70,15 +70,15 @@ def build(ref, build_root, jobs):
     return exe, sha
 
 
-def engine(spec, build_root, jobs):
+def engine(side, build_root, jobs):
     """(command, description) of a side given as a path, a reference, or
     'cmd:COMMAND' (any engine's command line, used as it stands)."""
-    if spec.startswith("cmd:"):
-        return spec[4:], spec[4:]
-    if os.path.isfile(spec) and os.access(spec, os.X_OK):
-        return os.path.abspath(spec), spec
-    exe, sha = build(spec, build_root, jobs)
-    return exe, f"{spec} ({sha[:9]})"
+    if side.startswith("cmd:"):
+        return side[4:], side[4:]
+    if os.path.isfile(side) and os.access(side, os.X_OK):
+        return os.path.abspath(side), side
+    exe, sha = build(side, build_root, jobs)
+    return exe, f"{side} ({sha[:9]})"
 
 
 def elo(score):
