@@ -17,11 +17,14 @@
 #include "search/main_search.h"
 #include "tests/core/board_fixture.h"
 #include "tests/frontend/kestx_run.h"
+#include "tests/support/line_checks.h"
 
 namespace kest {
 namespace {
 
+using testing::defenderLoses;
 using testing::legalMove;
+using testing::matesWithin;
 using testing::setBoardFromFen;
 
 constexpr Edition X = Edition::Kestx;
@@ -75,17 +78,8 @@ class FullStrengthSearchTest : public ::testing::Test {
     limits.maxDepth = depth;
     return searcher.think(line, limits);
   }
-  // Every move of `line` is legal in the position its predecessors reach.
   void expectPlaysFromTheRoot(const MoveList& line, const std::string& what) {
-    MoveList scratch = makeMoveList();
-    std::size_t played = 0;
-    for (; played < line.size(); ++played) {
-      const Move m = findLegalMove<X>(board, line[played], scratch);
-      EXPECT_FALSE(m.isNull()) << what << ": move " << played + 1 << " " << shortMoveText(line[played]);
-      if (m.isNull()) break;
-      playMove<X>(board, m);
-    }
-    for (std::size_t i = played; i-- > 0;) takeBack<X>(board, line[i]);
+    testing::expectPlaysFromTheRoot(board, line, what);
   }
 
   HashKeys keys;
@@ -98,37 +92,6 @@ class FullStrengthSearchTest : public ::testing::Test {
   RecordingReporter reporter;
   MainSearch<Full> searcher{board, table, evaluator, input, reporter};
 };
-
-// ------------------------------------------------------------ brute force
-
-bool matesWithin(Board& b, int moves);
-
-bool defenderLoses(Board& b, int moves) {
-  MoveList list;
-  generateLegalMoves<X>(b, list);
-  if (list.empty()) return inCheck(b);
-  if (moves == 0) return false;
-  for (Move m : list) {
-    makeMove<X>(b, m);
-    const bool lost = matesWithin(b, moves);
-    unmakeMove<X>(b, m);
-    if (!lost) return false;
-  }
-  return true;
-}
-
-bool matesWithin(Board& b, int moves) {
-  if (moves == 0) return false;
-  MoveList list;
-  generateLegalMoves<X>(b, list);
-  for (Move m : list) {
-    makeMove<X>(b, m);
-    const bool mates = defenderLoses(b, moves - 1);
-    unmakeMove<X>(b, m);
-    if (mates) return true;
-  }
-  return false;
-}
 
 // ------------------------------------------------------------------ mates
 

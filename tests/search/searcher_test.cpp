@@ -23,12 +23,15 @@
 #include "search/move_ordering.h"
 #include "tests/core/board_fixture.h"
 #include "tests/frontend/kestx_run.h"
+#include "tests/support/line_checks.h"
 
 namespace kest {
 namespace {
 
+using testing::defenderLoses;
 using testing::expectSameBoard;
 using testing::legalMove;
+using testing::matesWithin;
 using testing::playMoves;
 using testing::quietWalk;
 using testing::setBoardFromFen;
@@ -139,40 +142,6 @@ class SearcherTest : public ::testing::Test {
   NoBook noBook;
   GameController<X> game{board, searcher, table, settings, observer, noBook};
 };
-
-// ------------------------------------------------------------ brute force
-
-bool matesWithin(Board& b, int moves);
-
-// The side to move is mated now, or every reply runs into a mate within
-// `moves` further moves of the opponent.
-bool defenderLoses(Board& b, int moves) {
-  MoveList list;
-  generateLegalMoves<X>(b, list);
-  if (list.empty()) return inCheck(b);
-  if (moves == 0) return false;
-  for (Move m : list) {
-    makeMove<X>(b, m);
-    const bool lost = matesWithin(b, moves);
-    unmakeMove<X>(b, m);
-    if (!lost) return false;
-  }
-  return true;
-}
-
-// The side to move mates in at most `moves` moves, whatever the defence.
-bool matesWithin(Board& b, int moves) {
-  if (moves == 0) return false;
-  MoveList list;
-  generateLegalMoves<X>(b, list);
-  for (Move m : list) {
-    makeMove<X>(b, m);
-    const bool mates = defenderLoses(b, moves - 1);
-    unmakeMove<X>(b, m);
-    if (mates) return true;
-  }
-  return false;
-}
 
 // ------------------------------------------------------------------ mates
 

@@ -15,9 +15,12 @@
 #include "search/full_evaluation.h"
 #include "search/main_search.h"
 #include "tests/core/board_fixture.h"
+#include "tests/support/line_checks.h"
 
 namespace kest {
 namespace {
+
+using testing::expectPlaysFromTheRoot;
 
 constexpr Edition X = Edition::Kestx;
 
@@ -57,18 +60,6 @@ struct FullParallelSearch {
   HelperThreads helpers;
   MainSearch<FullStrengthPolicy> searcher{board, table, evaluator, input, reporter, &helpers};
 };
-
-void expectPlaysFromTheRoot(Board& board, const MoveList& line, const std::string& what) {
-  MoveList scratch = makeMoveList();
-  std::size_t played = 0;
-  for (; played < line.size(); ++played) {
-    const Move m = findLegalMove<X>(board, line[played], scratch);
-    EXPECT_FALSE(m.isNull()) << what << ": move " << played + 1 << " " << shortMoveText(line[played]);
-    if (m.isNull()) break;
-    playMove<X>(board, m);
-  }
-  for (std::size_t i = played; i-- > 0;) takeBack<X>(board, line[i]);
-}
 
 constexpr const char* POSITIONS[] = {
     "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq -",

@@ -19,9 +19,12 @@
 #include "notation/move_text.h"
 #include "search/main_search.h"
 #include "tests/core/board_fixture.h"
+#include "tests/support/line_checks.h"
 
 namespace kest {
 namespace {
+
+using testing::expectPlaysFromTheRoot;
 
 constexpr Edition X = Edition::Kestx;
 
@@ -61,19 +64,6 @@ struct ParallelSearch {
   HelperThreads helpers;
   MainSearch<KestxPolicy> searcher{board, table, evaluator, input, reporter, &helpers};
 };
-
-// Every move of `line` is legal in the position its predecessors reach.
-void expectPlaysFromTheRoot(Board& board, const MoveList& line, const std::string& what) {
-  MoveList scratch = makeMoveList();
-  std::size_t played = 0;
-  for (; played < line.size(); ++played) {
-    const Move m = findLegalMove<X>(board, line[played], scratch);
-    EXPECT_FALSE(m.isNull()) << what << ": move " << played + 1 << " " << shortMoveText(line[played]);
-    if (m.isNull()) break;
-    playMove<X>(board, m);
-  }
-  for (std::size_t i = played; i-- > 0;) takeBack<X>(board, line[i]);
-}
 
 // Castling rights, en passant, promotions, a check to answer and a bare
 // endgame: the positions whose moves the table's signature does not tell
